@@ -1,0 +1,18 @@
+#pragma once
+// The decoders of the general loader, one file each.
+
+#include "imaging/decoder.h"
+
+namespace vexlor {
+
+// Icon files through our stand-in for the system's icon support: gives an icon object (no
+// drawing surface) for the best entry of the first entry's size.
+extern const ImageDecoder kSystemIconDecoder;
+extern const ImageDecoder kBmpDecoder;
+extern const ImageDecoder kPngDecoder;
+extern const ImageDecoder kJpeg2000Decoder;
+extern const ImageDecoder kGifDecoder;
+extern const ImageDecoder kJpegDecoder;
+extern const ImageDecoder kTiffDecoder;
+
+}  // namespace vexlor

@@ -1,0 +1,6 @@
+#include "imaging/encoders/encoders.h"
+
+// Not written yet.
+namespace vexlor {
+std::optional<EncodedBytes> EncodeBmp(const Image&, int) { return std::nullopt; }
+}  // namespace vexlor

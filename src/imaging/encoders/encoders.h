@@ -1,0 +1,32 @@
+#pragma once
+// Image encoders: PNG, JPEG and BMP, to memory; EncodeImageToFile writes the result safely.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "imaging/image.h"
+
+namespace vexlor {
+
+enum class ImageFileFormat { Bmp, Png, Jpeg };
+
+using EncodedBytes = std::vector<std::uint8_t>;
+
+// `depth` is the bit depth asked for (normally the source file's): 32 keeps alpha, 24 and
+// below composite 32-bit pixels over white. Depths 1, 4 and 8 write a palette when the image
+// has few enough colours, else 24 bits.
+std::optional<EncodedBytes> EncodePng(const Image& image, int depth);
+std::optional<EncodedBytes> EncodeBmp(const Image& image, int depth);
+// `quality` on libjpeg's 0-100 scale; pixels are composited over white.
+std::optional<EncodedBytes> EncodeJpeg(const Image& image, int quality);
+
+std::optional<EncodedBytes> EncodeImage(const Image& image, ImageFileFormat format, int depth,
+                                        int quality);
+// Encodes to memory first, then replaces the file atomically: a failure leaves any existing
+// file as it was.
+bool EncodeImageToFile(const Image& image, const std::string& path, ImageFileFormat format,
+                       int depth, int quality);
+
+}  // namespace vexlor

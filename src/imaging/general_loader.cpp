@@ -1,0 +1,31 @@
+#include "imaging/general_loader.h"
+
+#include "imaging/decoders/decoders.h"
+#include "platform/file_io.h"
+
+namespace vexlor {
+
+namespace {
+
+const ImageDecoder* const kGeneralDecoders[] = {
+    &kSystemIconDecoder, &kBmpDecoder, &kPngDecoder,  &kJpeg2000Decoder,
+    &kGifDecoder,        &kJpegDecoder, &kTiffDecoder,
+};
+
+}  // namespace
+
+std::optional<Image> DecodeImageMemory(ByteSpan data) {
+  if (data.empty()) return std::nullopt;
+  for (const ImageDecoder* decoder : kGeneralDecoders) {
+    if (decoder->recognises(data)) return decoder->decode(data);
+  }
+  return std::nullopt;
+}
+
+std::optional<Image> LoadImageGeneral(const std::string& path) {
+  auto bytes = ReadWholeFile(path);
+  if (!bytes) return std::nullopt;
+  return DecodeImageMemory(*bytes);
+}
+
+}  // namespace vexlor

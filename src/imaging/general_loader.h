@@ -1,0 +1,16 @@
+#pragma once
+// The general image loader: recognises a file or buffer by its content and decodes it.
+
+#include <optional>
+#include <string>
+
+#include "imaging/decoder.h"
+
+namespace vexlor {
+
+// Tries icon files (as an icon object without drawing surface), then BMP, PNG, JPEG 2000, GIF,
+// JPEG and TIFF, in that order.
+std::optional<Image> DecodeImageMemory(ByteSpan data);
+std::optional<Image> LoadImageGeneral(const std::string& path);
+
+}  // namespace vexlor
