@@ -5,6 +5,7 @@
 #include <new>
 
 #include "imaging/resample.h"
+#include "platform/memory_hints.h"
 
 namespace vexlor {
 
@@ -12,7 +13,9 @@ namespace {
 
 std::unique_ptr<Pixel[]> AllocatePixels(std::size_t count) {
   try {
-    return std::make_unique_for_overwrite<Pixel[]>(count);
+    auto pixels = std::make_unique_for_overwrite<Pixel[]>(count);
+    AdviseLargePages(pixels.get(), count * sizeof(Pixel));
+    return pixels;
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

@@ -1,22 +1,495 @@
 #include "imaging/resample.h"
 
-// Placeholder: nearest neighbour until the smooth resampler lands.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <exception>
+#include <thread>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/memory_hints.h"
+
+// Each output row is made in two separable passes: the source rows it covers are combined
+// into one row at the source width (vertical pass), which is then filtered into the output
+// row (horizontal pass). Shrinking an axis averages the exact area each output pixel covers;
+// enlarging it interpolates with a Catmull-Rom cubic whose sample positions are clamped to
+// the image, so edges are neither read past nor darkened.
+//
+// The fast path works in 16-bit fixed point with SSE2; axes shrunk by more than kMaxFixedRatio
+// (where the 14-bit weights get too coarse) and machines without SSE2 use a float path.
 namespace vexlor {
 
-bool ResamplePixels(const Pixel* src, int src_w, int src_h, Pixel* dst, int dst_w, int dst_h,
-                    bool) {
-  for (int y = 0; y < dst_h; ++y)
-    for (int x = 0; x < dst_w; ++x)
-      dst[std::size_t(y) * dst_w + x] =
-          src[std::size_t(y * std::int64_t(src_h) / dst_h) * src_w + x * std::int64_t(src_w) / dst_w];
+namespace {
+
+// Output images above this many pixels are made by two threads, each taking half the rows.
+constexpr std::size_t kParallelPixels = std::size_t(1) << 20;
+constexpr int kMaxFixedRatio = 64;
+
+// The filter of one axis: each output index reads a run of consecutive source indices.
+struct AxisFilter {
+  std::vector<int> first;           // first source index of each output index
+  std::vector<int> count;           // how many source indices it reads
+  std::vector<std::size_t> offset;  // where its weights start in `weights`
+  std::vector<double> weights;      // summing to 1 for each output index
+};
+
+// Output i covers the source interval [i * n / m, (i + 1) * n / m). Measured in units of 1/m
+// source pixel the interval ends are integers, so each coverage is exact.
+void AddAreaTaps(AxisFilter& filter, std::int64_t n, std::int64_t m, std::int64_t i) {
+  const std::int64_t lo = i * n;
+  const std::int64_t hi = lo + n;
+  const std::int64_t j0 = lo / m;
+  const std::int64_t j1 = (hi - 1) / m;
+  filter.first.push_back(int(j0));
+  filter.count.push_back(int(j1 - j0 + 1));
+  for (std::int64_t j = j0; j <= j1; ++j) {
+    const std::int64_t covered = std::min(hi, (j + 1) * m) - std::max(lo, j * m);
+    filter.weights.push_back(double(covered) / double(n));
+  }
+}
+
+// Catmull-Rom at the centre of output i, its taps clamped into [0, n) by adding the weight of
+// an index outside the image to the edge pixel.
+void AddCubicTaps(AxisFilter& filter, int n, int m, int i) {
+  const double s = std::clamp((i + 0.5) * double(n) / double(m) - 0.5, 0.0, double(n - 1));
+  const int base = int(std::floor(s));
+  const double t = s - base;
+  const double t2 = t * t;
+  const double t3 = t2 * t;
+  const double w[4] = {0.5 * (-t3 + 2 * t2 - t), 0.5 * (3 * t3 - 5 * t2 + 2),
+                       0.5 * (-3 * t3 + 4 * t2 + t), 0.5 * (t3 - t2)};
+  const int first = std::max(base - 1, 0);
+  const int last = std::min(base + 2, n - 1);
+  const std::size_t start = filter.weights.size();
+  filter.weights.resize(start + std::size_t(last - first + 1), 0.0);
+  for (int k = 0; k < 4; ++k) {
+    const int j = std::clamp(base - 1 + k, 0, n - 1);
+    filter.weights[start + std::size_t(j - first)] += w[k];
+  }
+  filter.first.push_back(first);
+  filter.count.push_back(last - first + 1);
+}
+
+AxisFilter MakeAxisFilter(int n, int m) {
+  AxisFilter filter;
+  filter.first.reserve(std::size_t(m));
+  filter.count.reserve(std::size_t(m));
+  filter.offset.reserve(std::size_t(m));
+  for (int i = 0; i < m; ++i) {
+    filter.offset.push_back(filter.weights.size());
+    if (m <= n)
+      AddAreaTaps(filter, n, m, i);
+    else
+      AddCubicTaps(filter, n, m, i);
+  }
+  return filter;
+}
+
+// Splits the output rows between the calling thread and one helper for big outputs. `rows`
+// must not throw: scratch memory is allocated before.
+template <typename Rows>
+void RunRows(int dst_h, int parts, Rows&& rows) {
+  if (parts < 2) {
+    rows(0, dst_h, 0);
+    return;
+  }
+  const int middle = dst_h / 2;
+  std::thread helper;
+  try {
+    helper = std::thread([&rows, middle, dst_h] { rows(middle, dst_h, 1); });
+  } catch (const std::exception&) {
+    // No thread to be had: this thread makes both halves.
+  }
+  rows(0, middle, 0);
+  if (helper.joinable())
+    helper.join();
+  else
+    rows(middle, dst_h, 1);
+}
+
+int PartsFor(std::size_t dst_pixels, int dst_h) {
+  if (dst_pixels <= kParallelPixels || dst_h < 2) return 1;
+  return std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+}
+
+Pixel ClampedPixel(double b, double g, double r, double a) {
+  const auto channel = [](double v) { return unsigned(std::clamp(std::lround(v), 0L, 255L)); };
+  return MakePixel(channel(r), channel(g), channel(b), channel(a));
+}
+
+// The float path: any ratio, any machine. Colours are weighted by alpha as v * a, alpha itself
+// as a * 255, so that the final division gives both back on the same scale.
+class FloatResampler {
+ public:
+  FloatResampler(const Pixel* src, int src_w, int src_h, Pixel* dst, int dst_w, int dst_h,
+                 bool has_alpha)
+      : src_(src), srcW_(src_w), dst_(dst), dstW_(dst_w), alpha_(has_alpha),
+        rows_(ToFloat(MakeAxisFilter(src_h, dst_h))),
+        cols_(ToFloat(MakeAxisFilter(src_w, dst_w))) {}
+
+  void AllocateScratch(int parts) {
+    for (int p = 0; p < parts; ++p) scratch_[p].resize(4 * std::size_t(srcW_));
+  }
+
+  void Rows(int y0, int y1, int part) {
+    float* line = scratch_[part].data();
+    for (int y = y0; y < y1; ++y) {
+      VerticalPass(y, line);
+      HorizontalPass(line, dst_ + std::size_t(y) * std::size_t(dstW_));
+    }
+  }
+
+ private:
+  struct Filter {
+    AxisFilter axis;
+    std::vector<float> weights;
+  };
+
+  static Filter ToFloat(AxisFilter axis) {
+    Filter filter{std::move(axis), {}};
+    filter.weights.assign(filter.axis.weights.begin(), filter.axis.weights.end());
+    return filter;
+  }
+
+  void VerticalPass(int y, float* line) const {
+    std::fill_n(line, 4 * std::size_t(srcW_), 0.0f);
+    const float* w = rows_.weights.data() + rows_.axis.offset[y];
+    for (int k = 0; k < rows_.axis.count[y]; ++k) {
+      const Pixel* row = src_ + std::size_t(rows_.axis.first[y] + k) * std::size_t(srcW_);
+      for (int x = 0; x < srcW_; ++x) {
+        const Pixel p = row[x];
+        const float a = alpha_ ? float(PixelAlpha(p)) : 1.0f;
+        const float wa = w[k] * a;
+        float* out = line + 4 * std::size_t(x);
+        out[0] += wa * float(PixelBlue(p));
+        out[1] += wa * float(PixelGreen(p));
+        out[2] += wa * float(PixelRed(p));
+        out[3] += wa * (alpha_ ? 255.0f : float(PixelAlpha(p)));
+      }
+    }
+  }
+
+  void HorizontalPass(const float* line, Pixel* out) const {
+    for (int x = 0; x < dstW_; ++x) {
+      const float* w = cols_.weights.data() + cols_.axis.offset[x];
+      const float* in = line + 4 * std::size_t(cols_.axis.first[x]);
+      double sum[4] = {0, 0, 0, 0};
+      for (int k = 0; k < cols_.axis.count[x]; ++k)
+        for (int c = 0; c < 4; ++c) sum[c] += double(w[k]) * double(in[4 * k + c]);
+      out[x] = alpha_ ? Unpremultiply(sum) : ClampedPixel(sum[0], sum[1], sum[2], 255.0);
+    }
+  }
+
+  static Pixel Unpremultiply(const double* sum) {
+    if (sum[3] <= 0.0) return 0;
+    const double scale = 255.0 / sum[3];
+    return ClampedPixel(sum[0] * scale, sum[1] * scale, sum[2] * scale, sum[3] / 255.0);
+  }
+
+  const Pixel* src_;
+  int srcW_;
+  Pixel* dst_;
+  int dstW_;
+  bool alpha_;
+  Filter rows_;
+  Filter cols_;
+  std::vector<float> scratch_[2];
+};
+
+#if defined(__SSE2__)
+
+// Weights in 14-bit fixed point, rounded cumulatively so that each output's weights sum to
+// exactly 1 and a uniform area stays exact.
+constexpr int kWeightBits = 14;
+
+std::vector<std::int16_t> FixedWeights(const AxisFilter& filter) {
+  std::vector<std::int16_t> fixed(filter.weights.size());
+  for (std::size_t i = 0; i < filter.first.size(); ++i) {
+    double running = 0.0;
+    long previous = 0;
+    for (int k = 0; k < filter.count[i]; ++k) {
+      const std::size_t at = filter.offset[i] + std::size_t(k);
+      running += filter.weights[at];
+      const long current =
+          k + 1 == filter.count[i] ? (1L << kWeightBits) : std::lround(running * (1 << kWeightBits));
+      fixed[at] = std::int16_t(current - previous);
+      previous = current;
+    }
+  }
+  return fixed;
+}
+
+std::uint32_t WeightPair(std::int16_t a, std::int16_t b) {
+  return std::uint32_t(std::uint16_t(a)) | (std::uint32_t(std::uint16_t(b)) << 16);
+}
+
+// Two pixels as 16-bit lanes B G R A B G R A, premultiplied: colours v * a / 2, alpha a * 255 / 2.
+inline __m128i Premultiply(__m128i v) {
+  const __m128i colour_lanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+  const __m128i alpha_lanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+  __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
+  a = _mm_or_si128(_mm_and_si128(a, colour_lanes), alpha_lanes);
+  return _mm_srli_epi16(_mm_mullo_epi16(v, a), 1);
+}
+
+int PremultipliedChannel(Pixel p, int c, bool alpha) {
+  const int v = int((p >> (8 * c)) & 0xFF);
+  if (!alpha) return v;
+  const int a = int(PixelAlpha(p));
+  return (c == 3 ? a * 255 : v * a) >> 1;
+}
+
+// The fast path. The vertical pass makes a line of 16-bit values at the source width: 8-bit
+// values times 64 for opaque images, premultiplied values (v * a / 4) with alpha. Both leave
+// room for the cubic's overshoot. The horizontal pass sums pairs of taps with one multiply-add.
+class FixedResampler {
+ public:
+  FixedResampler(const Pixel* src, int src_w, int src_h, Pixel* dst, int dst_w, int dst_h,
+                 bool has_alpha)
+      : src_(src), srcW_(src_w), dst_(dst), dstW_(dst_w), alpha_(has_alpha),
+        rows_(MakeAxisFilter(src_h, dst_h)), rowWeights_(FixedWeights(rows_)),
+        cols_(MakeAxisFilter(src_w, dst_w)) {
+    // Every output pixel sums the same number of tap pairs, padded with zero weights, so the
+    // horizontal loop has no data-dependent branches.
+    for (int count : cols_.count) colPairCount_ = std::max(colPairCount_, (count + 1) / 2);
+    const std::vector<std::int16_t> colWeights = FixedWeights(cols_);
+    colPairs_.assign(std::size_t(dst_w) * std::size_t(colPairCount_), 0);
+    for (int x = 0; x < dst_w; ++x) {
+      const std::int16_t* w = colWeights.data() + cols_.offset[x];
+      const int count = cols_.count[x];
+      std::uint32_t* pairs = colPairs_.data() + std::size_t(x) * std::size_t(colPairCount_);
+      for (int k = 0; k < count; k += 2) pairs[k / 2] = WeightPair(w[k], k + 1 < count ? w[k + 1] : 0);
+    }
+  }
+
+  // The line has spare pixels at the end, read with weight 0 by the padded pairs.
+  void AllocateScratch(int parts) {
+    const std::size_t pixels = std::size_t(srcW_) + 2 * std::size_t(colPairCount_);
+    for (int p = 0; p < parts; ++p) scratch_[p].assign(4 * pixels, 0);
+  }
+
+  void Rows(int y0, int y1, int part) {
+    std::int16_t* line = scratch_[part].data();
+    for (int y = y0; y < y1; ++y) {
+      if (alpha_)
+        VerticalPass<true>(y, line);
+      else
+        VerticalPass<false>(y, line);
+      Pixel* out = dst_ + std::size_t(y) * std::size_t(dstW_);
+      if (alpha_)
+        HorizontalPassFor<true>(line, out);
+      else
+        HorizontalPassFor<false>(line, out);
+    }
+  }
+
+ private:
+  static constexpr int kMaxPairs = (kMaxFixedRatio + 2) / 2 + 1;
+
+  template <bool kAlpha>
+  static constexpr int VerticalShift() { return kAlpha ? kWeightBits + 1 : kWeightBits - 6; }
+
+  template <bool kAlpha>
+  void VerticalPass(int y, std::int16_t* line) const {
+    constexpr int shift = VerticalShift<kAlpha>();
+    const int count = rows_.count[y];
+    const int pairs = (count + 1) / 2;
+    const std::int16_t* w = rowWeights_.data() + rows_.offset[y];
+    const Pixel* rowA[kMaxPairs];
+    const Pixel* rowB[kMaxPairs];
+    __m128i weight[kMaxPairs];
+    for (int p = 0; p < pairs; ++p) {
+      const int k = 2 * p;
+      rowA[p] = src_ + std::size_t(rows_.first[y] + k) * std::size_t(srcW_);
+      rowB[p] = k + 1 < count ? rowA[p] + srcW_ : rowA[p];
+      weight[p] = _mm_set1_epi32(int(WeightPair(w[k], k + 1 < count ? w[k + 1] : 0)));
+    }
+
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i round = _mm_set1_epi32(1 << (shift - 1));
+    int x = 0;
+    for (; x + 4 <= srcW_; x += 4) {
+      __m128i acc0 = round, acc1 = round, acc2 = round, acc3 = round;
+      for (int p = 0; p < pairs; ++p) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rowA[p] + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rowB[p] + x));
+        __m128i ab0, ab1, ab2, ab3;  // pixel i of both rows, lanes interleaved a, b
+        if constexpr (kAlpha) {
+          const __m128i a01 = Premultiply(_mm_unpacklo_epi8(a, zero));
+          const __m128i a23 = Premultiply(_mm_unpackhi_epi8(a, zero));
+          const __m128i b01 = Premultiply(_mm_unpacklo_epi8(b, zero));
+          const __m128i b23 = Premultiply(_mm_unpackhi_epi8(b, zero));
+          ab0 = _mm_unpacklo_epi16(a01, b01);
+          ab1 = _mm_unpackhi_epi16(a01, b01);
+          ab2 = _mm_unpacklo_epi16(a23, b23);
+          ab3 = _mm_unpackhi_epi16(a23, b23);
+        } else {
+          const __m128i lo = _mm_unpacklo_epi8(a, b);
+          const __m128i hi = _mm_unpackhi_epi8(a, b);
+          ab0 = _mm_unpacklo_epi8(lo, zero);
+          ab1 = _mm_unpackhi_epi8(lo, zero);
+          ab2 = _mm_unpacklo_epi8(hi, zero);
+          ab3 = _mm_unpackhi_epi8(hi, zero);
+        }
+        acc0 = _mm_add_epi32(acc0, _mm_madd_epi16(ab0, weight[p]));
+        acc1 = _mm_add_epi32(acc1, _mm_madd_epi16(ab1, weight[p]));
+        acc2 = _mm_add_epi32(acc2, _mm_madd_epi16(ab2, weight[p]));
+        acc3 = _mm_add_epi32(acc3, _mm_madd_epi16(ab3, weight[p]));
+      }
+      const __m128i p01 = _mm_packs_epi32(_mm_srai_epi32(acc0, shift), _mm_srai_epi32(acc1, shift));
+      const __m128i p23 = _mm_packs_epi32(_mm_srai_epi32(acc2, shift), _mm_srai_epi32(acc3, shift));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(line + 4 * std::size_t(x)), p01);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(line + 4 * std::size_t(x) + 8), p23);
+    }
+    for (; x < srcW_; ++x) {
+      for (int c = 0; c < 4; ++c) {
+        int sum = 1 << (shift - 1);
+        for (int k = 0; k < count; ++k) {
+          const Pixel p = src_[std::size_t(rows_.first[y] + k) * std::size_t(srcW_) + x];
+          sum += w[k] * PremultipliedChannel(p, c, kAlpha);
+        }
+        line[4 * std::size_t(x) + c] = std::int16_t(std::clamp(sum >> shift, -32768, 32767));
+      }
+    }
+  }
+
+  template <bool kAlpha>
+  void HorizontalPassFor(const std::int16_t* line, Pixel* out) const {
+    switch (colPairCount_) {
+      case 1: return HorizontalPass<kAlpha, 1>(line, out);
+      case 2: return HorizontalPass<kAlpha, 2>(line, out);
+      case 3: return HorizontalPass<kAlpha, 3>(line, out);
+      default: return HorizontalPass<kAlpha, 0>(line, out);
+    }
+  }
+
+  // The four channel sums of output pixel x (kPairs 0: the pair count known only at run time).
+  template <int kPairs>
+  __m128i HorizontalSum(const std::int16_t* line, int x) const {
+    const int pairs = kPairs ? kPairs : colPairCount_;
+    const std::int16_t* in = line + 4 * std::size_t(cols_.first[x]);
+    const std::uint32_t* w = colPairs_.data() + std::size_t(x) * std::size_t(pairs);
+    __m128i acc = _mm_setzero_si128();
+    for (int p = 0; p < pairs; ++p, in += 8) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+      v = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
+      acc = _mm_add_epi32(acc, _mm_madd_epi16(v, _mm_set1_epi32(int(w[p]))));
+    }
+    return acc;
+  }
+
+  template <bool kAlpha, int kPairs>
+  void HorizontalPass(const std::int16_t* line, Pixel* out) const {
+    if constexpr (kAlpha) {
+      for (int x = 0; x < dstW_; ++x) {
+        alignas(16) std::int32_t sum[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(sum), HorizontalSum<kPairs>(line, x));
+        out[x] = Unpremultiply(sum);
+      }
+    } else {
+      const __m128i round = _mm_set1_epi32(1 << (kWeightBits + 5));
+      const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+      const auto finish = [&](__m128i a, __m128i b) {
+        a = _mm_srai_epi32(_mm_add_epi32(a, round), kWeightBits + 6);
+        b = _mm_srai_epi32(_mm_add_epi32(b, round), kWeightBits + 6);
+        const __m128i words = _mm_packs_epi32(a, b);
+        return _mm_or_si128(_mm_packus_epi16(words, words), opaque);
+      };
+      int x = 0;
+      for (; x + 2 <= dstW_; x += 2) {
+        const __m128i two = finish(HorizontalSum<kPairs>(line, x), HorizontalSum<kPairs>(line, x + 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), two);
+      }
+      if (x < dstW_) {
+        const __m128i sum = HorizontalSum<kPairs>(line, x);
+        out[x] = Pixel(_mm_cvtsi128_si32(finish(sum, sum)));
+      }
+    }
+  }
+
+  // `sum` holds B G R A with colours as v * a / 4 and alpha as a * 255 / 4, times 2^14. An
+  // opaque pixel's alpha arrives as exactly kOpaque, which maps every alpha back to itself.
+  static Pixel Unpremultiply(const std::int32_t* sum) {
+    constexpr std::int64_t kOpaque = std::int64_t(((255 * 255) >> 1) / 2) << kWeightBits;
+    const std::int64_t a = sum[3];
+    if (a <= 0) return 0;
+    const auto colour = [a](std::int64_t c) {
+      return unsigned(std::min<std::int64_t>((std::max<std::int64_t>(c, 0) * 255 + a / 2) / a, 255));
+    };
+    const auto alpha = unsigned(std::min<std::int64_t>((a * 255 + kOpaque / 2) / kOpaque, 255));
+    return MakePixel(colour(sum[2]), colour(sum[1]), colour(sum[0]), alpha);
+  }
+
+  const Pixel* src_;
+  int srcW_;
+  Pixel* dst_;
+  int dstW_;
+  bool alpha_;
+  AxisFilter rows_;
+  std::vector<std::int16_t> rowWeights_;
+  AxisFilter cols_;
+  int colPairCount_ = 1;
+  std::vector<std::uint32_t> colPairs_;  // colPairCount_ weight pairs for each output pixel
+  std::vector<std::int16_t> scratch_[2];
+};
+
+#endif
+
+bool FitsFixedPoint(int src, int dst) { return std::int64_t(src) <= std::int64_t(kMaxFixedRatio) * dst; }
+
+template <typename Resampler>
+bool Resample(const Pixel* src, int src_w, int src_h, Pixel* dst, int dst_w, int dst_h,
+              bool has_alpha) {
+  const std::size_t dst_pixels = std::size_t(dst_w) * std::size_t(dst_h);
+  const int parts = PartsFor(dst_pixels, dst_h);
+  Resampler resampler(src, src_w, src_h, dst, dst_w, dst_h, has_alpha);
+  resampler.AllocateScratch(parts);
+  RunRows(dst_h, parts,
+          [&resampler](int y0, int y1, int part) { resampler.Rows(y0, y1, part); });
   return true;
 }
 
+}  // namespace
+
+bool ResamplePixels(const Pixel* src, int src_w, int src_h, Pixel* dst, int dst_w, int dst_h,
+                    bool has_alpha) {
+  if (!src || !dst || !IsAcceptableImageSize(src_w, src_h) || !IsAcceptableImageSize(dst_w, dst_h))
+    return false;
+  if (src_w == dst_w && src_h == dst_h) {
+    const std::size_t count = std::size_t(dst_w) * std::size_t(dst_h);
+    std::memcpy(dst, src, count * sizeof(Pixel));
+    if (!has_alpha)
+      for (std::size_t i = 0; i < count; ++i) dst[i] |= 0xFF000000u;
+    return true;
+  }
+  try {
+#if defined(__SSE2__)
+    if (FitsFixedPoint(src_w, dst_w) && FitsFixedPoint(src_h, dst_h))
+      return Resample<FixedResampler>(src, src_w, src_h, dst, dst_w, dst_h, has_alpha);
+#endif
+    return Resample<FloatResampler>(src, src_w, src_h, dst, dst_w, dst_h, has_alpha);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 bool ResizeImage(Image& image, int width, int height) {
-  if (!IsAcceptableImageSize(width, height) || image.IsEmpty()) return false;
-  auto pixels = std::make_unique_for_overwrite<Pixel[]>(std::size_t(width) * height);
-  ResamplePixels(image.Pixels(), image.Width(), image.Height(), pixels.get(), width, height,
-                 image.HasAlpha());
+  if (image.IsEmpty() || !IsAcceptableImageSize(width, height)) return false;
+  std::unique_ptr<Pixel[]> pixels;
+  try {
+    pixels = std::make_unique_for_overwrite<Pixel[]>(std::size_t(width) * std::size_t(height));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  AdviseLargePages(pixels.get(), std::size_t(width) * std::size_t(height) * sizeof(Pixel));
+  if (!ResamplePixels(image.Pixels(), image.Width(), image.Height(), pixels.get(), width, height,
+                      image.HasAlpha()))
+    return false;
   image.ReplacePixels(std::move(pixels), width, height);
   return true;
 }

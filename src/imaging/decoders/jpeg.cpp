@@ -1,6 +1,216 @@
+// JPEG through libjpeg-turbo, read from memory and decoded straight into the image's rows.
+// libjpeg reports errors through a callback that must not return, so it longjmps; the
+// functions that call the library keep only trivially destructible locals, and the image
+// lives in the caller's frame.
+//
+// A file whose header decodes is shown even when its data is cut short or damaged, as a viewer
+// is expected to: what decoded, and grey (as libjpeg fills in) for what is missing. A broken
+// header, or a file that ends right after the header of its first scan, gives none.
+
+#include <cstdio>  // jpeglib.h needs FILE
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <new>
+
 #include "imaging/decoders/decoders.h"
 
-// Not written yet: recognises nothing.
 namespace vexlor {
-const ImageDecoder kJpegDecoder{"jpeg", [](ByteSpan) { return false; }, [](ByteSpan) { return std::optional<Image>(); }};
+
+namespace {
+
+constexpr Pixel kMissingPixel = 0xFF808080u;
+// libjpeg keeps every coefficient of a progressive file until its last scan, about 3 bytes
+// per pixel (more without chroma subsampling) on top of the image; a small hostile header
+// could ask for gigabytes. This allows progressive images of over 300 megapixels.
+constexpr long kMaxLibraryMemory = 1L << 30;
+// Rows handed to libjpeg per call; it fills as many as its output buffer allows.
+constexpr int kRowsPerRead = 16;
+
+bool RecognisesJpeg(ByteSpan data) {
+  return data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+
+// Where the compressed data ran out, if it did.
+struct DataEnd {
+  bool reached = false;
+  JDIMENSION imcu_rows = 0;  // rows of blocks of the scan being read complete by then
+};
+
+struct DecodeContext {
+  jpeg_decompress_struct cinfo;
+  jpeg_error_mgr error;
+  jpeg_progress_mgr progress;
+  std::jmp_buf jump;
+  int max_scans = 0;
+  boolean (*fill_memory_source)(j_decompress_ptr) = nullptr;
+  DataEnd end;
+};
+
+DecodeContext& ContextOf(j_common_ptr cinfo) {
+  // The struct is the first member, so the pointer is also the context's.
+  return *reinterpret_cast<DecodeContext*>(cinfo);
+}
+DecodeContext& ContextOf(j_decompress_ptr cinfo) { return ContextOf(reinterpret_cast<j_common_ptr>(cinfo)); }
+
+// The memory source asks for more data only once its buffer is used up; it then feeds libjpeg
+// an end marker, after which every block decodes as flat grey.
+boolean NoteEndOfData(j_decompress_ptr cinfo) {
+  DecodeContext& context = ContextOf(cinfo);
+  if (!context.end.reached) context.end = {true, cinfo->input_iMCU_row};
+  return context.fill_memory_source(cinfo);
+}
+
+// The first output row that holds nothing but the grey filled in after the data ended; the
+// height when that is not known (several scans, or CMYK, whose grey is converted).
+JDIMENSION FirstMissingRow(j_decompress_ptr cinfo, const DataEnd& end) {
+  if (!end.reached || jpeg_has_multiple_scans(cinfo) || cinfo->out_color_space != JCS_EXT_BGRA) {
+    return cinfo->output_height;
+  }
+  // Smooth chroma upsampling blends a row of blocks with the next, so one more is decoded.
+  const std::uint64_t rows_per_imcu = std::uint64_t(cinfo->max_v_samp_factor) * DCTSIZE;
+  return JDIMENSION(std::min<std::uint64_t>(cinfo->output_height, (end.imcu_rows + 2) * rows_per_imcu));
+}
+
+[[noreturn]] void JumpOnError(j_common_ptr cinfo) { std::longjmp(ContextOf(cinfo).jump, 1); }
+void IgnoreMessage(j_common_ptr) {}
+
+// A progressive file may hold any number of scans, each a pass over the whole image; a small
+// hostile file could make decoding take minutes. Real files have about ten.
+int MaxScansFor(std::uint64_t pixels) {
+  constexpr std::uint64_t kPixelScanBudget = std::uint64_t(1) << 34;
+  return int(std::clamp<std::uint64_t>(kPixelScanBudget / std::max<std::uint64_t>(pixels, 1), 16, 500));
+}
+
+void LimitScans(j_common_ptr cinfo) {
+  auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (dinfo->input_scan_number > ContextOf(cinfo).max_scans) JumpOnError(cinfo);
+}
+
+// Adobe writes CMYK and YCCK with inverted values (255 is no ink); others store plain CMYK.
+void CmykRowToBgra(std::uint8_t* row, int width, bool inverted) {
+  for (int x = 0; x < width; ++x) {
+    std::uint8_t* p = row + std::size_t(x) * 4;
+    unsigned c = p[0], m = p[1], y = p[2], k = p[3];
+    if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+    // Now each value is the share of light let through; the product gives the colour.
+    const unsigned r = (c * k + 127) / 255, g = (m * k + 127) / 255, b = (y * k + 127) / 255;
+    p[0] = std::uint8_t(b), p[1] = std::uint8_t(g), p[2] = std::uint8_t(r), p[3] = 0xFF;
+  }
+}
+
+J_COLOR_SPACE OutputSpaceFor(J_COLOR_SPACE file_space) {
+  // libjpeg turns YCCK into CMYK but not into RGB; CMYK rows are converted here.
+  if (file_space == JCS_CMYK || file_space == JCS_YCCK) return JCS_CMYK;
+  // BGRA rather than BGRX: the library then sets the fourth byte to 0xFF.
+  return JCS_EXT_BGRA;
+}
+
+// Reads scanlines into the image's rows, `rows_done` telling how far it got; true when it got
+// to the end. Once the data has ended, the rows left are plain grey: the caller fills them in
+// without decoding them.
+bool ReadRows(DecodeContext& context, Image& image, int& rows_done) {
+  j_decompress_ptr cinfo = &context.cinfo;
+  const bool cmyk = cinfo->out_color_space == JCS_CMYK;
+  const bool inverted = cinfo->saw_Adobe_marker;
+  JSAMPROW rows[kRowsPerRead];
+  while (cinfo->output_scanline < cinfo->output_height) {
+    const int first = int(cinfo->output_scanline);
+    const int count = std::min<int>(kRowsPerRead, int(cinfo->output_height) - first);
+    for (int i = 0; i < count; ++i) rows[i] = reinterpret_cast<JSAMPROW>(image.Row(first + i));
+    const int got = int(jpeg_read_scanlines(cinfo, rows, JDIMENSION(count)));
+    if (cmyk) {
+      for (int i = 0; i < got; ++i) CmykRowToBgra(rows[i], image.Width(), inverted);
+    }
+    rows_done = first + got;
+    if (cinfo->output_scanline >= FirstMissingRow(cinfo, context.end)) break;
+    if (got == 0) break;  // cannot happen with a memory source; guards against a loop
+  }
+  return cinfo->output_scanline == cinfo->output_height;
+}
+
+// Decodes the file into `image`. False when the header is unusable or there is no data; when
+// the data ends early or libjpeg fails after some rows, true with `rows_done` below the height.
+// No local here may need a destructor (see the note at the top).
+bool ReadJpeg(DecodeContext& context, ByteSpan data, std::optional<Image>& image, int& rows_done) {
+  j_decompress_ptr cinfo = &context.cinfo;
+  if (setjmp(context.jump)) return rows_done > 0;
+
+  jpeg_mem_src(cinfo, data.data(), static_cast<unsigned long>(data.size()));
+  context.fill_memory_source = cinfo->src->fill_input_buffer;
+  cinfo->src->fill_input_buffer = NoteEndOfData;
+  if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) return false;
+  // The header ends with that of the first scan, whose data follows.
+  if (cinfo->src->bytes_in_buffer == 0) return false;
+  if (!IsAcceptableImageSize(cinfo->image_width, cinfo->image_height)) return false;
+
+  cinfo->out_color_space = OutputSpaceFor(cinfo->jpeg_color_space);
+  cinfo->dct_method = JDCT_ISLOW;
+  context.max_scans = MaxScansFor(std::uint64_t(cinfo->image_width) * cinfo->image_height);
+  jpeg_start_decompress(cinfo);  // reads every scan of a progressive file
+  if (cinfo->output_components != 4) return false;
+
+  image = Image::CreateUninitialised(int(cinfo->output_width), int(cinfo->output_height), 24);
+  if (!image) return false;
+  image->SetSourceDepth(cinfo->jpeg_color_space == JCS_GRAYSCALE ? 8 : 24);
+  // When the rows stop early, destroying the struct is all that is left to do.
+  if (ReadRows(context, *image, rows_done)) jpeg_finish_decompress(cinfo);
+  return true;
+}
+
+// Owns the decompression struct for the length of one decode.
+class JpegDecoder {
+ public:
+  JpegDecoder() {
+    context_.cinfo.err = jpeg_std_error(&context_.error);
+    context_.error.error_exit = JumpOnError;
+    context_.error.output_message = IgnoreMessage;
+    context_.progress.progress_monitor = LimitScans;
+  }
+  ~JpegDecoder() {
+    if (created_) jpeg_destroy_decompress(&context_.cinfo);
+  }
+  JpegDecoder(const JpegDecoder&) = delete;
+  JpegDecoder& operator=(const JpegDecoder&) = delete;
+
+  // Creating the struct may itself fail (out of memory), which libjpeg reports by error_exit.
+  bool Create() {
+    if (setjmp(context_.jump)) return false;
+    jpeg_create_decompress(&context_.cinfo);
+    context_.cinfo.progress = &context_.progress;
+    context_.cinfo.mem->max_memory_to_use = kMaxLibraryMemory;
+    created_ = true;
+    return true;
+  }
+
+  std::optional<Image> Decode(ByteSpan data) {
+    std::optional<Image> image;
+    int rows_done = 0;
+    if (!ReadJpeg(context_, data, image, rows_done) || !image) return std::nullopt;
+    for (int y = rows_done; y < image->Height(); ++y) {
+      std::fill_n(image->Row(y), image->Width(), kMissingPixel);
+    }
+    return image;
+  }
+
+ private:
+  DecodeContext context_{};
+  bool created_ = false;
+};
+
+std::optional<Image> DecodeJpeg(ByteSpan data) {
+  try {
+    JpegDecoder decoder;
+    if (!decoder.Create()) return std::nullopt;
+    return decoder.Decode(data);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+const ImageDecoder kJpegDecoder{"jpeg", RecognisesJpeg, DecodeJpeg};
+
 }  // namespace vexlor

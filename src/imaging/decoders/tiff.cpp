@@ -1,6 +1,171 @@
+// TIFF through libtiff over memory: the first page, converted by libtiff's RGBA interface.
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+
 #include "imaging/decoders/decoders.h"
 
-// Not written yet: recognises nothing.
 namespace vexlor {
-const ImageDecoder kTiffDecoder{"tiff", [](ByteSpan) { return false; }, [](ByteSpan) { return std::optional<Image>(); }};
+
+namespace {
+
+struct MemoryFile {
+  ByteSpan data;
+  std::uint64_t position = 0;
+};
+
+MemoryFile& FileOf(thandle_t handle) { return *static_cast<MemoryFile*>(handle); }
+
+tmsize_t ReadProc(thandle_t handle, void* buffer, tmsize_t size) {
+  MemoryFile& file = FileOf(handle);
+  if (size <= 0 || file.position >= file.data.size()) return 0;
+  const std::size_t count = std::min<std::uint64_t>(std::uint64_t(size),
+                                                    file.data.size() - file.position);
+  std::memcpy(buffer, file.data.data() + file.position, count);
+  file.position += count;
+  return tmsize_t(count);
+}
+
+tmsize_t WriteProc(thandle_t, void*, tmsize_t) { return -1; }
+
+toff_t SeekProc(thandle_t handle, toff_t offset, int whence) {
+  MemoryFile& file = FileOf(handle);
+  std::int64_t base = 0;
+  if (whence == SEEK_CUR) base = std::int64_t(file.position);
+  else if (whence == SEEK_END) base = std::int64_t(file.data.size());
+  else if (whence != SEEK_SET) return toff_t(-1);
+  // Offsets relative to the current position or the end may be negative.
+  const std::int64_t delta = std::int64_t(offset);
+  if (delta < -base ||
+      (delta > 0 && delta > std::numeric_limits<std::int64_t>::max() - base))
+    return toff_t(-1);
+  file.position = std::uint64_t(base + delta);  // past the end is allowed; reads give nothing
+  return file.position;
+}
+
+int CloseProc(thandle_t) { return 0; }
+
+toff_t SizeProc(thandle_t handle) { return FileOf(handle).data.size(); }
+
+// libtiff reads strips straight out of the "mapped" buffer; it never writes to it.
+int MapProc(thandle_t handle, void** base, toff_t* size) {
+  MemoryFile& file = FileOf(handle);
+  *base = const_cast<std::uint8_t*>(file.data.data());
+  *size = file.data.size();
+  return 1;
+}
+
+void UnmapProc(thandle_t, void*, toff_t) {}
+
+int IgnoreMessage(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+// libtiff prints to stderr by default; a viewer shows nothing for a broken file. Messages
+// from a handle go to the handlers given at open; the global ones catch the rest.
+void SilenceGlobalHandlers() {
+  static const bool silenced = [] {
+    TIFFSetErrorHandler(nullptr);
+    TIFFSetWarningHandler(nullptr);
+    return true;
+  }();
+  (void)silenced;
+}
+
+struct TiffCloser {
+  void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+};
+using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
+
+TiffHandle OpenMemory(MemoryFile& file) {
+  SilenceGlobalHandlers();
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  if (!options) return nullptr;
+  TIFFOpenOptionsSetErrorHandlerExtR(options, IgnoreMessage, nullptr);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, IgnoreMessage, nullptr);
+  TIFF* tiff = TIFFClientOpenExt("memory", "r", &file, ReadProc, WriteProc, SeekProc, CloseProc,
+                                 SizeProc, MapProc, UnmapProc, options);
+  TIFFOpenOptionsFree(options);
+  return TiffHandle(tiff);
+}
+
+std::uint8_t Unpremultiply(unsigned value, unsigned alpha) {
+  return std::uint8_t(std::min(255u, (value * 255 + alpha / 2) / alpha));
+}
+
+// libtiff gives A, B, G, R from the high byte down; `premultiplied` when the colour comes
+// multiplied by alpha.
+void ToOurPixels(Pixel* pixels, std::size_t count, bool hasAlpha, bool premultiplied) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t abgr = pixels[i];
+    const unsigned r = TIFFGetR(abgr), g = TIFFGetG(abgr), b = TIFFGetB(abgr);
+    const unsigned a = hasAlpha ? TIFFGetA(abgr) : 255;
+    if (a == 255 || !premultiplied) pixels[i] = MakePixel(r, g, b, a);
+    else if (a == 0) pixels[i] = 0;
+    else pixels[i] = MakePixel(Unpremultiply(r, a), Unpremultiply(g, a), Unpremultiply(b, a), a);
+  }
+}
+
+// libtiff premultiplies unassociated alpha for colour images but passes grey values with
+// alpha as the file stores them.
+bool IsPremultiplied(const TIFFRGBAImage& reader) {
+  const bool grey = reader.photometric == PHOTOMETRIC_MINISBLACK ||
+                    reader.photometric == PHOTOMETRIC_MINISWHITE;
+  return reader.alpha == EXTRASAMPLE_ASSOCALPHA || !grey;
+}
+
+std::optional<Image> ReadFirstPage(TIFF* tiff) {
+  std::uint32_t width = 0, height = 0;
+  if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) ||
+      !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) || !IsAcceptableImageSize(width, height))
+    return std::nullopt;
+  std::uint16_t bitsPerSample = 1, samplesPerPixel = 1;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel);
+
+  char message[1024] = {};
+  TIFFRGBAImage reader{};
+  if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&reader, tiff, 1, message))
+    return std::nullopt;
+  reader.req_orientation = ORIENTATION_TOPLEFT;
+  const bool hasAlpha = reader.alpha != 0;
+  const bool premultiplied = IsPremultiplied(reader);
+  auto image = Image::CreateUninitialised(int(width), int(height), hasAlpha ? 32 : 24);
+  const bool ok = image && TIFFRGBAImageGet(&reader, image->Pixels(), width, height);
+  TIFFRGBAImageEnd(&reader);
+  if (!ok) return std::nullopt;
+  ToOurPixels(image->Pixels(), image->PixelCount(), hasAlpha, premultiplied);
+  image->SetSourceDepth(int(bitsPerSample) * int(samplesPerPixel));
+  return image;
+}
+
+bool RecognisesTiff(ByteSpan data) {
+  if (data.size() < 4) return false;
+  // Classic TIFF (42) and BigTIFF (43), little- and big-endian.
+  const bool little = data[0] == 'I' && data[1] == 'I' && (data[2] == 42 || data[2] == 43) &&
+                      data[3] == 0;
+  const bool big = data[0] == 'M' && data[1] == 'M' && data[2] == 0 &&
+                   (data[3] == 42 || data[3] == 43);
+  return little || big;
+}
+
+std::optional<Image> DecodeTiff(ByteSpan data) {
+  try {
+    MemoryFile file{data};
+    TiffHandle tiff = OpenMemory(file);
+    if (!tiff) return std::nullopt;
+    return ReadFirstPage(tiff.get());
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+const ImageDecoder kTiffDecoder{"tiff", RecognisesTiff, DecodeTiff};
+
 }  // namespace vexlor

@@ -1,0 +1,15 @@
+#include "imaging/image_records.h"
+
+namespace vexlor {
+
+vexlor::Image* CurrentImageRecord::ShownImage() const {
+  if (Rotation >= 0 && Rotation < 4 && RotatedImages[std::size_t(Rotation)])
+    return RotatedImages[std::size_t(Rotation)].get();
+  return Image();
+}
+
+void ReleaseCurrentImage(CurrentImageRecord& current) { current = CurrentImageRecord{}; }
+
+void ReleaseFullImage(CurrentImageRecord& current) { current.FullImage.reset(); }
+
+}  // namespace vexlor

@@ -1,0 +1,54 @@
+#pragma once
+// The records of the last loaded image and of the image shown.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "imaging/image.h"
+
+namespace vexlor {
+
+using ImagePtr = std::unique_ptr<vexlor::Image>;
+
+// The result of the last successful load or paste; overwritten by each one. Its images belong
+// to it only until MakeImageCurrent moves them into CurrentImage. There is no separate drawing
+// handle: the shell wraps the image's own pixels to draw them.
+struct LoadedImageRecord {
+  std::string Path;  // "" for an image taken from the clipboard
+  ImagePtr Image;    // after smart shrink
+  int Width = 0, Height = 0;          // size of Image
+  int FullWidth = 0, FullHeight = 0;  // size as decoded, before smart shrink
+  bool Shrunk = false;
+  ImagePtr FullImage;         // full-size copy, only when Shrunk
+  std::int64_t FileDate = 0;  // last modification in local time (seconds); 0 without a path
+};
+
+// The image shown. Slot k of RotatedImages holds the image turned k quarter turns clockwise;
+// slot 0 is the decoded image itself, so Image() is RotatedImages[0].
+struct CurrentImageRecord {
+  std::string Path;
+  int Width = 0, Height = 0;
+  int FullWidth = 0, FullHeight = 0;
+  bool Shrunk = false;
+  ImagePtr FullImage;
+  std::int64_t FileDate = 0;
+  int FrameCount = 0;
+  bool Animated = false;
+  int Rotation = 0;
+  int SavedRotation = 0;
+  std::array<ImagePtr, 4> RotatedImages;
+
+  vexlor::Image* Image() const { return RotatedImages[0].get(); }
+  bool HasImage() const { return RotatedImages[0] != nullptr; }
+  // The image as shown, in the current rotation (falls back to slot 0 while a slot is empty).
+  vexlor::Image* ShownImage() const;
+};
+
+// Frees every image of the record and resets all its fields.
+void ReleaseCurrentImage(CurrentImageRecord& current);
+// Frees the full-size copy alone.
+void ReleaseFullImage(CurrentImageRecord& current);
+
+}  // namespace vexlor

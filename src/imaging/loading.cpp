@@ -1,0 +1,159 @@
+#include "imaging/loading.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "imaging/general_loader.h"
+#include "imaging/icns_reader.h"
+#include "imaging/ico_reader.h"
+#include "imaging/image_ops.h"
+#include "imaging/resample.h"
+#include "platform/file_io.h"
+#include "platform/run_program.h"
+
+namespace vexlor {
+
+namespace {
+
+std::string LowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  return text;
+}
+
+std::string FileNamePart(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string ExtensionOf(const std::string& path) {
+  const std::string name = FileNamePart(path);
+  const auto dot = name.find_last_of('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+// Decodes entries 0..count-1 and keeps the strictly tallest; the first wins among equals.
+template <typename DecodeEntry>
+std::optional<Image> TallestEntry(int count, DecodeEntry decode) {
+  std::optional<Image> best;
+  int best_height = 0;
+  for (int i = 0; i < count; ++i) {
+    std::optional<Image> entry = decode(i);
+    if (entry && entry->Height() > best_height) {
+      best_height = entry->Height();
+      best = std::move(entry);
+    }
+  }
+  return best;
+}
+
+bool RunConverter(const std::string& program, const std::vector<std::string>& args) {
+  return RunProgramAndWait(program, args);
+}
+
+}  // namespace
+
+ImageLoader::ImageLoader(LoaderEnvironment environment, TempFileSet& temp_files)
+    : env_(std::move(environment)), tempFiles_(temp_files) {
+  if (!env_.webp.run) env_.webp.run = RunConverter;
+}
+
+Image* ImageLoader::LoadImageFile(const std::string& path) {
+  std::optional<Image> image = LoadImageGeneral(path);
+  if (!image) image = LoadIconImage(path, -1);
+  if (!image && env_.settings.LoadWEBPViaDWEBP) image = LoadWebpViaDwebp(path);
+  if (!image) return nullptr;
+  if (!image->HasDrawingSurface()) {
+    image = FlattenIconImage(std::move(*image));
+    if (!image) return nullptr;
+  }
+  RecordLoadedImage(std::move(*image), path);
+  SmartShrink();
+  return loaded_.Image.get();
+}
+
+std::optional<Image> ImageLoader::LoadIconImage(const std::string& path, int index) {
+  std::function<std::optional<Image>(int)> decode;
+  int count = CountIcoEntries(path);
+  if (count > 0) {
+    decode = [&path](int i) { return DecodeIcoEntry(path, i); };
+  } else if ((count = CountIcnsImages(path)) > 0) {
+    decode = [&path](int i) { return DecodeIcnsImage(path, i); };
+  } else {
+    return LoadImageGeneral(path);
+  }
+  if (index == -1) return TallestEntry(count, decode);
+  if (index >= 0 && index < count) return decode(index);
+  return std::nullopt;
+}
+
+std::optional<Image> ImageLoader::LoadWebpViaDwebp(const std::string& path) {
+  if (LowerCase(ExtensionOf(path)) != "webp" || env_.tempFolder.empty()) return std::nullopt;
+  const std::string output = env_.tempFolder + FileNamePart(path) + ".tmp";
+  tempFiles_.Add(output);
+  if (!env_.webp.run(env_.webp.program, {path, "-o", output})) return std::nullopt;
+  return LoadImageGeneral(output);
+}
+
+void ImageLoader::RecordLoadedImage(Image image, const std::string& path) {
+  loaded_.Path = path;
+  loaded_.Width = loaded_.FullWidth = image.Width();
+  loaded_.Height = loaded_.FullHeight = image.Height();
+  loaded_.Image = std::make_unique<Image>(std::move(image));
+  loaded_.Shrunk = false;
+  loaded_.FullImage.reset();
+  loaded_.FileDate = path.empty() ? 0 : FileDateLocal(path);
+}
+
+void ImageLoader::SmartShrink() {
+  if (!loaded_.Image || env_.settings.DisableSmartShrink || !env_.displays) return;
+  const std::optional<DisplaySize> size = SmartShrinkSize(loaded_.Width, loaded_.Height, env_.displays());
+  if (!size) return;
+  std::optional<Image> full = loaded_.Image->Copy();
+  if (!full) return;
+  if (!ResizeImage(*loaded_.Image, size->width, size->height)) return;
+  loaded_.FullImage = std::make_unique<Image>(std::move(*full));
+  loaded_.Shrunk = true;
+  loaded_.Width = loaded_.Image->Width();
+  loaded_.Height = loaded_.Image->Height();
+}
+
+std::optional<Image> FlattenIconImage(Image icon) {
+  const bool has_alpha = icon.Depth() == 32;
+  std::optional<Image> flat = Image::Create(icon.Width(), icon.Height(), has_alpha ? 32 : 24, 0);
+  if (!flat) return std::nullopt;
+  DrawImageCopy(*flat, icon, 0, 0);
+  flat->SetSourceDepth(icon.SourceDepth());
+  return flat;
+}
+
+std::optional<DisplaySize> SmartShrinkSize(int width, int height, const std::vector<DisplaySize>& displays) {
+  if (displays.empty() || width <= 0 || height <= 0) return std::nullopt;
+  int largest = 0;
+  for (const DisplaySize& d : displays) largest = std::max({largest, d.width, d.height});
+  const double s = std::max(double(largest) / width, double(largest) / height);
+  if (s >= 1.0) return std::nullopt;
+  return DisplaySize{int(std::lround(width * s)), int(std::lround(height * s))};
+}
+
+bool IsViewableExtension(const std::string& extension, bool load_webp_via_dwebp) {
+  static const char* const kViewable[] = {"bmp", "jpg", "jpeg", "jp2", "png", "gif",
+                                          "ico", "icns", "tif", "tiff"};
+  const std::string ext = LowerCase(extension);
+  if (ext == "webp") return load_webp_via_dwebp;
+  return std::any_of(std::begin(kViewable), std::end(kViewable),
+                     [&ext](const char* v) { return ext == v; });
+}
+
+std::int64_t FileDateLocal(const std::string& path) {
+  const std::optional<std::int64_t> modified = FileModificationTime(path);
+  if (!modified) return 0;
+  const time_t utc = time_t(*modified);
+  struct tm local {};
+  if (!::localtime_r(&utc, &local)) return 0;
+  return *modified + local.tm_gmtoff;
+}
+
+}  // namespace vexlor

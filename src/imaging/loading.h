@@ -1,0 +1,77 @@
+#pragma once
+// The loading pipeline: from a path to the image the viewer shows.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/temp_files.h"
+#include "imaging/image_records.h"
+
+namespace vexlor {
+
+struct DisplaySize {
+  int width = 0;
+  int height = 0;
+};
+
+// The settings the pipeline reads.
+struct LoadSettings {
+  bool LoadWEBPViaDWEBP = true;
+  bool DisableSmartShrink = false;
+};
+
+// The external WebP converter: the program name and how it is run. Tests replace it.
+struct WebpConverter {
+  std::string program = "dwebp";
+  // Runs the program with the argument vector; true when it could be started.
+  std::function<bool(const std::string& program, const std::vector<std::string>& args)> run;
+};
+
+struct LoaderEnvironment {
+  LoadSettings settings;
+  // The sizes of all displays, in device pixels, asked for at each smart shrink.
+  std::function<std::vector<DisplaySize>()> displays;
+  // The private temporary folder (ending with "/") for WebP conversions; "" when there is none.
+  std::string tempFolder;
+  WebpConverter webp;
+};
+
+class ImageLoader {
+ public:
+  ImageLoader(LoaderEnvironment environment, TempFileSet& temp_files);
+
+  LoaderEnvironment& Environment() { return env_; }
+  LoadedImageRecord& LoadedImage() { return loaded_; }
+
+  // The whole pipeline: the general loader, then the icon readers, then the WebP converter.
+  // On success LoadedImage() describes the image (after smart shrink), which is returned.
+  vexlor::Image* LoadImageFile(const std::string& path);
+  // Entry `index` of an ICO or ICNS file, or with -1 the tallest entry.
+  std::optional<vexlor::Image> LoadIconImage(const std::string& path, int index);
+  std::optional<vexlor::Image> LoadWebpViaDwebp(const std::string& path);
+  void RecordLoadedImage(vexlor::Image image, const std::string& path);
+  void SmartShrink();
+
+ private:
+  LoaderEnvironment env_;
+  TempFileSet& tempFiles_;
+  LoadedImageRecord loaded_;
+};
+
+// Turns an icon object (no drawing surface) into a plain image of the same size: 32-bit
+// fully transparent underneath when the icon is 32-bit, else 24-bit.
+std::optional<Image> FlattenIconImage(Image icon);
+
+// The size smart shrink gives an image, or none when it is left as it is: only when both sides
+// exceed the largest display side D does the image shrink, its shorter side becoming D.
+std::optional<DisplaySize> SmartShrinkSize(int width, int height, const std::vector<DisplaySize>& displays);
+
+// Whether files with this extension (without the dot, any case) are shown by the viewer.
+bool IsViewableExtension(const std::string& extension, bool load_webp_via_dwebp);
+
+// The file's last modification time as local-time seconds, 0 when it cannot be read.
+std::int64_t FileDateLocal(const std::string& path);
+
+}  // namespace vexlor

@@ -1,0 +1,24 @@
+#include "platform/memory_hints.h"
+
+#include <cstdint>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace vexlor {
+
+void AdviseLargePages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::size_t kWorthIt = std::size_t(4) << 20;
+  if (!data || bytes < kWorthIt) return;
+  // madvise wants whole pages; the pages the buffer only partly covers stay as they are.
+  const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+  const auto start = (std::uintptr_t(data) + page - 1) & ~(page - 1);
+  const auto end = (std::uintptr_t(data) + bytes) & ~(page - 1);
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#endif
+}
+
+}  // namespace vexlor

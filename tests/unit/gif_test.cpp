@@ -1,0 +1,586 @@
+// GIF decoding: frames composited with disposal and transparency, delays, playback order,
+// copies and resized animations, damaged files. Fixtures are written with giflib's encoder.
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <optional>
+#include <vector>
+
+#include "imaging/decoders/decoders.h"
+#include "imaging/general_loader.h"
+#include "imaging/image_ops.h"
+#include "imaging/resample.h"
+
+namespace vexlor {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct FrameSpec {
+  int x = 0, y = 0, width = 0, height = 0;
+  std::vector<std::uint8_t> indices;  // width x height, top row first
+  int disposal = DISPOSAL_UNSPECIFIED;
+  int delayCs = 0;
+  int transparent = NO_TRANSPARENT_COLOR;
+  std::vector<GifColorType> localColors;  // empty: the global colour map
+  bool interlaced = false;
+};
+
+struct GifSpec {
+  int width = 0, height = 0;
+  std::vector<GifColorType> globalColors;
+  std::vector<FrameSpec> frames;
+};
+
+// Index 0 black, 1 red, 2 green, 3 blue, 4 white, 5 yellow, 6 cyan, 7 magenta.
+const std::vector<GifColorType> kColors = {{0, 0, 0},     {255, 0, 0},   {0, 255, 0},
+                                           {0, 0, 255},   {255, 255, 255}, {255, 255, 0},
+                                           {0, 255, 255}, {255, 0, 255}};
+constexpr Pixel kRed = MakePixel(255, 0, 0);
+constexpr Pixel kGreen = MakePixel(0, 255, 0);
+constexpr Pixel kBlue = MakePixel(0, 0, 255);
+constexpr Pixel kWhite = MakePixel(255, 255, 255);
+
+FrameSpec Fill(int x, int y, int width, int height, std::uint8_t index) {
+  FrameSpec frame;
+  frame.x = x;
+  frame.y = y;
+  frame.width = width;
+  frame.height = height;
+  frame.indices.assign(std::size_t(width) * std::size_t(height), index);
+  return frame;
+}
+
+int WriteToBytes(GifFileType* file, const GifByteType* data, int length) {
+  static_cast<Bytes*>(file->UserData)->insert(static_cast<Bytes*>(file->UserData)->end(), data,
+                                              data + length);
+  return length;
+}
+
+struct MapDeleter {
+  void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
+};
+using ColorMap = std::unique_ptr<ColorMapObject, MapDeleter>;
+
+ColorMap MakeMap(const std::vector<GifColorType>& colors) {
+  if (colors.empty()) return nullptr;
+  return ColorMap(GifMakeMapObject(int(colors.size()), colors.data()));
+}
+
+std::vector<int> RowsInFileOrder(int height, bool interlaced) {
+  std::vector<int> rows;
+  if (!interlaced) {
+    for (int y = 0; y < height; ++y) rows.push_back(y);
+    return rows;
+  }
+  const int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
+  for (int pass = 0; pass < 4; ++pass)
+    for (int y = start[pass]; y < height; y += step[pass]) rows.push_back(y);
+  return rows;
+}
+
+Bytes EncodeGif(const GifSpec& spec) {
+  Bytes out;
+  int error = 0;
+  GifFileType* file = EGifOpen(&out, WriteToBytes, &error);
+  EXPECT_NE(file, nullptr);
+  EGifSetGifVersion(file, true);
+  ColorMap global = MakeMap(spec.globalColors);
+  EXPECT_EQ(EGifPutScreenDesc(file, spec.width, spec.height, 8, 0, global.get()), GIF_OK);
+  for (const FrameSpec& frame : spec.frames) {
+    GraphicsControlBlock control{frame.disposal, false, frame.delayCs, frame.transparent};
+    GifByteType extension[4];
+    const size_t length = EGifGCBToExtension(&control, extension);
+    EXPECT_EQ(EGifPutExtension(file, GRAPHICS_EXT_FUNC_CODE, int(length), extension), GIF_OK);
+    ColorMap local = MakeMap(frame.localColors);
+    EXPECT_EQ(EGifPutImageDesc(file, frame.x, frame.y, frame.width, frame.height,
+                               frame.interlaced, local.get()),
+              GIF_OK);
+    for (int y : RowsInFileOrder(frame.height, frame.interlaced)) {
+      std::vector<GifPixelType> row(frame.indices.begin() + std::ptrdiff_t(y) * frame.width,
+                                    frame.indices.begin() + std::ptrdiff_t(y + 1) * frame.width);
+      EXPECT_EQ(EGifPutLine(file, row.data(), frame.width), GIF_OK);
+    }
+    // giflib 5.2 keeps a copy of the local colour map that its close does not free.
+    GifFreeMapObject(file->Image.ColorMap);
+    file->Image.ColorMap = nullptr;
+  }
+  EXPECT_EQ(EGifCloseFile(file, &error), GIF_OK);
+  return out;
+}
+
+std::optional<Image> Decode(const Bytes& bytes) { return kGifDecoder.decode(bytes); }
+
+std::vector<Pixel> PixelsOf(const Image& image) {
+  return std::vector<Pixel>(image.Pixels(), image.Pixels() + image.PixelCount());
+}
+
+Pixel At(const Image& image, int x, int y) { return *ReadPixel(image, x, y); }
+
+// Frame 0 fills the 6x4 canvas red; frame 1 puts green at (1,1)-(2,2) and is cleared to the
+// background; frame 2 puts blue at (3,0)-(4,1), its top-left pixel transparent, and is
+// restored to the previous canvas; frame 3 puts white at (0,0).
+GifSpec DisposalSpec() {
+  GifSpec spec{6, 4, kColors, {}};
+  FrameSpec f0 = Fill(0, 0, 6, 4, 1);
+  f0.disposal = DISPOSE_DO_NOT;
+  f0.delayCs = 10;
+  FrameSpec f1 = Fill(1, 1, 2, 2, 2);
+  f1.disposal = DISPOSE_BACKGROUND;
+  f1.delayCs = 20;
+  FrameSpec f2 = Fill(3, 0, 2, 2, 3);
+  f2.indices[0] = 0;
+  f2.transparent = 0;
+  f2.disposal = DISPOSE_PREVIOUS;
+  f2.delayCs = 0;
+  FrameSpec f3 = Fill(0, 0, 1, 1, 4);
+  f3.delayCs = 50;
+  spec.frames = {f0, f1, f2, f3};
+  return spec;
+}
+
+TEST(GifDecoder, RecognisesBothVersions) {
+  const auto ok = [](const char* text) {
+    return kGifDecoder.recognises(ByteSpan(reinterpret_cast<const std::uint8_t*>(text), 6));
+  };
+  EXPECT_TRUE(ok("GIF87a"));
+  EXPECT_TRUE(ok("GIF89a"));
+  EXPECT_FALSE(ok("GIF88a"));
+  EXPECT_FALSE(ok("\x89PNG\r\n"));
+  EXPECT_FALSE(kGifDecoder.recognises(ByteSpan()));
+}
+
+TEST(GifDecoder, OneFrameIsAStillImage) {
+  GifSpec spec{3, 2, kColors, {Fill(0, 0, 3, 2, 3)}};
+  spec.frames[0].indices[4] = 5;
+  auto image = Decode(EncodeGif(spec));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->Width(), 3);
+  EXPECT_EQ(image->Height(), 2);
+  EXPECT_EQ(image->FrameCount(), 1);
+  EXPECT_FALSE(image->IsAnimated());
+  EXPECT_EQ(image->Depth(), 24);
+  EXPECT_EQ(image->SourceDepth(), 8);
+  EXPECT_EQ(At(*image, 0, 0), kBlue);
+  EXPECT_EQ(At(*image, 1, 1), MakePixel(255, 255, 0));
+  EXPECT_TRUE(image->SelectFrame(0));
+  EXPECT_FALSE(image->SelectFrame(1));
+}
+
+TEST(GifDecoder, ComposesDisposalAndTransparency) {
+  auto image = Decode(EncodeGif(DisposalSpec()));
+  ASSERT_TRUE(image);
+  ASSERT_EQ(image->FrameCount(), 4);
+  EXPECT_EQ(image->Depth(), 32);
+  EXPECT_EQ(image->SourceDepth(), 8);
+
+  // Frame 0 at decode.
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(At(*image, x, y), kRed) << x << "," << y;
+
+  ASSERT_TRUE(image->SelectFrame(1));
+  EXPECT_EQ(At(*image, 1, 1), kGreen);
+  EXPECT_EQ(At(*image, 2, 2), kGreen);
+  EXPECT_EQ(At(*image, 0, 0), kRed);
+  EXPECT_EQ(At(*image, 3, 1), kRed);
+
+  ASSERT_TRUE(image->SelectFrame(2));
+  for (auto [x, y] : {std::pair{1, 1}, {2, 1}, {1, 2}, {2, 2}})
+    EXPECT_EQ(PixelAlpha(At(*image, x, y)), 0u) << "cleared to background at " << x << "," << y;
+  EXPECT_EQ(At(*image, 3, 0), kRed);  // the transparent index shows what was there
+  EXPECT_EQ(At(*image, 4, 0), kBlue);
+  EXPECT_EQ(At(*image, 3, 1), kBlue);
+  EXPECT_EQ(At(*image, 4, 1), kBlue);
+
+  ASSERT_TRUE(image->SelectFrame(3));
+  EXPECT_EQ(At(*image, 0, 0), kWhite);
+  for (auto [x, y] : {std::pair{3, 0}, {4, 0}, {3, 1}, {4, 1}})
+    EXPECT_EQ(At(*image, x, y), kRed) << "restored to previous at " << x << "," << y;
+  EXPECT_EQ(PixelAlpha(At(*image, 1, 1)), 0u);
+  EXPECT_EQ(At(*image, 5, 3), kRed);
+}
+
+TEST(GifDecoder, DelaysInMilliseconds) {
+  auto image = Decode(EncodeGif(DisposalSpec()));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->FrameDelayMs(0), 100);
+  EXPECT_EQ(image->FrameDelayMs(1), 200);
+  EXPECT_EQ(image->FrameDelayMs(2), 0);
+  EXPECT_EQ(image->FrameDelayMs(3), 500);
+  EXPECT_EQ(image->FrameDelayMs(4), 0);
+}
+
+TEST(GifDecoder, GoingBackToFrameZeroAfterFrameTwo) {
+  auto image = Decode(EncodeGif(DisposalSpec()));
+  ASSERT_TRUE(image);
+  const std::vector<Pixel> first = PixelsOf(*image);
+  ASSERT_TRUE(image->SelectFrame(1));
+  ASSERT_TRUE(image->SelectFrame(2));
+  ASSERT_TRUE(image->SelectFrame(0));
+  EXPECT_EQ(PixelsOf(*image), first);
+  EXPECT_EQ(image->SelectedFrame(), 0);
+  EXPECT_FALSE(image->SelectFrame(4));
+  EXPECT_FALSE(image->SelectFrame(-1));
+  EXPECT_EQ(image->SelectedFrame(), 0);
+}
+
+// A longer animation with every kind of disposal, transparency and rectangles that reach
+// past the canvas; frames 5 and 9 repaint the whole canvas, frame 9 to be restored after.
+GifSpec VariedSpec() {
+  GifSpec spec{16, 12, kColors, {}};
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](int bound) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 16) % std::uint32_t(bound));
+  };
+  for (int k = 0; k < 14; ++k) {
+    FrameSpec frame;
+    if (k == 0 || k == 5 || k == 9) {
+      frame = Fill(0, 0, 16, 12, std::uint8_t(1 + k % 7));
+    } else {
+      frame = Fill(next(14), next(10), 1 + next(8), 1 + next(6), 0);
+      for (auto& index : frame.indices) index = std::uint8_t(next(8));
+      if (next(2)) frame.transparent = next(8);
+    }
+    const int disposals[] = {DISPOSE_DO_NOT, DISPOSE_BACKGROUND, DISPOSE_PREVIOUS,
+                             DISPOSAL_UNSPECIFIED};
+    frame.disposal = k == 5 ? DISPOSE_DO_NOT : k == 9 ? DISPOSE_PREVIOUS : disposals[next(4)];
+    frame.delayCs = k;
+    spec.frames.push_back(frame);
+  }
+  return spec;
+}
+
+std::vector<std::vector<Pixel>> PlayInOrder(Image& image) {
+  std::vector<std::vector<Pixel>> frames;
+  for (int k = 0; k < image.FrameCount(); ++k) {
+    EXPECT_TRUE(image.SelectFrame(k));
+    frames.push_back(PixelsOf(image));
+  }
+  return frames;
+}
+
+TEST(GifDecoder, RandomAccessEqualsSequentialPlay) {
+  const Bytes bytes = EncodeGif(VariedSpec());
+  auto sequential = Decode(bytes);
+  ASSERT_TRUE(sequential);
+  ASSERT_EQ(sequential->FrameCount(), 14);
+  const auto expected = PlayInOrder(*sequential);
+  // A second loop gives the same frames.
+  EXPECT_EQ(PlayInOrder(*sequential), expected);
+
+  auto image = Decode(bytes);
+  ASSERT_TRUE(image);
+  const int order[] = {7, 3, 13, 0, 12, 5, 6, 2, 2, 9, 1, 11, 4, 8, 10, 6, 7, 0, 13};
+  for (int k : order) {
+    ASSERT_TRUE(image->SelectFrame(k));
+    EXPECT_EQ(PixelsOf(*image), expected[std::size_t(k)]) << "frame " << k;
+  }
+  for (int k = 13; k >= 0; --k) {
+    ASSERT_TRUE(image->SelectFrame(k));
+    EXPECT_EQ(PixelsOf(*image), expected[std::size_t(k)]) << "frame " << k;
+  }
+}
+
+TEST(GifDecoder, CopyOfAnAnimationPlaysIndependently) {
+  auto image = Decode(EncodeGif(DisposalSpec()));
+  ASSERT_TRUE(image);
+  const auto expected = PlayInOrder(*image);
+  ASSERT_TRUE(image->SelectFrame(2));  // restore-to-previous frame on the canvas
+
+  auto copy = image->Copy();
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->FrameCount(), 4);
+  EXPECT_EQ(copy->SelectedFrame(), 2);
+  EXPECT_EQ(PixelsOf(*copy), expected[2]);
+  ASSERT_TRUE(copy->SelectFrame(3));
+  EXPECT_EQ(PixelsOf(*copy), expected[3]);
+  EXPECT_EQ(PixelsOf(*image), expected[2]);
+
+  ASSERT_TRUE(image->SelectFrame(3));
+  EXPECT_EQ(PixelsOf(*image), expected[3]);
+  ASSERT_TRUE(copy->SelectFrame(1));
+  EXPECT_EQ(PixelsOf(*copy), expected[1]);
+  EXPECT_EQ(PixelsOf(*image), expected[3]);
+}
+
+TEST(GifDecoder, ResizedAnimationStillSelectsFrames) {
+  // 16x16: red everywhere, then green in the bottom-right quarter, then blue in the top-left.
+  GifSpec spec{16, 16, kColors, {Fill(0, 0, 16, 16, 1), Fill(8, 8, 8, 8, 2), Fill(0, 0, 8, 8, 3)}};
+  auto image = Decode(EncodeGif(spec));
+  ASSERT_TRUE(image);
+  ASSERT_TRUE(ResizeImage(*image, 32, 32));
+  ASSERT_EQ(image->FrameCount(), 3);
+
+  const auto near = [&](int x, int y, Pixel want) {
+    const Pixel got = At(*image, x, y);
+    for (int shift : {0, 8, 16, 24})
+      if (std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)) > 2) return false;
+    return true;
+  };
+  ASSERT_TRUE(image->SelectFrame(1));
+  EXPECT_EQ(image->Width(), 32);
+  EXPECT_TRUE(near(24, 24, kGreen));
+  EXPECT_TRUE(near(8, 8, kRed));
+  ASSERT_TRUE(image->SelectFrame(2));
+  EXPECT_TRUE(near(8, 8, kBlue));
+  EXPECT_TRUE(near(24, 24, kGreen));
+  EXPECT_TRUE(near(24, 8, kRed));
+  ASSERT_TRUE(image->SelectFrame(0));
+  EXPECT_TRUE(near(24, 24, kRed));
+  EXPECT_TRUE(near(8, 8, kRed));
+}
+
+// One frame whose row y has index y % 8, stored interlaced.
+GifSpec InterlacedSpec() {
+  FrameSpec frame = Fill(0, 0, 3, 11, 0);
+  for (int y = 0; y < 11; ++y)
+    std::fill_n(frame.indices.begin() + y * 3, 3, std::uint8_t(y % 8));
+  frame.interlaced = true;
+  return GifSpec{3, 11, kColors, {frame}};
+}
+
+TEST(GifDecoder, InterlacedFramesAreDeinterlaced) {
+  auto image = Decode(EncodeGif(InterlacedSpec()));
+  ASSERT_TRUE(image);
+  for (int y = 0; y < 11; ++y) {
+    const GifColorType& c = kColors[std::size_t(y % 8)];
+    EXPECT_EQ(At(*image, 2, y), MakePixel(c.Red, c.Green, c.Blue)) << "row " << y;
+  }
+}
+
+GifSpec LocalMapSpec() {
+  FrameSpec local = Fill(0, 0, 2, 1, 1);
+  local.localColors = {{10, 20, 30}, {40, 50, 60}};
+  return GifSpec{2, 2, kColors, {Fill(0, 0, 2, 2, 1), local, Fill(0, 1, 2, 1, 1)}};
+}
+
+TEST(GifDecoder, LocalColourMapsApplyToTheirFrameOnly) {
+  auto image = Decode(EncodeGif(LocalMapSpec()));
+  ASSERT_TRUE(image);
+  ASSERT_TRUE(image->SelectFrame(1));
+  EXPECT_EQ(At(*image, 0, 0), MakePixel(40, 50, 60));
+  EXPECT_EQ(At(*image, 0, 1), kRed);
+  ASSERT_TRUE(image->SelectFrame(2));
+  EXPECT_EQ(At(*image, 1, 0), MakePixel(40, 50, 60));
+  EXPECT_EQ(At(*image, 1, 1), kRed);
+}
+
+// A file encoded with a global colour map, which is then dropped from the screen descriptor.
+Bytes WithoutColourMap(const GifSpec& spec) {
+  Bytes bytes = EncodeGif(spec);
+  EXPECT_TRUE(bytes[10] & 0x80);
+  const std::size_t mapBytes = 3u << ((bytes[10] & 0x07) + 1);
+  bytes[10] &= 0x7F;
+  bytes.erase(bytes.begin() + 13, bytes.begin() + 13 + std::ptrdiff_t(mapBytes));
+  return bytes;
+}
+
+TEST(GifDecoder, WithoutAnyColourMapIndicesAreGrey) {
+  GifSpec spec{2, 1, kColors, {Fill(0, 0, 2, 1, 5)}};
+  spec.frames[0].indices[1] = 2;
+  auto image = Decode(WithoutColourMap(spec));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(At(*image, 0, 0), MakePixel(5, 5, 5));
+  EXPECT_EQ(At(*image, 1, 0), MakePixel(2, 2, 2));
+}
+
+TEST(GifDecoder, FramesAreClippedToTheCanvas) {
+  // Frame 1 reaches past the corner; frames 2 and 3 lie wholly off the canvas.
+  FrameSpec outside = Fill(10, 1, 2, 2, 3);
+  outside.disposal = DISPOSE_BACKGROUND;
+  FrameSpec below = Fill(0, 9, 2, 2, 3);
+  below.disposal = DISPOSE_PREVIOUS;
+  GifSpec spec{4, 4, kColors, {Fill(0, 0, 4, 4, 1), Fill(2, 3, 5, 3, 2), outside, below}};
+  auto image = Decode(EncodeGif(spec));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->Width(), 4);
+  ASSERT_TRUE(image->SelectFrame(1));
+  EXPECT_EQ(At(*image, 3, 3), kGreen);
+  EXPECT_EQ(At(*image, 2, 3), kGreen);
+  EXPECT_EQ(At(*image, 3, 2), kRed);
+  const std::vector<Pixel> frame1 = PixelsOf(*image);
+  for (int k : {2, 3, 2}) {
+    ASSERT_TRUE(image->SelectFrame(k));
+    EXPECT_EQ(PixelsOf(*image), frame1) << "frame " << k;
+  }
+}
+
+TEST(GifDecoder, ScreenSmallerThanTheFirstFrameTakesItsSize) {
+  // The first frame, 4x3 at (1,0), does not fit the 2x2 screen: the canvas becomes 4x3 with
+  // the frame at its corner; later frames are placed as the file says.
+  GifSpec spec{2, 2, kColors, {Fill(1, 0, 4, 3, 2), Fill(3, 2, 1, 1, 3)}};
+  auto image = Decode(EncodeGif(spec));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->Width(), 4);
+  EXPECT_EQ(image->Height(), 3);
+  EXPECT_EQ(At(*image, 0, 0), kGreen);
+  EXPECT_EQ(At(*image, 3, 2), kGreen);
+  EXPECT_EQ(image->Depth(), 24);
+  ASSERT_TRUE(image->SelectFrame(1));
+  EXPECT_EQ(At(*image, 3, 2), kBlue);
+  EXPECT_EQ(At(*image, 2, 2), kGreen);
+}
+
+TEST(GifDecoder, EmptyScreenTakesTheFirstFrameSize) {
+  auto image = Decode(EncodeGif(GifSpec{0, 0, kColors, {Fill(2, 2, 3, 2, 1)}}));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->Width(), 3);
+  EXPECT_EQ(image->Height(), 2);
+  EXPECT_EQ(At(*image, 2, 1), kRed);
+}
+
+struct DepthCase {
+  const char* name;
+  GifSpec spec;
+  int depth;
+};
+
+TEST(GifDecoder, DepthIs32WhenAnyPixelCanBeTransparent) {
+  const auto disposed = [](FrameSpec frame, int disposal) {
+    frame.disposal = disposal;
+    return frame;
+  };
+  FrameSpec transparent = Fill(0, 0, 4, 4, 1);
+  transparent.transparent = 7;  // declared, even if never used
+  const DepthCase cases[] = {
+      {"opaque frames", {4, 4, kColors, {Fill(0, 0, 4, 4, 1), Fill(1, 1, 2, 2, 2)}}, 24},
+      {"transparent index", {4, 4, kColors, {Fill(0, 0, 4, 4, 1), transparent}}, 32},
+      {"first frame leaves a hole", {4, 4, kColors, {Fill(0, 0, 4, 3, 1)}}, 32},
+      {"cleared and painted again",
+       {4, 4, kColors, {Fill(0, 0, 4, 4, 1), disposed(Fill(1, 1, 2, 2, 2), 2), Fill(0, 0, 4, 4, 3)}},
+       24},
+      {"cleared and left empty",
+       {4, 4, kColors, {Fill(0, 0, 4, 4, 1), disposed(Fill(1, 1, 2, 2, 2), 2), Fill(0, 0, 1, 1, 3)}},
+       32},
+      {"first frame restored to the empty canvas",
+       {4, 4, kColors, {disposed(Fill(0, 0, 4, 4, 1), 3), Fill(0, 0, 1, 1, 3)}},
+       32},
+  };
+  for (const DepthCase& c : cases) {
+    auto image = Decode(EncodeGif(c.spec));
+    ASSERT_TRUE(image) << c.name;
+    EXPECT_EQ(image->Depth(), c.depth) << c.name;
+    for (int k = 0; k < image->FrameCount(); ++k) {
+      ASSERT_TRUE(image->SelectFrame(k));
+      if (c.depth != 24) continue;
+      for (Pixel p : PixelsOf(*image)) ASSERT_EQ(PixelAlpha(p), 255u) << c.name;
+    }
+  }
+}
+
+TEST(GifDecoder, TruncatedFileKeepsTheFramesThatDecodedFully) {
+  GifSpec spec = DisposalSpec();
+  const Bytes full = EncodeGif(spec);
+  spec.frames.resize(2);
+  const Bytes firstTwo = EncodeGif(spec);
+  spec.frames.resize(1);
+  const Bytes firstOne = EncodeGif(spec);
+  // Without their trailers, the shorter files are prefixes of the full one.
+  ASSERT_TRUE(std::equal(firstTwo.begin(), firstTwo.end() - 1, full.begin()));
+
+  const auto framesIn = [&](std::size_t length) {
+    auto image = Decode(Bytes(full.begin(), full.begin() + std::ptrdiff_t(length)));
+    return image ? image->FrameCount() : 0;
+  };
+  EXPECT_EQ(framesIn(full.size() - 1), 4);          // no trailer
+  EXPECT_EQ(framesIn(firstTwo.size() - 1), 2);      // cut right after frame 1
+  EXPECT_EQ(framesIn(firstTwo.size() + 12), 2);     // cut inside frame 2
+  EXPECT_EQ(framesIn(firstOne.size() - 3), 0);      // cut inside frame 0's data
+  EXPECT_EQ(framesIn(20), 0);
+
+  for (std::size_t length = 0; length < full.size(); ++length) {
+    auto image = Decode(Bytes(full.begin(), full.begin() + std::ptrdiff_t(length)));
+    if (!image) continue;
+    EXPECT_LE(image->FrameCount(), 4);
+    for (int k = image->FrameCount() - 1; k >= 0; --k) EXPECT_TRUE(image->SelectFrame(k));
+  }
+}
+
+TEST(GifDecoder, CorruptedBytesNeverCrash) {
+  const Bytes full = EncodeGif(VariedSpec());
+  for (std::size_t i = 0; i < full.size(); ++i) {
+    for (std::uint8_t value : {std::uint8_t(0x00), std::uint8_t(0xFF), std::uint8_t(full[i] ^ 0x55)}) {
+      Bytes bytes = full;
+      bytes[i] = value;
+      auto image = Decode(bytes);
+      if (!image) continue;
+      for (int k = 0; k < image->FrameCount(); ++k) ASSERT_TRUE(image->SelectFrame(k));
+      ASSERT_TRUE(image->SelectFrame(0));
+    }
+  }
+}
+
+// A header, a screen descriptor with a two-colour map, then the given bytes.
+Bytes HandMade(int screenWidth, int screenHeight, const Bytes& rest) {
+  Bytes bytes = {'G', 'I', 'F', '8', '9', 'a'};
+  for (int v : {screenWidth, screenHeight}) {
+    bytes.push_back(std::uint8_t(v & 0xFF));
+    bytes.push_back(std::uint8_t(v >> 8));
+  }
+  bytes.insert(bytes.end(), {0x80, 0, 0, 0, 0, 0, 255, 255, 255});
+  bytes.insert(bytes.end(), rest.begin(), rest.end());
+  return bytes;
+}
+
+// A 1x1 image at (0,0) whose only pixel is index 1.
+const Bytes kTinyImage = {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0x02, 0x02, 0x4C, 0x01, 0x00};
+
+TEST(GifDecoder, HandMadeTinyImageDecodes) {
+  auto image = Decode(HandMade(1, 1, kTinyImage));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(At(*image, 0, 0), kWhite);
+}
+
+TEST(GifDecoder, RejectsHostileSizes) {
+  // A frame of 65535 x 65535 pixels: more index data than the decoder keeps.
+  Bytes huge = kTinyImage;
+  huge.insert(huge.end(), {0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0x02, 0x02, 0x4C, 0x01,
+                           0x00, 0x3B});
+  EXPECT_FALSE(Decode(HandMade(1, 1, huge)));
+  // A logical screen too large to allocate.
+  EXPECT_FALSE(Decode(HandMade(0xFFFF, 0xFFFF, kTinyImage)));
+  // No image at all.
+  EXPECT_FALSE(Decode(HandMade(1, 1, {0x3B})));
+}
+
+TEST(GifDecoder, GeneralLoaderFindsGifs) {
+  auto image = DecodeImageMemory(EncodeGif(DisposalSpec()));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->FrameCount(), 4);
+}
+
+// The seed corpus of fuzz/fuzz_gif. To write the files there, run
+//   VEXLOR_WRITE_GIF_SEEDS=fuzz/corpus/fuzz_gif unit_tests --gtest_filter='GifDecoder.FuzzSeeds*'
+TEST(GifDecoder, FuzzSeedsAreSmallAndDecode) {
+  const Bytes varied = EncodeGif(VariedSpec());
+  const std::pair<const char*, Bytes> seeds[] = {
+      {"disposal.gif", EncodeGif(DisposalSpec())},
+      {"varied.gif", varied},
+      {"varied_cut.gif", Bytes(varied.begin(), varied.begin() + std::ptrdiff_t(varied.size() * 2 / 3))},
+      {"interlaced.gif", EncodeGif(InterlacedSpec())},
+      {"local_map.gif", EncodeGif(LocalMapSpec())},
+      {"no_colour_map.gif", WithoutColourMap(GifSpec{2, 1, kColors, {Fill(0, 0, 2, 1, 5)}})},
+      {"tiny.gif", HandMade(1, 1, kTinyImage)},
+  };
+  const char* folder = std::getenv("VEXLOR_WRITE_GIF_SEEDS");
+  for (const auto& [name, bytes] : seeds) {
+    EXPECT_LT(bytes.size(), 4096u) << name;
+    EXPECT_TRUE(Decode(bytes)) << name;
+    if (!folder) continue;
+    std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    EXPECT_TRUE(out.good()) << name;
+  }
+}
+
+}  // namespace
+}  // namespace vexlor

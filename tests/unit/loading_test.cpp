@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "imaging/encoders/encoders.h"
+#include "imaging/image_ops.h"
+#include "imaging/loading.h"
+#include "support/temp_dir.h"
+
+namespace vexlor {
+namespace {
+
+using testing::TempDir;
+
+const std::vector<DisplaySize> kTwoDisplays = {{1920, 1080}, {2560, 1440}};
+
+TEST(SmartShrinkSize, ShrinksOnlyWhenBothSidesExceedTheLargestDisplaySide) {
+  struct Case {
+    int w, h;
+    std::optional<std::pair<int, int>> expected;
+  };
+  const Case cases[] = {
+      {8000, 6000, {{3413, 2560}}}, {6000, 8000, {{2560, 3413}}}, {2561, 2561, {{2560, 2560}}},
+      {10000, 2000, std::nullopt},  {2560, 4000, std::nullopt},   {2560, 2560, std::nullopt},
+      {100, 100, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto size = SmartShrinkSize(c.w, c.h, kTwoDisplays);
+    ASSERT_EQ(size.has_value(), c.expected.has_value()) << c.w << "x" << c.h;
+    if (size) {
+      EXPECT_EQ(size->width, c.expected->first) << c.w << "x" << c.h;
+      EXPECT_EQ(size->height, c.expected->second) << c.w << "x" << c.h;
+    }
+  }
+  EXPECT_FALSE(SmartShrinkSize(8000, 6000, {}));
+}
+
+TEST(IsViewableExtension, FollowsTheTable) {
+  for (const char* ext : {"bmp", "jpg", "JPEG", "jp2", "png", "Gif", "ico", "icns", "tif", "TIFF"}) {
+    EXPECT_TRUE(IsViewableExtension(ext, false)) << ext;
+  }
+  for (const char* ext : {"tga", "", "txt", "jpg2", "webpx"}) {
+    EXPECT_FALSE(IsViewableExtension(ext, true)) << ext;
+  }
+  EXPECT_TRUE(IsViewableExtension("WEBP", true));
+  EXPECT_FALSE(IsViewableExtension("webp", false));
+}
+
+TEST(FlattenIconImage, KeepsSizeAndDepthAndMakesASurface) {
+  auto icon32 = Image::Create(5, 3, 32, MakePixel(10, 20, 30, 40));
+  icon32->SetHasDrawingSurface(false);
+  auto flat32 = FlattenIconImage(std::move(*icon32));
+  ASSERT_TRUE(flat32);
+  EXPECT_TRUE(flat32->HasDrawingSurface());
+  EXPECT_EQ(flat32->Depth(), 32);
+  EXPECT_EQ(flat32->Width(), 5);
+  EXPECT_EQ(*ReadPixel(*flat32, 4, 2), MakePixel(10, 20, 30, 40));
+
+  auto icon24 = Image::Create(2, 7, 24, MakePixel(1, 2, 3));
+  icon24->SetHasDrawingSurface(false);
+  auto flat24 = FlattenIconImage(std::move(*icon24));
+  ASSERT_TRUE(flat24);
+  EXPECT_EQ(flat24->Depth(), 24);
+  EXPECT_EQ(flat24->Height(), 7);
+  EXPECT_EQ(*ReadPixel(*flat24, 1, 6), MakePixel(1, 2, 3));
+}
+
+// A loader whose displays and WebP converter the test controls.
+struct LoaderFixture {
+  TempDir dir;
+  TempFileSet temp_files;
+  std::vector<std::vector<std::string>> converter_calls;
+  std::vector<DisplaySize> displays = kTwoDisplays;
+  ImageLoader loader;
+
+  explicit LoaderFixture(LoadSettings settings = {})
+      : loader(
+            LoaderEnvironment{settings, [this] { return displays; }, dir.path() + "/tmp/",
+                              WebpConverter{"dwebp",
+                                            [this](const std::string&, const std::vector<std::string>& args) {
+                                              converter_calls.push_back(args);
+                                              return false;
+                                            }}},
+            temp_files) {
+    std::filesystem::create_directory(dir.path() + "/tmp");
+  }
+
+  std::string WriteBmp(const std::string& name, int w, int h, Pixel fill) {
+    auto image = Image::Create(w, h, 24, fill);
+    auto bytes = EncodeBmp(*image, 24);
+    if (!bytes) return "";
+    return dir.Write(name, *bytes);
+  }
+};
+
+TEST(LoadImageFile, RecordsTheLoadAndShrinksLargeImages) {
+  LoaderFixture f;
+  const std::string big = f.WriteBmp("big.bmp", 2600, 2700, MakePixel(9, 99, 199));
+  if (big.empty()) GTEST_SKIP() << "BMP encoder not available";
+  Image* image = f.loader.LoadImageFile(big);
+  ASSERT_NE(image, nullptr);
+  const LoadedImageRecord& loaded = f.loader.LoadedImage();
+  EXPECT_EQ(loaded.Path, big);
+  EXPECT_TRUE(loaded.Shrunk);
+  EXPECT_EQ(loaded.Width, 2560);
+  EXPECT_EQ(loaded.Height, 2658);
+  EXPECT_EQ(loaded.FullWidth, 2600);
+  EXPECT_EQ(loaded.FullHeight, 2700);
+  ASSERT_TRUE(loaded.FullImage);
+  EXPECT_EQ(loaded.FullImage->Width(), 2600);
+  EXPECT_EQ(*ReadPixel(*image, 100, 100), MakePixel(9, 99, 199));
+  EXPECT_NE(loaded.FileDate, 0);
+
+  // A second, small file leaves no trace of the shrink.
+  const std::string small = f.WriteBmp("small.bmp", 30, 20, MakePixel(1, 2, 3));
+  ASSERT_NE(f.loader.LoadImageFile(small), nullptr);
+  EXPECT_FALSE(loaded.Shrunk);
+  EXPECT_FALSE(loaded.FullImage);
+  EXPECT_EQ(loaded.Width, 30);
+  EXPECT_EQ(loaded.FullWidth, 30);
+}
+
+TEST(LoadImageFile, DisableSmartShrinkKeepsFullSize) {
+  LoaderFixture f(LoadSettings{true, true});
+  const std::string big = f.WriteBmp("big.bmp", 2600, 2700, MakePixel(9, 99, 199));
+  if (big.empty()) GTEST_SKIP() << "BMP encoder not available";
+  ASSERT_NE(f.loader.LoadImageFile(big), nullptr);
+  EXPECT_FALSE(f.loader.LoadedImage().Shrunk);
+  EXPECT_FALSE(f.loader.LoadedImage().FullImage);
+  EXPECT_EQ(f.loader.LoadedImage().Width, 2600);
+}
+
+TEST(LoadImageFile, FailureLeavesTheLastRecordAndConvertsOnlyWebpNames) {
+  LoaderFixture f;
+  const std::string good = f.WriteBmp("good.bmp", 4, 4, MakePixel(1, 1, 1));
+  if (good.empty()) GTEST_SKIP() << "BMP encoder not available";
+  ASSERT_NE(f.loader.LoadImageFile(good), nullptr);
+  const std::uint8_t junk[] = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
+  EXPECT_EQ(f.loader.LoadImageFile(f.dir.Write("junk.jpg", junk)), nullptr);
+  EXPECT_EQ(f.loader.LoadImageFile(f.dir.File("missing.png")), nullptr);
+  EXPECT_TRUE(f.converter_calls.empty());
+  EXPECT_EQ(f.loader.LoadedImage().Path, good);
+
+  // An undecodable .webp (any case) goes to the converter with an argument vector; its output
+  // path is recorded before it runs even though it could not be started.
+  const std::string webp = f.dir.Write("Photo.WEBP", junk);
+  EXPECT_EQ(f.loader.LoadImageFile(webp), nullptr);
+  ASSERT_EQ(f.converter_calls.size(), 1u);
+  const std::string output = f.dir.path() + "/tmp/Photo.WEBP.tmp";
+  EXPECT_EQ(f.converter_calls[0], (std::vector<std::string>{webp, "-o", output}));
+  EXPECT_TRUE(f.temp_files.Contains(output));
+}
+
+TEST(LoadImageFile, AnImageNamedWebpNeedsNoConverter) {
+  LoaderFixture f;
+  auto image = Image::Create(6, 5, 24, MakePixel(200, 0, 0));
+  auto png = EncodePng(*image, 24);
+  if (!png) GTEST_SKIP() << "PNG encoder not available";
+  ASSERT_NE(f.loader.LoadImageFile(f.dir.Write("really-png.webp", *png)), nullptr);
+  EXPECT_TRUE(f.converter_calls.empty());
+  EXPECT_EQ(f.loader.LoadedImage().Width, 6);
+}
+
+TEST(LoadImageFile, WebpOffMeansNoConversion) {
+  LoaderFixture f(LoadSettings{false, false});
+  const std::uint8_t riff[] = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'E', 'B', 'P'};
+  EXPECT_EQ(f.loader.LoadImageFile(f.dir.Write("a.webp", riff)), nullptr);
+  EXPECT_TRUE(f.converter_calls.empty());
+}
+
+// With the real converter installed, a real WebP file (made with cwebp) loads.
+TEST(LoadImageFile, RealWebpThroughDwebp) {
+  if (std::system("command -v cwebp >/dev/null 2>&1 && command -v dwebp >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "cwebp/dwebp not installed";
+  TempDir dir;
+  auto image = Image::Create(16, 12, 24, MakePixel(0, 0, 255));
+  auto png = EncodePng(*image, 24);
+  if (!png) GTEST_SKIP() << "PNG encoder not available";
+  const std::string source = dir.Write("blue.png", *png);
+  const std::string webp = dir.File("Blue Photo.WEBP");
+  ASSERT_EQ(std::system(("cwebp -quiet -lossless '" + source + "' -o '" + webp + "'").c_str()), 0);
+  std::filesystem::create_directory(dir.path() + "/tmp");
+  TempFileSet temp_files;
+  ImageLoader loader(LoaderEnvironment{{}, [] { return kTwoDisplays; }, dir.path() + "/tmp/", {}}, temp_files);
+  Image* loaded = loader.LoadImageFile(webp);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->Width(), 16);
+  EXPECT_EQ(loaded->Height(), 12);
+  EXPECT_EQ(*ReadPixel(*loaded, 3, 3), MakePixel(0, 0, 255));
+  EXPECT_TRUE(temp_files.Contains(dir.path() + "/tmp/Blue Photo.WEBP.tmp"));
+  temp_files.DeleteAll();
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/tmp/Blue Photo.WEBP.tmp"));
+}
+
+}  // namespace
+}  // namespace vexlor
+
+namespace vexlor {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void PutLe(Bytes& b, std::uint32_t v, int size) {
+  for (int i = 0; i < size; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
+}
+void PutBe(Bytes& b, std::uint32_t v) {
+  for (int i = 3; i >= 0; --i) b.push_back(std::uint8_t(v >> (8 * i)));
+}
+
+// An icon file with the given entry data; the directory's size bytes are not read by the reader.
+Bytes IcoFile(const std::vector<Bytes>& data) {
+  Bytes file;
+  PutLe(file, 0, 2);
+  PutLe(file, 1, 2);
+  PutLe(file, std::uint32_t(data.size()), 2);
+  std::uint32_t offset = 6 + 16 * std::uint32_t(data.size());
+  for (const Bytes& d : data) {
+    PutLe(file, 0x10, 4);
+    PutLe(file, 0x00180001, 4);  // one plane, 24 bits
+    PutLe(file, std::uint32_t(d.size()), 4);
+    PutLe(file, offset, 4);
+    offset += std::uint32_t(d.size());
+  }
+  for (const Bytes& d : data) file.insert(file.end(), d.begin(), d.end());
+  return file;
+}
+
+// A bitmap entry without AND mask: the bitmap file without its 14-byte file header.
+Bytes BitmapEntry(const Image& image) {
+  Bytes bmp = *EncodeBmp(image, 24);
+  return Bytes(bmp.begin() + 14, bmp.end());
+}
+
+Image Solid(int w, int h, Pixel colour) { return std::move(*Image::Create(w, h, 24, colour)); }
+
+TEST(LoadIconImage, KeepsTheFirstOfTheTallestIcoEntries) {
+  LoaderFixture f;
+  if (!EncodeBmp(Solid(1, 1, 0), 24)) GTEST_SKIP() << "BMP encoder not available";
+  // Entry 0 is a broken PNG: the system's icon support, which picks it, fails on it, and the
+  // icon reader skips it.
+  const Bytes broken_png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 1, 2, 3, 4};
+  const std::string path = f.dir.Write(
+      "icons.ico", IcoFile({broken_png, BitmapEntry(Solid(10, 12, MakePixel(255, 0, 0))),
+                            BitmapEntry(Solid(10, 30, MakePixel(0, 255, 0))),
+                            BitmapEntry(Solid(12, 30, MakePixel(0, 0, 255))),
+                            BitmapEntry(Solid(40, 16, MakePixel(9, 9, 9)))}));
+
+  auto tallest = f.loader.LoadIconImage(path, -1);
+  ASSERT_TRUE(tallest);
+  EXPECT_EQ(tallest->Width(), 10);
+  EXPECT_EQ(tallest->Height(), 30);
+  EXPECT_EQ(*ReadPixel(*tallest, 0, 0), MakePixel(0, 255, 0));
+  auto third = f.loader.LoadIconImage(path, 3);
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->Width(), 12);
+  EXPECT_FALSE(f.loader.LoadIconImage(path, 0));
+  EXPECT_FALSE(f.loader.LoadIconImage(path, 5));
+  EXPECT_FALSE(f.loader.LoadIconImage(path, -2));
+
+  // The whole pipeline gets there too once the system's icon support has refused the file.
+  Image* loaded = f.loader.LoadImageFile(path);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->Height(), 30);
+  EXPECT_EQ(*ReadPixel(*loaded, 5, 5), MakePixel(0, 255, 0));
+}
+
+TEST(LoadIconImage, IcoWhoseEntriesAllFailGivesNone) {
+  LoaderFixture f;
+  const std::string path =
+      f.dir.Write("broken.ico", IcoFile({Bytes(8, 0xA0), Bytes{0x89, 'P', 'N', 'G', 0, 0, 0, 0}}));
+  EXPECT_FALSE(f.loader.LoadIconImage(path, -1));
+  EXPECT_EQ(f.loader.LoadImageFile(path), nullptr);
+}
+
+void AppendIcnsElement(Bytes& file, const char* type, const Bytes& data) {
+  file.insert(file.end(), type, type + 4);
+  PutBe(file, std::uint32_t(data.size() + 8));
+  file.insert(file.end(), data.begin(), data.end());
+}
+
+TEST(LoadIconImage, IcnsShowsItsTallestRendition) {
+  LoaderFixture f;
+  auto png128 = EncodePng(Solid(128, 128, MakePixel(1, 2, 3)), 24);
+  auto png512 = EncodePng(Solid(512, 512, MakePixel(200, 100, 0)), 24);
+  if (!png128 || !png512) GTEST_SKIP() << "PNG encoder not available";
+  Bytes file = {'i', 'c', 'n', 's', 0, 0, 0, 0};
+  AppendIcnsElement(file, "ic07", *png128);
+  AppendIcnsElement(file, "ic09", *png512);
+  AppendIcnsElement(file, "is32", Bytes(3 * 16 * 16, 0x40));
+  AppendIcnsElement(file, "s8mk", Bytes(16 * 16, 0x80));
+  const std::uint32_t total = std::uint32_t(file.size());
+  for (int i = 0; i < 4; ++i) file[4 + std::size_t(i)] = std::uint8_t(total >> (24 - 8 * i));
+  const std::string path = f.dir.Write("app.icns", file);
+
+  auto tallest = f.loader.LoadIconImage(path, -1);
+  ASSERT_TRUE(tallest);
+  EXPECT_EQ(tallest->Width(), 512);
+  auto small = f.loader.LoadIconImage(path, 2);
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->Width(), 16);
+  EXPECT_EQ(*ReadPixel(*small, 0, 0), MakePixel(0x40, 0x40, 0x40, 0x80));
+
+  Image* loaded = f.loader.LoadImageFile(path);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->Width(), 512);
+  EXPECT_EQ(*ReadPixel(*loaded, 7, 7), MakePixel(200, 100, 0));
+}
+
+TEST(LoadIconImage, OtherFilesGoToTheGeneralLoader) {
+  LoaderFixture f;
+  const std::string bmp = f.WriteBmp("plain.bmp", 3, 2, MakePixel(5, 6, 7));
+  if (bmp.empty()) GTEST_SKIP() << "BMP encoder not available";
+  auto image = f.loader.LoadIconImage(bmp, -1);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->Width(), 3);
+}
+
+}  // namespace
+}  // namespace vexlor

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "app/temp_files.h"
+#include "platform/file_io.h"
+#include "platform/private_temp_folder.h"
+#include "platform/run_program.h"
+#include "support/temp_dir.h"
+
+namespace vexlor {
+namespace {
+
+using testing::TempDir;
+
+TEST(PrivateTempFolder, UsesASafeRuntimeFolderElseMakesOneOfItsOwn) {
+  TempDir dir;
+  const std::string runtime = dir.File("runtime");
+  ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+  EXPECT_EQ(PrivateTempFolderFrom(runtime.c_str(), dir.path().c_str()), runtime + "/");
+
+  // A runtime folder others can read is not used; nor is a symbolic link to a private one.
+  ASSERT_EQ(::chmod(runtime.c_str(), 0755), 0);
+  const std::string own = dir.path() + "/vexlor-" + std::to_string(::geteuid()) + "/";
+  EXPECT_EQ(PrivateTempFolderFrom(runtime.c_str(), dir.path().c_str()), own);
+  struct stat info {};
+  ASSERT_EQ(::lstat(own.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+  TempDir other;
+  const std::string link = other.File("vexlor-" + std::to_string(::geteuid()));
+  ASSERT_EQ(::symlink(own.c_str(), link.c_str()), 0);
+  EXPECT_FALSE(PrivateTempFolderFrom(nullptr, other.path().c_str()));
+}
+
+TEST(RunProgram, StartsWithAnArgumentVectorAndWaits) {
+  TempDir dir;
+  const std::string target = dir.File("made by touch; echo not a shell");
+  EXPECT_TRUE(RunProgramAndWait("touch", {target}));
+  EXPECT_TRUE(IsExistingFile(target));
+  EXPECT_FALSE(RunProgramAndWait("vexlor-no-such-program", {}));
+}
+
+TEST(RunProgram, KillsAProgramThatRunsPastItsLimit) {
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(RunProgramAndWait("sleep", {"30"}, std::chrono::milliseconds(200)));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+TEST(FileIo, AtomicWriteReplacesOrLeavesTheOldFile) {
+  TempDir dir;
+  const std::string path = dir.File("settings.ini");
+  const std::uint8_t first[] = {'o', 'l', 'd'};
+  const std::uint8_t second[] = {'n', 'e', 'w', '!'};
+  ASSERT_TRUE(WriteFileAtomically(path, first));
+  ASSERT_TRUE(WriteFileAtomically(path, second));
+  EXPECT_EQ(testing::ReadBytes(path), std::vector<std::uint8_t>(std::begin(second), std::end(second)));
+  // A target that is a folder cannot be replaced; nothing is left behind.
+  const std::string folder = dir.File("folder");
+  std::filesystem::create_directory(folder);
+  EXPECT_FALSE(WriteFileAtomically(folder, first));
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+}
+
+TEST(FileIo, ReadWholeFileRefusesFoldersAndMissingFiles) {
+  TempDir dir;
+  EXPECT_FALSE(ReadWholeFile(dir.path()));
+  EXPECT_FALSE(ReadWholeFile(dir.File("missing")));
+  EXPECT_FALSE(ReadWholeFile(""));
+  const std::uint8_t bytes[] = {1, 2, 3};
+  EXPECT_EQ(ReadWholeFile(dir.Write("f", bytes))->size(), 3u);
+}
+
+TEST(TempFileSet, DeletesEveryRecordedFileAndToleratesMissingOnes) {
+  TempDir dir;
+  const std::uint8_t bytes[] = {1};
+  TempFileSet set;
+  set.Add(dir.Write("a.tmp", bytes));
+  set.Add(dir.File("never-written.tmp"));
+  set.DeleteAll();
+  EXPECT_FALSE(IsExistingFile(dir.File("a.tmp")));
+}
+
+}  // namespace
+}  // namespace vexlor

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/start_file_prefetch.h"
+#include "imaging/encoders/encoders.h"
+#include "support/fixtures.h"
+#include "support/temp_dir.h"
+
+namespace vexlor {
+namespace {
+
+using testing::MakeGradientImage;
+using testing::TempDir;
+
+std::string WritePng(const TempDir& dir, const std::string& name, int w, int h) {
+  const auto png = EncodePng(MakeGradientImage(w, h, 24), 24);
+  EXPECT_TRUE(png);
+  return dir.Write(name, *png);
+}
+
+TEST(StartFilePrefetch, HandsOverTheDecodedFileWhenItIsUnchanged) {
+  TempDir dir;
+  const std::string path = WritePng(dir, "a.png", 30, 20);
+  StartFilePrefetch prefetch;
+  prefetch.Start(path, LoaderEnvironment{});
+  prefetch.PublishDisplays({{1920, 1080}});
+  TempFileSet temp;
+  std::optional<LoadedImageRecord> record = prefetch.Take(path, temp);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->Path, path);
+  ASSERT_TRUE(record->Image);
+  EXPECT_EQ(record->Image->Width(), 30);
+  EXPECT_EQ(record->Height, 20);
+  EXPECT_FALSE(record->Shrunk);
+  EXPECT_NE(record->FileDate, 0);
+  // Only the first take can give a result.
+  EXPECT_FALSE(prefetch.Take(path, temp));
+}
+
+TEST(StartFilePrefetch, SmartShrinkUsesThePublishedDisplays) {
+  TempDir dir;
+  const std::string path = WritePng(dir, "big.png", 300, 200);
+  StartFilePrefetch prefetch;
+  prefetch.Start(path, LoaderEnvironment{});
+  prefetch.PublishDisplays({{100, 80}});
+  TempFileSet temp;
+  std::optional<LoadedImageRecord> record = prefetch.Take(path, temp);
+  ASSERT_TRUE(record);
+  EXPECT_TRUE(record->Shrunk);
+  EXPECT_EQ(record->Width, 150);
+  EXPECT_EQ(record->Height, 100);
+  EXPECT_EQ(record->FullWidth, 300);
+  ASSERT_TRUE(record->FullImage);
+}
+
+TEST(StartFilePrefetch, AnotherPathGetsNothing) {
+  TempDir dir;
+  const std::string path = WritePng(dir, "a.png", 8, 8);
+  const std::string other = WritePng(dir, "b.png", 8, 8);
+  StartFilePrefetch prefetch;
+  prefetch.Start(path, LoaderEnvironment{});
+  prefetch.PublishDisplays({});
+  TempFileSet temp;
+  EXPECT_FALSE(prefetch.Take(other, temp));
+}
+
+TEST(StartFilePrefetch, AFileChangedSinceTheDecodeIsNotHandedOver) {
+  TempDir dir;
+  const std::string path = WritePng(dir, "a.png", 8, 8);
+  StartFilePrefetch prefetch;
+  prefetch.Start(path, LoaderEnvironment{});
+  prefetch.PublishDisplays({});
+  // Most likely the worker has decoded the old file by now; whenever it ran, what is handed
+  // over is never the old content.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  WritePng(dir, "a.png", 9, 8);
+  TempFileSet temp;
+  const std::optional<LoadedImageRecord> record = prefetch.Take(path, temp);
+  if (record) {
+    EXPECT_EQ(record->Width, 9);
+  }
+}
+
+TEST(StartFilePrefetch, MissingOrUndecodableFilesGiveNothing) {
+  TempDir dir;
+  const std::uint8_t junk[] = {1, 2, 3, 4, 5};
+  const std::string bad = dir.Write("bad.png", junk);
+  for (const std::string& path : {bad, dir.File("missing.png")}) {
+    StartFilePrefetch prefetch;
+    prefetch.Start(path, LoaderEnvironment{});
+    prefetch.PublishDisplays({});
+    TempFileSet temp;
+    EXPECT_FALSE(prefetch.Take(path, temp));
+  }
+}
+
+TEST(StartFilePrefetch, WithoutDisplaySizesTheResultIsDroppedNotAwaitedForever) {
+  TempDir dir;
+  const std::string path = WritePng(dir, "a.png", 8, 8);
+  StartFilePrefetch prefetch;
+  prefetch.Start(path, LoaderEnvironment{});
+  TempFileSet temp;
+  EXPECT_FALSE(prefetch.Take(path, temp));
+}
+
+TEST(StartFilePrefetch, DestroyingAnUnusedPrefetchEndsItsWorker) {
+  TempDir dir;
+  const std::string path = WritePng(dir, "a.png", 8, 8);
+  StartFilePrefetch prefetch;
+  prefetch.Start(path, LoaderEnvironment{});
+}
+
+TEST(FileIdentity, ChangesWithSizeAndNotWithoutAChange) {
+  TempDir dir;
+  const std::string path = WritePng(dir, "a.png", 8, 8);
+  const auto first = ReadFileIdentity(path);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(ReadFileIdentity(path), first);
+  WritePng(dir, "a.png", 40, 40);
+  EXPECT_NE(ReadFileIdentity(path), first);
+  EXPECT_FALSE(ReadFileIdentity(dir.path()));
+  EXPECT_FALSE(ReadFileIdentity(dir.File("none")));
+}
+
+}  // namespace
+}  // namespace vexlor
