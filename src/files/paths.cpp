@@ -181,7 +181,8 @@ std::string UniqueFileName(std::string_view folder, std::string_view base,
                            std::string_view extension, PathStyle style) {
   const std::string prefix = FolderWithSeparator(folder, style) +
                              std::string(base.empty() ? std::string_view("temp") : base);
-  const std::string suffix = extension.empty() ? "" : "." + std::string(extension);
+  std::string suffix;
+  if (!extension.empty()) suffix.append(".").append(extension);
   std::string candidate = prefix + suffix;
   for (std::uint64_t n = 2; NameIsTaken(candidate); ++n) {
     candidate = prefix + "-" + std::to_string(n) + suffix;

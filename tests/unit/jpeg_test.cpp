@@ -28,7 +28,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 // ---- Files written by libjpeg itself, in forms our encoder never writes ----
 
-struct JpegSpec {
+struct JpegLayout {
   int width, height, components;
   J_COLOR_SPACE input_space;
   J_COLOR_SPACE file_space;
@@ -46,37 +46,37 @@ struct WriterContext {
   std::longjmp(reinterpret_cast<WriterContext*>(cinfo)->jump, 1);
 }
 
-bool WriteWithLibjpeg(WriterContext& context, const JpegSpec& spec, const Bytes& samples,
+bool WriteWithLibjpeg(WriterContext& context, const JpegLayout& layout, const Bytes& samples,
                       unsigned char** buffer, unsigned long* size) {
   j_compress_ptr cinfo = &context.cinfo;
   if (setjmp(context.jump)) return false;
   jpeg_mem_dest(cinfo, buffer, size);
-  cinfo->image_width = JDIMENSION(spec.width);
-  cinfo->image_height = JDIMENSION(spec.height);
-  cinfo->input_components = spec.components;
-  cinfo->in_color_space = spec.input_space;
+  cinfo->image_width = JDIMENSION(layout.width);
+  cinfo->image_height = JDIMENSION(layout.height);
+  cinfo->input_components = layout.components;
+  cinfo->in_color_space = layout.input_space;
   jpeg_set_defaults(cinfo);
-  jpeg_set_colorspace(cinfo, spec.file_space);
-  jpeg_set_quality(cinfo, spec.quality, TRUE);
-  if (spec.progressive) jpeg_simple_progression(cinfo);
+  jpeg_set_colorspace(cinfo, layout.file_space);
+  jpeg_set_quality(cinfo, layout.quality, TRUE);
+  if (layout.progressive) jpeg_simple_progression(cinfo);
   jpeg_start_compress(cinfo, TRUE);
   while (cinfo->next_scanline < cinfo->image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(samples.data()) +
-                   std::size_t(cinfo->next_scanline) * std::size_t(spec.width * spec.components);
+                   std::size_t(cinfo->next_scanline) * std::size_t(layout.width * layout.components);
     jpeg_write_scanlines(cinfo, &row, 1);
   }
   jpeg_finish_compress(cinfo);
   return true;
 }
 
-Bytes WriteJpegWithLibjpeg(const JpegSpec& spec, const Bytes& samples) {
+Bytes WriteJpegWithLibjpeg(const JpegLayout& layout, const Bytes& samples) {
   WriterContext context{};
   context.cinfo.err = jpeg_std_error(&context.error);
   context.error.error_exit = WriterFailed;
   jpeg_create_compress(&context.cinfo);
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
-  const bool ok = WriteWithLibjpeg(context, spec, samples, &buffer, &size);
+  const bool ok = WriteWithLibjpeg(context, layout, samples, &buffer, &size);
   jpeg_destroy_compress(&context.cinfo);
   Bytes out;
   if (ok) out.assign(buffer, buffer + size);

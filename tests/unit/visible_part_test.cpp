@@ -77,10 +77,23 @@ TEST(VisiblePart, TransparentPixelsDoNotTintTheirNeighbours) {
   ASSERT_TRUE(image);
   image->Row(0)[0] = MakePixel(255, 0, 0, 0);  // invisible red
   image->Row(0)[1] = MakePixel(0, 0, 255, 255);
+  // Half covered by opaque blue: premultiplied, blue equals alpha and no red leaks in.
   const std::vector<Pixel> out = Whole(*image, 1, 1);
   EXPECT_EQ(PixelRed(out[0]), 0u);
-  EXPECT_EQ(PixelBlue(out[0]), 255u);
   EXPECT_NEAR(int(PixelAlpha(out[0])), 128, 1);
+  EXPECT_EQ(PixelBlue(out[0]), PixelAlpha(out[0]));
+}
+
+TEST(VisiblePart, OneToOneWithAlphaGivesPremultipliedPixels) {
+  std::optional<Image> image = Image::Create(3, 1, 32, 0);
+  ASSERT_TRUE(image);
+  image->Row(0)[0] = MakePixel(200, 100, 50, 255);
+  image->Row(0)[1] = MakePixel(200, 100, 50, 51);
+  image->Row(0)[2] = MakePixel(255, 255, 255, 0);
+  const std::vector<Pixel> out = Whole(*image, 3, 1);
+  EXPECT_EQ(out[0], MakePixel(200, 100, 50, 255));
+  EXPECT_EQ(out[1], MakePixel(40, 20, 10, 51));
+  EXPECT_EQ(out[2], MakePixel(0, 0, 0, 0));
 }
 
 TEST(VisiblePart, RefusesPartsOutsideTheScaledImage) {

@@ -1,0 +1,178 @@
+#include "view/visible_part.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace vexlor {
+
+namespace {
+
+// The filter of one axis for a run of output indices: output k reads source indices
+// first[k] .. first[k] + count[k] - 1 with weights[offset[k] ...].
+struct AxisTaps {
+  std::vector<int> first;
+  std::vector<int> count;
+  std::vector<std::size_t> offset;
+  std::vector<float> weights;
+  int lowest = 0;   // smallest source index read
+  int highest = 0;  // largest source index read
+};
+
+// Output index i of an axis of n source pixels shown as m covers the source interval
+// [i * n / m, (i + 1) * n / m); the ends are exact in units of 1/m source pixel.
+void AddAreaTaps(AxisTaps& taps, std::int64_t n, std::int64_t m, std::int64_t i) {
+  const std::int64_t lo = i * n;
+  const std::int64_t hi = lo + n;
+  const std::int64_t j0 = lo / m;
+  const std::int64_t j1 = (hi - 1) / m;
+  taps.first.push_back(int(j0));
+  taps.count.push_back(int(j1 - j0 + 1));
+  for (std::int64_t j = j0; j <= j1; ++j) {
+    const std::int64_t covered = std::min(hi, (j + 1) * m) - std::max(lo, j * m);
+    taps.weights.push_back(float(double(covered) / double(n)));
+  }
+}
+
+// Catmull-Rom at the centre of output i; taps outside the image add to the edge pixel.
+void AddCubicTaps(AxisTaps& taps, int n, int m, std::int64_t i) {
+  const double s = std::clamp((double(i) + 0.5) * n / m - 0.5, 0.0, double(n - 1));
+  const int base = int(std::floor(s));
+  const double t = s - base;
+  const double w[4] = {0.5 * (-t * t * t + 2 * t * t - t), 0.5 * (3 * t * t * t - 5 * t * t + 2),
+                       0.5 * (-3 * t * t * t + 4 * t * t + t), 0.5 * (t * t * t - t * t)};
+  const int first = std::max(base - 1, 0);
+  const int last = std::min(base + 2, n - 1);
+  const std::size_t start = taps.weights.size();
+  taps.weights.resize(start + std::size_t(last - first + 1), 0.0f);
+  for (int k = 0; k < 4; ++k) {
+    const int j = std::clamp(base - 1 + k, 0, n - 1);
+    taps.weights[start + std::size_t(j - first)] += float(w[k]);
+  }
+  taps.first.push_back(first);
+  taps.count.push_back(last - first + 1);
+}
+
+// Taps for outputs start .. start + length - 1 of an axis of n source pixels shown as m.
+AxisTaps MakeAxisTaps(int n, int m, int start, int length) {
+  AxisTaps taps;
+  taps.first.reserve(std::size_t(length));
+  taps.count.reserve(std::size_t(length));
+  taps.offset.reserve(std::size_t(length));
+  for (int k = 0; k < length; ++k) {
+    taps.offset.push_back(taps.weights.size());
+    const std::int64_t i = std::int64_t(start) + k;
+    if (m <= n) {
+      AddAreaTaps(taps, n, m, i);
+    } else {
+      AddCubicTaps(taps, n, m, i);
+    }
+  }
+  taps.lowest = taps.first.front();
+  taps.highest = taps.first.back() + taps.count.back() - 1;
+  for (std::size_t k = 0; k < taps.first.size(); ++k) {
+    taps.lowest = std::min(taps.lowest, taps.first[k]);
+    taps.highest = std::max(taps.highest, taps.first[k] + taps.count[k] - 1);
+  }
+  return taps;
+}
+
+std::uint32_t ToByte(float v) {
+  if (!(v > 0.0f)) return 0;
+  if (v >= 255.0f) return 255;
+  return std::uint32_t(v + 0.5f);
+}
+
+// One output row: the vertical taps combine source rows into `line` (premultiplied floats over
+// the source columns the horizontal taps read), then the horizontal taps fill `out`.
+template <bool alpha>
+void ResampleRow(const Image& image, const AxisTaps& across, const AxisTaps& down, int k,
+                 std::vector<float>& line, Pixel* out) {
+  const int columns = across.highest - across.lowest + 1;
+  std::fill(line.begin(), line.end(), 0.0f);
+  const float* weights = &down.weights[down.offset[std::size_t(k)]];
+  for (int r = 0; r < down.count[std::size_t(k)]; ++r) {
+    const Pixel* src = image.Row(down.first[std::size_t(k)] + r) + across.lowest;
+    const float w = weights[r];
+    float* acc = line.data();
+    for (int x = 0; x < columns; ++x, acc += 4) {
+      const Pixel p = src[x];
+      const float wa = alpha ? w * float(PixelAlpha(p)) * (1.0f / 255.0f) : w;
+      acc[0] += wa * float(PixelRed(p));
+      acc[1] += wa * float(PixelGreen(p));
+      acc[2] += wa * float(PixelBlue(p));
+      acc[3] += wa;
+    }
+  }
+  for (std::size_t x = 0; x < across.first.size(); ++x) {
+    const float* hw = &across.weights[across.offset[x]];
+    const float* acc = &line[std::size_t(across.first[x] - across.lowest) * 4];
+    float r = 0, g = 0, b = 0, a = 0;
+    for (int t = 0; t < across.count[x]; ++t, acc += 4) {
+      r += hw[t] * acc[0];
+      g += hw[t] * acc[1];
+      b += hw[t] * acc[2];
+      a += hw[t] * acc[3];
+    }
+    if constexpr (!alpha) {
+      out[x] = MakePixel(ToByte(r), ToByte(g), ToByte(b));
+      continue;
+    }
+    // Premultiplied: no colour channel may exceed alpha.
+    const std::uint32_t alphaByte = ToByte(a * 255.0f);
+    out[x] = MakePixel(std::min(ToByte(r), alphaByte), std::min(ToByte(g), alphaByte),
+                       std::min(ToByte(b), alphaByte), alphaByte);
+  }
+}
+
+}  // namespace
+
+bool ResampleScaledPart(const Image& image, int scaledWidth, int scaledHeight, ScaledRect part,
+                        std::vector<Pixel>& out) {
+  if (image.IsEmpty() || scaledWidth < 1 || scaledHeight < 1 || part.width < 1 ||
+      part.height < 1 || part.x < 0 || part.y < 0 || part.width > scaledWidth - part.x ||
+      part.height > scaledHeight - part.y) {
+    return false;
+  }
+  try {
+    const AxisTaps across = MakeAxisTaps(image.Width(), scaledWidth, part.x, part.width);
+    const AxisTaps down = MakeAxisTaps(image.Height(), scaledHeight, part.y, part.height);
+    out.resize(std::size_t(part.width) * std::size_t(part.height));
+    std::vector<float> line(std::size_t(across.highest - across.lowest + 1) * 4);
+    for (int k = 0; k < part.height; ++k) {
+      Pixel* row = out.data() + std::size_t(k) * std::size_t(part.width);
+      if (image.HasAlpha()) {
+        ResampleRow<true>(image, across, down, k, line, row);
+      } else {
+        ResampleRow<false>(image, across, down, k, line, row);
+      }
+    }
+    return true;
+  } catch (const std::bad_alloc&) {
+    out.clear();
+    return false;
+  }
+}
+
+ScaledRect VisibleScaledRect(const DrawPlan& plan) {
+  return ScaledRect{plan.destination.x - plan.imageLeft, plan.destination.y - plan.imageTop,
+                    plan.destination.width, plan.destination.height};
+}
+
+const std::vector<Pixel>* VisiblePartCache::Render(const Image& image, const DrawPlan& plan) {
+  if (!plan.drawImage) return nullptr;
+  const Key key{&image,          image.Pixels(),    image.Width(),         image.Height(),
+                image.SelectedFrame(), plan.scaledWidth, plan.scaledHeight, VisibleScaledRect(plan)};
+  if (valid_ && key == key_) return &pixels_;
+  valid_ = ResampleScaledPart(image, plan.scaledWidth, plan.scaledHeight, key.part, pixels_);
+  key_ = key;
+  return valid_ ? &pixels_ : nullptr;
+}
+
+void VisiblePartCache::Clear() {
+  valid_ = false;
+  pixels_.clear();
+  pixels_.shrink_to_fit();
+}
+
+}  // namespace vexlor
