@@ -1,11 +1,3 @@
-#include <QApplication>
-#include <QWidget>
+#include "app/qt/process_entry.h"
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QWidget window;
-  window.setWindowTitle("Vexlor 1.8");
-  window.resize(640, 480);
-  window.show();
-  return app.exec();
-}
+int main(int argc, char** argv) { return vexlor::RunVexlor(argc, argv); }

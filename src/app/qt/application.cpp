@@ -1,0 +1,334 @@
+#include "app/qt/application.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+
+#include "app/command_line.h"
+#include "app/qt/handler_table.h"
+#include "app/start_file_prefetch.h"
+#include "files/paths.h"
+#include "platform/file_io.h"
+#include "platform/private_temp_folder.h"
+#include "view/qt/image_view.h"
+
+namespace vexlor {
+
+namespace {
+
+LoaderEnvironment MakeLoaderEnvironment(const AppSettings& settings) {
+  LoaderEnvironment environment;
+  environment.settings.LoadWEBPViaDWEBP = settings.load_webp_via_dwebp != 0;
+  environment.settings.DisableSmartShrink = settings.disable_smart_shrink != 0;
+  environment.displays = DisplaySizes;
+  environment.tempFolder = PrivateTempFolder().value_or(std::string());
+  return environment;
+}
+
+MainWindowOptions WindowOptions(const AppSettings& settings) {
+  MainWindowOptions options;
+  options.limitToWindowSize = settings.limit_to_window_size != 0;
+  options.invertWheelScroll = settings.invert_wheel_scroll != 0;
+  options.invertWheelZoom = settings.invert_wheel_zoom != 0;
+  options.showStatusbar = settings.show_statusbar != 0;
+  return options;
+}
+
+}  // namespace
+
+std::vector<DisplaySize> DisplaySizes() {
+  std::vector<DisplaySize> sizes;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const qreal ratio = screen->devicePixelRatio();
+    sizes.push_back(DisplaySize{int(std::lround(screen->size().width() * ratio)),
+                                int(std::lround(screen->size().height() * ratio))});
+  }
+  return sizes;
+}
+
+Application::Application(AppState& state, ApplicationHooks hooks)
+    : state_(state),
+      hooks_(std::move(hooks)),
+      loader_(MakeLoaderEnvironment(state.settings), state.tempFiles) {}
+
+Application::~Application() {
+  if (idleConnection_) QObject::disconnect(idleConnection_);
+}
+
+bool Application::CreateMainWindow() {
+  // The menu definition, shortcut overrides and menus join here once they exist.
+  window_ = std::make_unique<MainWindow>(*this, WindowOptions(state_.settings));
+  return true;
+}
+
+void Application::ContinueStartUp(const std::vector<std::string>& args) {
+  const CommandLine line = ParseCommandLine(args);
+  state_.childInstance = line.childInstance;
+  state_.pasteAtStart = line.pasteAtStart;
+  state_.startFile = line.startFile;
+
+  // The single-instance hand-off joins here.
+
+  if (!state_.startFile.empty()) {
+    const std::string path = NormalizePath(MakeAbsolutePath(state_.startFile, ""));
+    if (!OpenImageFile(path)) {
+      ShowOpenError(path);
+      RequestQuit();
+    }
+  }
+  // Only the start file can use the early decode.
+  prefetch_ = nullptr;
+  // Pasting at start joins here (when no image is shown).
+
+  if (!state_.quitRequested) {
+    window_->show();
+    window_->activateWindow();
+    state_.mainWindowShown = true;
+  }
+}
+
+void Application::RunEventLoop() {
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+    idleConnection_ = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                                       [this] { IdleStep(); });
+  }
+  const QMetaObject::Connection sessionEnd = QObject::connect(
+      qApp, &QGuiApplication::commitDataRequest, qApp, [this] { RequestQuit(); });
+  if (state_.quitRequested) {
+    // The loop's body runs once even when the quit came during start-up.
+    QCoreApplication::processEvents();
+  }
+  while (!state_.quitRequested) QApplication::exec();
+  QObject::disconnect(idleConnection_);
+  QObject::disconnect(sessionEnd);
+}
+
+void Application::ExitSequence() {
+  if (window_) window_->hide();
+  // Leaving fullscreen joins here.
+  if (window_) {
+    window_->View().Reset();
+    window_->Bar().Destroy();
+  }
+  windowViewVariant_ = nullptr;
+  ReleaseCurrentImage(state_.currentImage);
+  state_.tempFiles.DeleteAll();
+  state_.tempFiles = TempFileSet();
+  if (hooks_.saveSettings) hooks_.saveSettings(state_);
+  // Releasing the single-instance role joins here.
+  if (state_.editSettingsOnExit && hooks_.editSettingsFile) hooks_.editSettingsFile(state_);
+  window_.reset();
+}
+
+void Application::RequestQuit() {
+  state_.quitRequested = true;
+  // Every running event loop ends once the current event has been handled.
+  QCoreApplication::exit(0);
+}
+
+void Application::CloseWinCB() { RequestQuit(); }
+
+void Application::Close() {
+  // With an image in fullscreen this leaves fullscreen, once fullscreen exists.
+  RequestQuit();
+}
+
+void Application::EditPrefs() {
+  state_.editSettingsOnExit = true;
+  RequestQuit();
+}
+
+void Application::IdleStep() {
+  if (state_.pendingNavigation != 0) {
+    state_.pendingNavigation = 0;
+    return;
+  }
+  // The slideshow clock is checked here once the slideshow exists.
+}
+
+Image* Application::LoadImageFile(const std::string& path) {
+  if (prefetch_ != nullptr) {
+    StartFilePrefetch* prefetch = prefetch_;
+    prefetch_ = nullptr;
+    if (std::optional<LoadedImageRecord> ready = prefetch->Take(path, state_.tempFiles)) {
+      loader_.LoadedImage() = std::move(*ready);
+      return loader_.LoadedImage().Image.get();
+    }
+  }
+  return loader_.LoadImageFile(path);
+}
+
+bool Application::OpenImageFile(const std::string& path) {
+  bool result = false;
+  if (!path.empty() && IsExistingFile(path)) {
+    Image* image = LoadImageFile(path);
+    if (state_.mainWindowShown && window_ && window_->isMinimized()) {
+      if (state_.settings.window_max != 0) {
+        window_->showMaximized();
+      } else {
+        window_->showNormal();
+      }
+      window_->activateWindow();
+    }
+    if (image != nullptr) {
+      MakeImageCurrent();
+      // The file's EXIF orientation is applied here once rotation exists.
+      state_.settings.last_path = FolderPart(state_.currentImage.Path);
+      if (state_.mainWindowShown) SuspendWindowRedraw(true);
+      RefreshWindowView();
+      window_->View().SmartFit();
+      UpdateStatusBar();
+      UpdateTitle();
+      if (state_.mainWindowShown) SuspendWindowRedraw(false);
+      // Raising the window after an open, and the fullscreen view, join here.
+      result = true;
+    }
+  }
+  state_.openedByNavigation = false;
+  return result;
+}
+
+void Application::MakeImageCurrent() {
+  CurrentImageRecord& current = state_.currentImage;
+  if (current.HasImage()) ReleaseCurrentImage(current);
+  LoadedImageRecord& loaded = loader_.LoadedImage();
+  current.Path = loaded.Path;
+  current.Width = loaded.Width;
+  current.Height = loaded.Height;
+  current.FullWidth = loaded.FullWidth;
+  current.FullHeight = loaded.FullHeight;
+  current.Shrunk = loaded.Shrunk;
+  current.FullImage = std::move(loaded.FullImage);
+  current.FileDate = loaded.FileDate;
+  current.RotatedImages[0] = std::move(loaded.Image);
+  current.FrameCount = current.HasImage() ? current.Image()->FrameCount() : 0;
+  current.Animated = current.FrameCount >= 2;
+  // Animation playback starts here once it exists.
+  current.Rotation = 0;
+  current.SavedRotation = 0;
+  ++imageGeneration_;
+  // The browsing history notes the file here once it exists; it clears the navigation flag.
+  state_.openedByNavigation = false;
+}
+
+void Application::ShowOpenError(const std::string& path) {
+  QWidget* parent = state_.mainWindowShown ? window_.get() : nullptr;
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Vexlor"),
+                  QStringLiteral("Could not load image:\n") + QString::fromStdString(path),
+                  QMessageBox::Ok, parent);
+  box.exec();
+}
+
+void Application::RefreshWindowView() {
+  const CurrentImageRecord& current = state_.currentImage;
+  if (!current.HasImage()) {
+    windowViewGeneration_ = 0;
+    windowViewVariant_ = nullptr;
+    return;
+  }
+  const Image* variant = current.ShownImage();
+  if (imageGeneration_ != windowViewGeneration_ || variant != windowViewVariant_) {
+    const bool sameImage = imageGeneration_ == windowViewGeneration_;
+    window_->View().SetViewImage(variant, sameImage);
+    windowViewGeneration_ = imageGeneration_;
+    windowViewVariant_ = variant;
+  }
+  window_->View().FocusCanvas();
+}
+
+void Application::RefreshFullscreenView(ImageView& fullscreenView) {
+  const CurrentImageRecord& current = state_.currentImage;
+  if (!current.HasImage()) return;
+  if (fullscreenViewForgotten_) {
+    fullscreenViewGeneration_ = 0;
+    fullscreenViewVariant_ = nullptr;
+    fullscreenViewForgotten_ = false;
+  }
+  const Image* variant = current.ShownImage();
+  if (imageGeneration_ == fullscreenViewGeneration_) {
+    fullscreenView.SetViewImage(variant, true);
+  } else {
+    fullscreenView.SetViewImage(variant, false);
+    if (ShowsSmartFitInFullscreen(current.Path)) {
+      fullscreenView.SmartFit();
+    } else {
+      fullscreenView.ZoomToFit();
+    }
+  }
+  fullscreenViewGeneration_ = imageGeneration_;
+  fullscreenViewVariant_ = variant;
+  fullscreenView.FocusCanvas();
+}
+
+void Application::SuspendWindowRedraw(bool on) {
+  // Turning updates back on repaints the window and all its children once.
+  window_->setUpdatesEnabled(!on);
+}
+
+void Application::UpdateTitle() {
+  if (window_) window_->UpdateTitle(state_.currentImage);
+}
+
+void Application::UpdateStatusBar() {
+  if (window_) window_->UpdateStatusBar(state_.currentImage);
+}
+
+void Application::ShowTitleMessage(const std::string& text) {
+  if (window_) window_->ShowTitleMessage(text);
+}
+
+void Application::ToggleStatusbar() {
+  state_.settings.show_statusbar = state_.settings.show_statusbar != 0 ? 0 : 1;
+  window_->SetStatusBarShown(state_.settings.show_statusbar != 0);
+  if (state_.currentImage.HasImage()) window_->View().FocusCanvas();
+}
+
+ImageView& Application::CurrentView() { return window_->View(); }
+
+void Application::BindCommand(CommandId command, HandlerId handler) {
+  const auto [first, last] = bindings_.equal_range(command);
+  for (auto it = first; it != last; ++it) {
+    if (it->second == handler) return;
+  }
+  bindings_.emplace(command, handler);
+}
+
+void Application::UnbindCommand(CommandId command) { bindings_.erase(command); }
+
+void Application::FireCommand(CommandId command) {
+  const CommandId previous = currentCommand_;
+  currentCommand_ = command;
+  std::vector<HandlerId> handlers;
+  const auto [first, last] = bindings_.equal_range(command);
+  for (auto it = first; it != last; ++it) handlers.push_back(it->second);
+  for (HandlerId id : handlers) {
+    if (HandlerFunction run = FindHandlerFunction(id)) run(*this);
+  }
+  // The About box answers command 14 here once it exists.
+  currentCommand_ = previous;
+}
+
+void Application::OnCloseRequested() { CloseWinCB(); }
+
+void Application::OnFilesDropped(const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
+  const std::string path = MakeAbsolutePath(paths.front(), "");
+  if (IsExistingFolder(path)) {
+    state_.settings.last_path = FolderWithSeparator(path);
+    if (HandlerFunction open = FindHandlerFunction(HandlerId::OpenCB)) open(*this);
+    return;
+  }
+  if (!OpenImageFile(path)) ShowOpenError(path);
+}
+
+void Application::OnAnimationTick() {
+  // Animation playback advances frames here once it exists.
+}
+
+void Application::OnTitleMessageEnded() { UpdateTitle(); }
+
+}  // namespace vexlor

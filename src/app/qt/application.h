@@ -1,0 +1,121 @@
+#pragma once
+// The viewer application: start-up after the toolkit exists, the event loop with its idle
+// step, the exit sequence, and the one routine that opens a file into the viewer.
+
+#include <QMetaObject>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/command_ids.h"
+#include "app/qt/app_state.h"
+#include "imaging/loading.h"
+#include "windows/qt/main_window.h"
+
+namespace vexlor {
+
+class ImageView;
+class StartFilePrefetch;
+
+// The steps of start-up and exit that other parts of the program fill in.
+struct ApplicationHooks {
+  // Start-up steps 1 and 2: where the settings live, and reading them into state.settings.
+  std::function<void(AppState&)> loadSettings;
+  // Exit step 7: writing the settings.
+  std::function<void(AppState&)> saveSettings;
+  // Exit step 9: open the settings file in its editor (only when asked for).
+  std::function<void(AppState&)> editSettingsFile;
+};
+
+// The display sizes in device pixels, in the toolkit's order.
+std::vector<DisplaySize> DisplaySizes();
+
+class Application final : public MainWindowHost {
+ public:
+  Application(AppState& state, ApplicationHooks hooks);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // The start file may already be decoding; its result is used when it is still valid.
+  void UsePrefetch(StartFilePrefetch* prefetch) { prefetch_ = prefetch; }
+
+  // Start-up step 3; false when the window cannot be made (start-up then ends at once).
+  bool CreateMainWindow();
+  // Start-up steps 4 to 8: the command line, the start file, showing the window.
+  void ContinueStartUp(const std::vector<std::string>& args);
+  // Runs the event loop until RequestQuit.
+  void RunEventLoop();
+  void ExitSequence();
+
+  void RequestQuit();
+  // Handlers of Part "quit": the window-close event, #CMD_Close and Edit Settings File.
+  void CloseWinCB();
+  void Close();
+  void EditPrefs();
+  // Runs when the event queue has run empty.
+  void IdleStep();
+
+  // The single way to show a file; shows no message itself.
+  bool OpenImageFile(const std::string& path);
+  // Makes the last loaded image the current image.
+  void MakeImageCurrent();
+  void ShowOpenError(const std::string& path);
+
+  void RefreshWindowView();
+  // Shows the current image in the fullscreen view (while fullscreen is active): a new image
+  // at 100 % for drawings and icons, fitted to the display for everything else; a new
+  // rotation of the same image keeps the zoom.
+  void RefreshFullscreenView(ImageView& fullscreenView);
+  // Entering fullscreen: the fullscreen view has shown nothing yet.
+  void ForgetFullscreenView() { fullscreenViewForgotten_ = true; }
+  void SuspendWindowRedraw(bool on);
+  void UpdateTitle();
+  void UpdateStatusBar();
+  void ShowTitleMessage(const std::string& text);
+  void ToggleStatusbar();
+  // The fullscreen view while fullscreen is active, else the window view.
+  ImageView& CurrentView();
+
+  // Commands: each distinct handler bound to the number runs once; handlers read the
+  // number through CurrentCommand().
+  void BindCommand(CommandId command, HandlerId handler);
+  void UnbindCommand(CommandId command);
+  void FireCommand(CommandId command);
+  CommandId CurrentCommand() const { return currentCommand_; }
+
+  AppState& State() { return state_; }
+  MainWindow* Window() const { return window_.get(); }
+  ImageLoader& Loader() { return loader_; }
+
+  // MainWindowHost
+  void OnCloseRequested() override;
+  void OnFilesDropped(const std::vector<std::string>& paths) override;
+  void OnAnimationTick() override;
+  void OnTitleMessageEnded() override;
+
+ private:
+  Image* LoadImageFile(const std::string& path);
+
+  AppState& state_;
+  ApplicationHooks hooks_;
+  ImageLoader loader_;
+  StartFilePrefetch* prefetch_ = nullptr;
+  std::unique_ptr<MainWindow> window_;
+  // Which image the window view shows: the image (counted per MakeImageCurrent, since a new
+  // image may reuse an old one's address) and the rotated variant.
+  std::uint64_t imageGeneration_ = 0;
+  std::uint64_t windowViewGeneration_ = 0;
+  const Image* windowViewVariant_ = nullptr;
+  std::uint64_t fullscreenViewGeneration_ = 0;
+  const Image* fullscreenViewVariant_ = nullptr;
+  bool fullscreenViewForgotten_ = true;
+  std::multimap<CommandId, HandlerId> bindings_;
+  CommandId currentCommand_ = CMD_NoOp;
+  QMetaObject::Connection idleConnection_;
+};
+
+}  // namespace vexlor

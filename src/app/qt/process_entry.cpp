@@ -1,0 +1,78 @@
+#include "app/qt/process_entry.h"
+
+#include <QApplication>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/qt/application.h"
+#include "app/start_file_prefetch.h"
+#include "files/paths.h"
+#include "platform/private_temp_folder.h"
+
+namespace vexlor {
+
+namespace {
+
+// Settings are read and written once the settings subsystem is wired in; until then every run
+// starts from the defaults and writes nothing.
+ApplicationHooks DefaultHooks() {
+  ApplicationHooks hooks;
+  hooks.loadSettings = [](AppState& state) { state.settings = AppSettings(); };
+  hooks.saveSettings = [](AppState&) {};
+  hooks.editSettingsFile = [](AppState&) {};
+  return hooks;
+}
+
+// The start file is decoded while the toolkit starts. A start that hands its command line to a
+// running instance instead drops the result (after waiting for the worker at exit).
+void StartPrefetch(StartFilePrefetch& prefetch, const AppState& state,
+                   const std::vector<std::string>& args) {
+  const CommandLine line = ParseCommandLine(args);
+  if (line.startFile.empty()) return;
+  LoaderEnvironment environment;
+  environment.settings.LoadWEBPViaDWEBP = state.settings.load_webp_via_dwebp != 0;
+  environment.settings.DisableSmartShrink = state.settings.disable_smart_shrink != 0;
+  environment.tempFolder = PrivateTempFolder().value_or(std::string());
+  prefetch.Start(NormalizePath(MakeAbsolutePath(line.startFile, "")), std::move(environment));
+}
+
+int Run(int argc, char** argv) {
+  AppState state;
+  RegisterBuiltInNames(state.registry);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+
+  ApplicationHooks hooks = DefaultHooks();
+  hooks.loadSettings(state);
+
+  StartFilePrefetch prefetch;
+  StartPrefetch(prefetch, state, args);
+
+  // The toolkit sees only the program name: every argument is ours, even one that looks like
+  // a toolkit option.
+  static int toolkitArgc = 1;
+  QApplication toolkit(toolkitArgc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  prefetch.PublishDisplays(DisplaySizes());
+
+  Application application(state, std::move(hooks));
+  application.UsePrefetch(&prefetch);
+  if (!application.CreateMainWindow()) return 0;
+  application.ContinueStartUp(args);
+  application.RunEventLoop();
+  application.ExitSequence();
+  return 0;
+}
+
+}  // namespace
+
+int RunVexlor(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+}  // namespace vexlor

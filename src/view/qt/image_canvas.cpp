@@ -1,0 +1,59 @@
+#include "view/qt/image_canvas.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPaintEvent>
+
+namespace vexlor {
+
+namespace {
+
+// Our pixels as a QImage, without copying; valid while `pixels` lives.
+QImage WrapPixels(const Pixel* pixels, int width, int height, bool premultipliedAlpha) {
+  return QImage(reinterpret_cast<const uchar*>(pixels), width, height, qsizetype(width) * 4,
+                premultipliedAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+}
+
+}  // namespace
+
+ImageCanvas::ImageCanvas(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::ClickFocus);
+}
+
+void ImageCanvas::SetContent(const Image* image, const DrawPlan& plan, QColor background) {
+  image_ = image;
+  plan_ = plan;
+  background_ = background;
+}
+
+void ImageCanvas::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  const bool alpha = image_ != nullptr && image_->HasAlpha();
+  if (image_ == nullptr || image_->IsEmpty() || !plan_.drawImage || alpha) {
+    painter.fillRect(event->rect(), background_);
+  }
+  if (image_ == nullptr || image_->IsEmpty() || !plan_.drawImage) return;
+
+  // The plan is in device pixels; painting at the device pixel ratio keeps 100 % at one image
+  // pixel per screen pixel.
+  const qreal ratio = devicePixelRatioF();
+  const ViewRect& dst = plan_.destination;
+  const QRectF target(dst.x / ratio, dst.y / ratio, dst.width / ratio, dst.height / ratio);
+  painter.setCompositionMode(alpha ? QPainter::CompositionMode_SourceOver
+                                   : QPainter::CompositionMode_Source);
+
+  // An opaque image at 100 % is drawn straight from its pixels; everything else from the
+  // resampled (and, with alpha, premultiplied) visible part.
+  if (!alpha && plan_.scaledWidth == image_->Width() && plan_.scaledHeight == image_->Height()) {
+    const QImage whole = WrapPixels(image_->Pixels(), image_->Width(), image_->Height(), false);
+    const ScaledRect part = VisibleScaledRect(plan_);
+    painter.drawImage(target, whole, QRectF(part.x, part.y, part.width, part.height));
+    return;
+  }
+  const std::vector<Pixel>* pixels = cache_.Render(*image_, plan_);
+  if (pixels == nullptr) return;
+  painter.drawImage(target, WrapPixels(pixels->data(), dst.width, dst.height, alpha));
+}
+
+}  // namespace vexlor

@@ -1,0 +1,70 @@
+#pragma once
+// The image view widget: a container with a canvas child and two scroll bars, laid out and
+// drawn as the ImageViewModel says. All sizes given to the model are device pixels, so that
+// a zoom of 1.0 shows one image pixel per screen pixel on any display.
+
+#include <QColor>
+#include <QWidget>
+
+#include "imaging/image.h"
+#include "view/view_model.h"
+
+class QScrollBar;
+
+namespace vexlor {
+
+class ImageCanvas;
+
+class ImageView : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `options`: a set of ImageViewModel::NoHorizontalBar, NoVerticalBar and LimitToFit, or -1.
+  ImageView(QWidget* parent, std::int32_t options);
+
+  // Forgets the image; the canvas is hidden and the container shows the background.
+  void Reset();
+  void SetWheelOptions(bool invertScroll, bool invertZoom);
+  // Attaches an image (not owned; it must outlive its use here, or be replaced or reset).
+  void SetViewImage(const Image* image, bool keepZoom);
+  const Image* ViewImage() const { return image_; }
+
+  void SetZoom(double factor, bool aroundMouse);
+  void ZoomBy(int steps, bool aroundMouse);
+  void SetZoomPercent(double percent);
+  void ZoomToFit();
+  void SmartFit();
+  void ScrollTo(int x, int y);
+  void ScrollBy(int dx, int dy);
+  // A Windows colour value: red in the low byte.
+  void SetBackgroundColour(std::uint32_t colour);
+  void FocusCanvas();
+  // Tells the model the container's size. Runs on every resize event; call it after moving the
+  // view while its window is hidden, where Qt delays resize events until the window is shown.
+  void SyncContainerSize();
+
+  const ImageViewModel& Model() const { return model_; }
+  ImageCanvas* Canvas() const { return canvas_; }
+  QScrollBar* HorizontalBar() const { return horizontal_; }
+  QScrollBar* VerticalBar() const { return vertical_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Apply(ViewUpdates updates);
+  void ApplyLayout();
+  void ApplyBarPositions();
+  void OnBarMoved(ImageViewModel::Orientation bar, int position);
+  int ToDevice(int logical) const;
+  QRect ToLogical(const ViewRect& rect) const;
+
+  ImageViewModel model_;
+  const Image* image_ = nullptr;
+  QColor background_;
+  ImageCanvas* canvas_ = nullptr;
+  QScrollBar* horizontal_ = nullptr;
+  QScrollBar* vertical_ = nullptr;
+};
+
+}  // namespace vexlor

@@ -1,0 +1,157 @@
+#include "windows/qt/main_window.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QScreen>
+#include <QUrl>
+#include <array>
+
+#include "platform/file_io.h"
+#include "view/qt/image_view.h"
+#include "view/view_model.h"
+#include "windows/window_texts.h"
+
+namespace vexlor {
+
+namespace {
+
+constexpr std::array<int, 3> kStatusFieldWidths = {StatusBar::kIgnore, StatusBar::kIgnore,
+                                                    StatusBar::kIgnore};
+
+bool HasLocalFiles(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls()) return false;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(MainWindowHost& host, const MainWindowOptions& options)
+    : QWidget(nullptr), host_(host) {
+  setWindowTitle(QString::fromUtf8(kPlainWindowTitle));
+  resize(kDefaultClientWidth, kDefaultClientHeight);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect area = QRect(QPoint(0, 0), size());
+    area.moveCenter(screen->availableGeometry().center());
+    move(area.topLeft());
+  }
+
+  view_ = new ImageView(this, options.limitToWindowSize ? std::int32_t(ImageViewModel::LimitToFit) : -1);
+  view_->setGeometry(0, 0, 10, 10);
+  view_->SyncContainerSize();
+  view_->Reset();
+  view_->SetWheelOptions(options.invertWheelScroll, options.invertWheelZoom);
+
+  animationTimer_.setInterval(kAnimationIntervalMs);
+  connect(&animationTimer_, &QTimer::timeout, this, [this] { host_.OnAnimationTick(); });
+  animationTimer_.start();
+  titleTimer_.setSingleShot(true);
+  titleTimer_.setInterval(kTitleMessageMs);
+  connect(&titleTimer_, &QTimer::timeout, this, [this] { host_.OnTitleMessageEnded(); });
+
+  statusBar_ = StatusBar::Create(this, kStatusFieldWidths);
+  if (!options.showStatusbar) statusBar_->Hide();
+  statusBar_->ClearAll(StatusBar::kCentred);
+
+  setMinimumSize(kMinClientWidth, kMinClientHeight);
+  TrackWindowGeometry();
+  setAcceptDrops(true);
+
+  // The default background is the palette's window colour (the system colour of menus).
+  const QColor window = palette().color(QPalette::Window);
+  view_->SetBackgroundColour(std::uint32_t(window.red()) | std::uint32_t(window.green()) << 8 |
+                             std::uint32_t(window.blue()) << 16);
+}
+
+MainWindow::~MainWindow() { statusBar_.reset(); }
+
+void MainWindow::UpdateTitle(const CurrentImageRecord& current) {
+  setWindowTitle(QString::fromStdString(WindowTitleText(current)));
+}
+
+void MainWindow::UpdateStatusBar(const CurrentImageRecord& current) {
+  const std::optional<std::uint64_t> size =
+      current.HasImage() && !current.Path.empty() ? FileSize(current.Path) : std::nullopt;
+  const std::array<std::string, 3> texts = StatusBarTexts(current, size);
+  for (int i = 0; i < 3; ++i) statusBar_->SetField(i, texts[std::size_t(i)], StatusBar::kIgnore);
+}
+
+void MainWindow::ShowTitleMessage(const std::string& text) {
+  setWindowTitle(QString::fromStdString(text));
+  titleTimer_.start();
+}
+
+void MainWindow::SetStatusBarShown(bool shown) {
+  if (shown) {
+    statusBar_->Show();
+  } else {
+    statusBar_->Hide();
+  }
+  TrackWindowGeometry();
+}
+
+void MainWindow::TrackWindowGeometry() {
+  if (isMaximized()) {
+    geometry_.maximized = true;
+  } else if (!isMinimized()) {
+    geometry_.maximized = false;
+    geometry_.frame = frameGeometry();
+    geometry_.clientWidth = width();
+    geometry_.clientHeight = height();
+  }
+  if (QScreen* current = screen()) {
+    geometry_.monitor = int(QGuiApplication::screens().indexOf(current));
+  }
+  if (isMinimized()) return;
+  const int barHeight = statusBar_ ? statusBar_->Height() : 0;
+  view_->setGeometry(0, 0, width(), std::max(height() - barHeight, 0));
+  view_->SyncContainerSize();
+  if (statusBar_ && statusBar_->Bar()) {
+    statusBar_->Bar()->setGeometry(0, height() - barHeight, width(), barHeight);
+  }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // The window goes away only in the exit sequence.
+  event->ignore();
+  host_.OnCloseRequested();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  TrackWindowGeometry();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  TrackWindowGeometry();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) TrackWindowGeometry();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (HasLocalFiles(event->mimeData())) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  std::vector<std::string> paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+  }
+  if (paths.empty()) return;
+  event->acceptProposedAction();
+  // Handled once the drop has completed, so that a message box does not run inside it.
+  QMetaObject::invokeMethod(
+      this, [this, paths = std::move(paths)] { host_.OnFilesDropped(paths); },
+      Qt::QueuedConnection);
+}
+
+}  // namespace vexlor

@@ -1,0 +1,133 @@
+# Shared by the end-to-end tests: a private X server, the viewer under test and screenshots.
+# Every wait is bounded; everything started here is stopped on exit.
+
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+SCREEN_PY="$E2E_DIR/screen.py"
+SCREEN_W=1024
+SCREEN_H=768
+XVFB_PID=
+VIEWER_PID=
+WORK=$(mktemp -d)
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$WORK/viewer.log" ] && sed 's/^/  viewer: /' "$WORK/viewer.log" >&2
+  exit 1
+}
+
+cleanup() {
+  if [ -n "$VIEWER_PID" ] && kill -0 "$VIEWER_PID" 2>/dev/null; then
+    kill "$VIEWER_PID" 2>/dev/null
+    wait "$VIEWER_PID" 2>/dev/null
+  fi
+  if [ -n "$XVFB_PID" ]; then
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+  fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP PIPE
+
+# Should this script be killed outright (a test time-out), the X server goes too, and the
+# viewer with it when its display connection breaks.
+start_watchdog() {
+  local script=$$ server=$XVFB_PID
+  (
+    while kill -0 "$script" 2>/dev/null; do sleep 1; done
+    kill "$server" 2>/dev/null
+  ) >/dev/null 2>&1 &
+}
+
+# Starts Xvfb on the first free display number from 90 and exports DISPLAY.
+start_xvfb() {
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    local n
+    for n in $(seq 90 140); do
+      [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
+    done
+    Xvfb ":$n" -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    local i
+    for i in $(seq 100); do
+      if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+        export DISPLAY=":$n"
+        start_watchdog
+        return 0
+      fi
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=
+  done
+  fail "Xvfb did not start"
+}
+
+# Starts the viewer in the background with the given arguments (in $WORK).
+start_viewer() {
+  (cd "$WORK" && exec env -u XDG_RUNTIME_DIR "$VEXLOR" "$@") >"$WORK/viewer.log" 2>&1 &
+  VIEWER_PID=$!
+}
+
+# Waits up to $2 seconds (default 15) for a visible window whose name matches the regular
+# expression $1; prints its id.
+wait_for_window() {
+  local pattern=$1 limit=${2:-15} id i
+  for i in $(seq $((limit * 10))); do
+    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to $1 seconds for the viewer to end; its exit code goes to VIEWER_RC.
+wait_for_exit() {
+  local limit=$1 i
+  for i in $(seq $((limit * 10))); do
+    if ! kill -0 "$VIEWER_PID" 2>/dev/null; then
+      wait "$VIEWER_PID"
+      VIEWER_RC=$?
+      VIEWER_PID=
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Asks the window $1 to close and expects the viewer to end with exit code 0.
+close_and_expect_clean_exit() {
+  python3 "$SCREEN_PY" close "$1" || fail "could not send the close request"
+  wait_for_exit 10 || fail "the viewer did not end after its window was closed"
+  [ "$VIEWER_RC" = 0 ] || fail "exit code $VIEWER_RC after closing the window"
+}
+
+shoot() {
+  xwd -root -silent >"$WORK/$1" || fail "no screenshot"
+}
+
+# Window geometry of $1 into WIN_X, WIN_Y, WIN_W, WIN_H.
+window_geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$1" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/WIN_\1=/p')"
+  WIN_W=$WIN_WIDTH
+  WIN_H=$WIN_HEIGHT
+}
+
+# Polls screenshots for up to $2 seconds until a colour appears ("R G B"); the last
+# screenshot stays in $WORK/$1.
+shoot_until_colour() {
+  local name=$1 limit=$2 colour=$3 i
+  for i in $(seq $((limit * 4))); do
+    shoot "$name"
+    set -- $(python3 "$SCREEN_PY" box "$WORK/$name" $colour 3)
+    [ "$5" -gt 0 ] && return 0
+    sleep 0.25
+  done
+  return 1
+}

@@ -1,0 +1,205 @@
+#!/usr/bin/env python3
+"""Helpers for the end-to-end tests: fixture images, reading XWD screenshots, closing a window.
+
+  screen.py png PATH W H R G B [A]        a PNG of one colour
+  screen.py photo PATH W H                a photo-like PPM (soft gradients and noise)
+  screen.py box SHOT R G B TOL            bounding box "x y w h count" of one colour
+  screen.py pixel SHOT X Y                "r g b" of one pixel
+  screen.py match SHOT REF.ppm X Y0 Y1    best mean difference of REF placed at (X, y), y in Y0..Y1:
+                                          prints "y difference"
+  screen.py close WINDOW                  asks a window to close, as a window manager would
+"""
+import ctypes
+import random
+import struct
+import sys
+import zlib
+
+
+def write_png(path, w, h, rgba):
+    row = b"\x00" + bytes(rgba) * w
+    raw = row * h
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+    header = struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+                chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def write_photo_ppm(path, w, h):
+    rng = random.Random(7)
+    out = bytearray()
+    for y in range(h):
+        for x in range(w):
+            r = (x * 255) // max(w - 1, 1)
+            g = (y * 255) // max(h - 1, 1)
+            b = ((x + y) * 127) // max(w + h - 2, 1) + 64
+            n = rng.randint(-6, 6)
+            out += bytes(max(0, min(255, v + n)) for v in (r, g, b))
+    with open(path, "wb") as f:
+        f.write(b"P6\n%d %d\n255\n" % (w, h) + bytes(out))
+
+
+def read_ppm(path):
+    data = open(path, "rb").read()
+    fields = []
+    pos = 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos)
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    w, h = int(fields[1]), int(fields[2])
+    pixels = data[pos + 1:pos + 1 + w * h * 3]
+    return w, h, pixels
+
+
+class Shot:
+    """An XWD screenshot of a TrueColor screen (as Xvfb makes them)."""
+
+    def __init__(self, path):
+        data = open(path, "rb").read()
+        fields = struct.unpack(">25I", data[:100])
+        header_size = fields[0]
+        self.width, self.height = fields[4], fields[5]
+        byte_order = fields[7]
+        bits = fields[11]
+        self.stride = fields[12]
+        masks = fields[14:17]
+        colours = fields[19]
+        if bits not in (24, 32):
+            raise SystemExit("unsupported XWD: %d bits per pixel" % bits)
+        self.bytes = bits // 8
+        self.little = byte_order == 0
+        self.pixels = data[header_size + colours * 12:]
+        self.shifts = [(m, (m & -m).bit_length() - 1) for m in masks]
+        # Where each of red, green and blue sits within a pixel's bytes.
+        self.offsets = [s // 8 if self.little else self.bytes - 1 - s // 8 for _, s in self.shifts]
+
+    def rgb(self, x, y):
+        at = y * self.stride + x * self.bytes
+        v = int.from_bytes(self.pixels[at:at + self.bytes], "little" if self.little else "big")
+        return tuple((v & m) >> s for m, s in self.shifts)
+
+
+def box(shot, colour, tol):
+    # Channel by channel with byte translation tables: fast enough in plain Python.
+    tables = []
+    for c in colour:
+        tables.append(bytes(1 if abs(v - c) <= tol else 0 for v in range(256)))
+    x0 = y0 = 1 << 30
+    x1 = y1 = -1
+    count = 0
+    width = shot.width
+    for y in range(shot.height):
+        row = shot.pixels[y * shot.stride:y * shot.stride + width * shot.bytes]
+        hits = None
+        for offset, table in zip(shot.offsets, tables):
+            plane = int.from_bytes(row[offset::shot.bytes].translate(table), "big")
+            hits = plane if hits is None else hits & plane
+        if not hits:
+            continue
+        line = hits.to_bytes(width, "big")
+        count += line.count(1)
+        x0 = min(x0, line.find(1))
+        x1 = max(x1, line.rfind(1))
+        y0 = min(y0, y)
+        y1 = y
+    if count == 0:
+        return "0 0 0 0 0"
+    return "%d %d %d %d %d" % (x0, y0, x1 - x0 + 1, y1 - y0 + 1, count)
+
+
+def difference(shot, ref, w, h, x, y):
+    total = 0
+    for j in range(h):
+        for i in range(w):
+            p = shot.rgb(x + i, y + j)
+            k = (j * w + i) * 3
+            total += abs(p[0] - ref[k]) + abs(p[1] - ref[k + 1]) + abs(p[2] - ref[k + 2])
+    return total / (w * h * 3)
+
+
+def match(shot, ref_path, x, y0, y1):
+    w, h, ref = read_ppm(ref_path)
+    # The image's top edge: the first pixel of its middle column that is not background.
+    background = shot.rgb(x - 3, y0)
+    top = next((y for y in range(y0, y1 + 1) if shot.rgb(x + w // 2, y) != background), None)
+    candidates = [top] if top is not None else range(y0, y1 + 1)
+    best = None
+    for y in candidates:
+        if y < 0 or y + h > shot.height or x < 0 or x + w > shot.width:
+            continue
+        diff = difference(shot, ref, w, h, x, y)
+        if best is None or diff < best[1]:
+            best = (y, diff)
+    return "%d %.3f" % best if best else "-1 999"
+
+
+class XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+def close_window(window):
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(XEvent)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        raise SystemExit("no display")
+    event = XEvent()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.window = window
+    event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    event.xclient.data[1] = 0  # CurrentTime
+    x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
+    x11.XFlush(display)
+    x11.XCloseDisplay(display)
+
+
+def main(argv):
+    command = argv[1]
+    if command == "png":
+        rgba = [int(v) for v in argv[5:9]] + ([255] if len(argv) < 9 else [])
+        write_png(argv[2], int(argv[3]), int(argv[4]), rgba[:4])
+    elif command == "photo":
+        write_photo_ppm(argv[2], int(argv[3]), int(argv[4]))
+    elif command == "box":
+        print(box(Shot(argv[2]), [int(v) for v in argv[3:6]], int(argv[6])))
+    elif command == "pixel":
+        print("%d %d %d" % Shot(argv[2]).rgb(int(argv[3]), int(argv[4])))
+    elif command == "match":
+        print(match(Shot(argv[2]), argv[3], int(argv[4]), int(argv[5]), int(argv[6])))
+    elif command == "close":
+        close_window(int(argv[2]))
+    else:
+        raise SystemExit(__doc__)
+
+
+if __name__ == "__main__":
+    main(sys.argv)

@@ -1,0 +1,77 @@
+#include "app_fixture.h"
+
+#include <gif_lib.h>
+
+#include <QElapsedTimer>
+#include <QWindow>
+#include <vector>
+
+#include "imaging/encoders/encoders.h"
+#include "support/fixtures.h"
+
+namespace vexlor::testing {
+
+namespace {
+
+int AppendGifBytes(GifFileType* gif, const GifByteType* data, int length) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
+  out->insert(out->end(), data, data + length);
+  return length;
+}
+
+std::vector<std::uint8_t> EncodeAnimatedGif(int width, int height, int frames) {
+  std::vector<std::uint8_t> out;
+  int error = 0;
+  GifFileType* gif = EGifOpen(&out, AppendGifBytes, &error);
+  if (!gif) return {};
+  const GifColorType colours[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  ColorMapObject* map = GifMakeMapObject(4, colours);
+  EGifSetGifVersion(gif, true);
+  bool ok = EGifPutScreenDesc(gif, width, height, 2, 0, map) == GIF_OK;
+  std::vector<GifPixelType> line(std::size_t(width), 0);
+  for (int frame = 0; frame < frames && ok; ++frame) {
+    const GifByteType control[4] = {0x04, 10, 0, 0};
+    ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control) == GIF_OK &&
+         EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
+    for (int y = 0; y < height && ok; ++y) {
+      std::fill(line.begin(), line.end(), GifPixelType(1 + frame % 3));
+      ok = EGifPutLine(gif, line.data(), width) == GIF_OK;
+    }
+  }
+  ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
+  GifFreeMapObject(map);
+  return ok ? out : std::vector<std::uint8_t>();
+}
+
+}  // namespace
+
+std::string AppTest::WritePng(const std::string& name, const Image& image) {
+  const auto png = EncodePng(image, image.Depth());
+  EXPECT_TRUE(png);
+  return dir_.Write(name, *png);
+}
+
+std::string AppTest::WritePng(const std::string& name, int width, int height) {
+  return WritePng(name, MakeGradientImage(width, height, 24));
+}
+
+std::string AppTest::WriteGif(const std::string& name, int width, int height, int frames) {
+  const std::vector<std::uint8_t> gif = EncodeAnimatedGif(width, height, frames);
+  EXPECT_FALSE(gif.empty());
+  return dir_.Write(name, gif);
+}
+
+void AppTest::ShowWindow() {
+  Window().show();
+  state_.mainWindowShown = true;
+  QElapsedTimer clock;
+  clock.start();
+  while (!(Window().windowHandle() && Window().windowHandle()->isExposed()) &&
+         clock.elapsed() < 5000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  ASSERT_TRUE(Window().windowHandle() && Window().windowHandle()->isExposed());
+  QApplication::processEvents();
+}
+
+}  // namespace vexlor::testing

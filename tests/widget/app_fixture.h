@@ -1,0 +1,41 @@
+#pragma once
+// A viewer application with its main window, for widget tests, and image files to open.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <memory>
+#include <string>
+
+#include "app/qt/application.h"
+#include "imaging/image.h"
+#include "support/temp_dir.h"
+
+namespace vexlor::testing {
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app_ = std::make_unique<Application>(state_, ApplicationHooks{});
+    ASSERT_TRUE(app_->CreateMainWindow());
+  }
+  void TearDown() override {
+    app_->ExitSequence();
+    app_.reset();
+  }
+
+  // Writes the image as a PNG file named `name` and returns its path.
+  std::string WritePng(const std::string& name, const Image& image);
+  std::string WritePng(const std::string& name, int width, int height);
+  // An animated GIF of `frames` frames.
+  std::string WriteGif(const std::string& name, int width, int height, int frames);
+  void ShowWindow();
+
+  MainWindow& Window() { return *app_->Window(); }
+
+  TempDir dir_;
+  AppState state_;
+  std::unique_ptr<Application> app_;
+};
+
+}  // namespace vexlor::testing
