@@ -105,6 +105,23 @@ void Image::ReplacePixels(std::unique_ptr<Pixel[]> pixels, int width, int height
   height_ = height;
 }
 
+std::optional<Image> Image::NewWithSize(int width, int height) const {
+  auto image = CreateUninitialised(width, height, depth_);
+  if (!image) return std::nullopt;
+  image->sourceDepth_ = sourceDepth_;
+  image->hasSurface_ = hasSurface_;
+  if (frames_) {
+    try {
+      image->frames_ = frames_->Clone();
+    } catch (const std::bad_alloc&) {
+      return std::nullopt;
+    }
+    if (!image->frames_) return std::nullopt;
+    image->selectedFrame_ = selectedFrame_;
+  }
+  return image;
+}
+
 std::optional<Image> Image::Copy() const {
   if (!pixels_) return Image();
   auto copy = CreateUninitialised(width_, height_, depth_);

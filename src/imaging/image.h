@@ -101,6 +101,9 @@ class Image {
 
   // A deep copy (frames included); none when memory runs out.
   std::optional<Image> Copy() const;
+  // A new image of another size with this one's depth, source depth and frames, its pixels
+  // left for the caller to fill; none when the size is not acceptable or memory runs out.
+  std::optional<Image> NewWithSize(int width, int height) const;
 
  private:
   int width_ = 0;

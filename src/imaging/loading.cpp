@@ -111,10 +111,11 @@ void ImageLoader::SmartShrink() {
   if (!loaded_.Image || env_.settings.DisableSmartShrink || !env_.displays) return;
   const std::optional<DisplaySize> size = SmartShrinkSize(loaded_.Width, loaded_.Height, env_.displays());
   if (!size) return;
-  std::optional<Image> full = loaded_.Image->Copy();
-  if (!full) return;
-  if (!ResizeImage(*loaded_.Image, size->width, size->height)) return;
-  loaded_.FullImage = std::make_unique<Image>(std::move(*full));
+  // The decoded image itself becomes the full-size copy, which saves copying it.
+  std::optional<Image> shrunk = ResizedCopy(*loaded_.Image, size->width, size->height);
+  if (!shrunk) return;
+  loaded_.FullImage = std::move(loaded_.Image);
+  loaded_.Image = std::make_unique<Image>(std::move(*shrunk));
   loaded_.Shrunk = true;
   loaded_.Width = loaded_.Image->Width();
   loaded_.Height = loaded_.Image->Height();

@@ -478,6 +478,15 @@ bool ResamplePixels(const Pixel* src, int src_w, int src_h, Pixel* dst, int dst_
   }
 }
 
+std::optional<Image> ResizedCopy(const Image& image, int width, int height) {
+  if (image.IsEmpty()) return std::nullopt;
+  std::optional<Image> resized = image.NewWithSize(width, height);
+  if (!resized || !ResamplePixels(image.Pixels(), image.Width(), image.Height(), resized->Pixels(),
+                                  width, height, image.HasAlpha()))
+    return std::nullopt;
+  return resized;
+}
+
 bool ResizeImage(Image& image, int width, int height) {
   if (image.IsEmpty() || !IsAcceptableImageSize(width, height)) return false;
   std::unique_ptr<Pixel[]> pixels;

@@ -14,4 +14,8 @@ bool ResamplePixels(const Pixel* src, int src_w, int src_h, Pixel* dst, int dst_
 // not acceptable or memory runs out.
 bool ResizeImage(Image& image, int width, int height);
 
+// A smoothly resampled copy of the image (frames included); none when the size is not
+// acceptable or memory runs out.
+std::optional<Image> ResizedCopy(const Image& image, int width, int height);
+
 }  // namespace vexlor

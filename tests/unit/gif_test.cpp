@@ -337,6 +337,16 @@ TEST(GifDecoder, ResizedAnimationStillSelectsFrames) {
   ASSERT_TRUE(image->SelectFrame(0));
   EXPECT_TRUE(near(24, 24, kRed));
   EXPECT_TRUE(near(8, 8, kRed));
+
+  // A resized copy (as smart shrink makes) plays on its own.
+  auto half = ResizedCopy(*image, 16, 16);
+  ASSERT_TRUE(half);
+  ASSERT_EQ(half->FrameCount(), 3);
+  ASSERT_TRUE(half->SelectFrame(2));
+  EXPECT_EQ(At(*half, 4, 4), At(*half, 5, 5));
+  EXPECT_NEAR(int(PixelBlue(At(*half, 4, 4))), 255, 2);
+  EXPECT_NEAR(int(PixelGreen(At(*half, 12, 12))), 255, 2);
+  EXPECT_TRUE(near(8, 8, kRed));  // the source stays on its own frame
 }
 
 // One frame whose row y has index y % 8, stored interlaced.

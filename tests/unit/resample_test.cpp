@@ -261,6 +261,20 @@ TEST(ResizeImage, ResizesInPlaceAndKeepsTheDepth) {
   }
 }
 
+TEST(ResizedCopy, LeavesTheSourceAndKeepsDepthAndSourceDepth) {
+  auto image = Image::Create(8, 6, 32, MakePixel(90, 80, 70, 60));
+  ASSERT_TRUE(image);
+  image->SetSourceDepth(8);
+  auto copy = ResizedCopy(*image, 4, 3);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->Width(), 4);
+  EXPECT_EQ(copy->Depth(), 32);
+  EXPECT_EQ(copy->SourceDepth(), 8);
+  EXPECT_EQ(*ReadPixel(*copy, 3, 2), MakePixel(90, 80, 70, 60));
+  EXPECT_EQ(image->Width(), 8);
+  EXPECT_FALSE(ResizedCopy(*image, 0, 3));
+}
+
 TEST(ResizeImage, RefusesUnacceptableSizesAndLeavesTheImage) {
   auto image = Image::Create(4, 4, 24, MakePixel(1, 2, 3));
   ASSERT_TRUE(image);
