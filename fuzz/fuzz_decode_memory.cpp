@@ -4,7 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "imaging/image.h"
 #include "imaging/general_loader.h"
+
+// Tiny inputs may declare huge images; a lower size limit keeps every input quick to check.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  vexlor::LowerMaxImagePixels(std::uint64_t(1) << 22);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto image = vexlor::DecodeImageMemory(vexlor::ByteSpan(data, size));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "imaging/image.h"
 #include "imaging/decoders/decoders.h"
 #include "imaging/ico_reader.h"
 
@@ -36,6 +37,12 @@ bool EntryDeclaresHugeImage(ByteSpan file, int index) {
 }
 
 }  // namespace
+
+// Tiny inputs may declare huge images; a lower size limit keeps every input quick to check.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  vexlor::LowerMaxImagePixels(std::uint64_t(1) << 22);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const ByteSpan bytes(data, size);

@@ -1,6 +1,7 @@
 #include "imaging/image.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -27,10 +28,20 @@ void MakeOpaque(Pixel* pixels, std::size_t count) {
 
 }  // namespace
 
+namespace {
+std::atomic<std::uint64_t> max_image_pixels{kMaxImagePixels};
+}  // namespace
+
+std::uint64_t MaxImagePixels() { return max_image_pixels.load(std::memory_order_relaxed); }
+
+void LowerMaxImagePixels(std::uint64_t limit) {
+  if (limit < MaxImagePixels()) max_image_pixels.store(limit, std::memory_order_relaxed);
+}
+
 bool IsAcceptableImageSize(std::int64_t width, std::int64_t height) {
   if (width <= 0 || height <= 0) return false;
   if (width > (std::int64_t(1) << 30) || height > (std::int64_t(1) << 30)) return false;
-  return std::uint64_t(width) * std::uint64_t(height) <= kMaxImagePixels;
+  return std::uint64_t(width) * std::uint64_t(height) <= MaxImagePixels();
 }
 
 std::optional<Image> Image::CreateUninitialised(int width, int height, int depth) {

@@ -24,6 +24,11 @@ constexpr unsigned PixelAlpha(Pixel p) { return p >> 24; }
 // the program allocate gigabytes.
 constexpr std::uint64_t kMaxImagePixels = std::uint64_t(1) << 29;
 
+// The limit in force: kMaxImagePixels unless lowered. The fuzz targets lower it, so that tiny
+// inputs declaring huge images stay quick to check.
+std::uint64_t MaxImagePixels();
+void LowerMaxImagePixels(std::uint64_t limit);
+
 // True when width x height is a size the program is willing to allocate.
 bool IsAcceptableImageSize(std::int64_t width, std::int64_t height);
 

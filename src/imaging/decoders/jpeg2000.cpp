@@ -112,7 +112,7 @@ class Channel {
   bool Init(const opj_image_t& image, const opj_image_comp_t& comp, int width) {
     if (!comp.data || comp.w == 0 || comp.h == 0 || comp.dx == 0 || comp.dy == 0 ||
         comp.prec == 0 || comp.prec > 31 ||
-        std::uint64_t(comp.w) * comp.h > kMaxImagePixels)
+        std::uint64_t(comp.w) * comp.h > MaxImagePixels())
       return false;
     comp_ = &comp;
     image_ = &image;
