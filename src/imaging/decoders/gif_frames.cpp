@@ -17,7 +17,7 @@ bool Contains(const Rect& outer, const Rect& inner) {
 bool IsEmpty(const Rect& r) { return r.width <= 0 || r.height <= 0; }
 
 bool UsesIndex(const Frame& frame, int index) {
-  if (index < 0) return false;
+  if (index < 0 || frame.indices.empty()) return false;
   return std::memchr(frame.indices.data(), index, frame.indices.size()) != nullptr;
 }
 
