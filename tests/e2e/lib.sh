@@ -8,6 +8,11 @@ SCREEN_H=768
 XVFB_PID=
 VIEWER_PID=
 WORK=$(mktemp -d)
+# The viewer reads and writes its settings under a home of its own, never the real one.
+VIEWER_HOME=$WORK/home
+mkdir -p "$VIEWER_HOME"
+# More "NAME=value" words for the viewer's environment (set by a test before start_viewer).
+VIEWER_ENV=()
 
 fail() {
   echo "FAIL: $*" >&2
@@ -65,9 +70,11 @@ start_xvfb() {
   fail "Xvfb did not start"
 }
 
-# Starts the viewer in the background with the given arguments (in $WORK).
+# Starts the viewer in the background with the given arguments (in $WORK), with $VIEWER_HOME
+# as its home and no other settings folder in its environment.
 start_viewer() {
-  (cd "$WORK" && exec env -u XDG_RUNTIME_DIR "$VEXLOR" "$@") >"$WORK/viewer.log" 2>&1 &
+  (cd "$WORK" && exec env -u XDG_RUNTIME_DIR -u XDG_CONFIG_HOME -u LOCALAPPDATA -u APPDATA \
+    HOME="$VIEWER_HOME" "${VIEWER_ENV[@]}" "$VEXLOR" "$@") >"$WORK/viewer.log" 2>&1 &
   VIEWER_PID=$!
 }
 

@@ -9,11 +9,14 @@
 #include "app/temp_files.h"
 #include "imaging/image_records.h"
 #include "settings/app_settings.h"
+#include "settings/settings_location.h"
 
 namespace vexlor {
 
 struct AppState {
   RuntimeRegistry registry;
+  // Decided once at start-up, before the settings are read.
+  SettingsLocation settingsLocation;
   AppSettings settings;
   TempFileSet tempFiles;
   CurrentImageRecord currentImage;

@@ -15,6 +15,8 @@
 #include "platform/file_io.h"
 #include "platform/private_temp_folder.h"
 #include "view/qt/image_view.h"
+#include "windows/placement.h"
+#include "windows/qt/display_rects.h"
 
 namespace vexlor {
 
@@ -35,6 +37,7 @@ MainWindowOptions WindowOptions(const AppSettings& settings) {
   options.invertWheelScroll = settings.invert_wheel_scroll != 0;
   options.invertWheelZoom = settings.invert_wheel_zoom != 0;
   options.showStatusbar = settings.show_statusbar != 0;
+  options.placement = RestoreWindowPlacement(settings, DisplayRects());
   return options;
 }
 
@@ -85,6 +88,7 @@ void Application::ContinueStartUp(const std::vector<std::string>& args) {
   // Pasting at start joins here (when no image is shown).
 
   if (!state_.quitRequested) {
+    window_->KeepOnScreen();
     window_->show();
     window_->activateWindow();
     state_.mainWindowShown = true;
@@ -118,6 +122,7 @@ void Application::ExitSequence() {
   ReleaseCurrentImage(state_.currentImage);
   state_.tempFiles.DeleteAll();
   state_.tempFiles = TempFileSet();
+  if (window_) window_->StorePlacement(state_.settings);
   if (hooks_.saveSettings) hooks_.saveSettings(state_);
   // Releasing the single-instance role joins here.
   if (state_.editSettingsOnExit && hooks_.editSettingsFile) hooks_.editSettingsFile(state_);
@@ -167,7 +172,7 @@ bool Application::OpenImageFile(const std::string& path) {
   if (!path.empty() && IsExistingFile(path)) {
     Image* image = LoadImageFile(path);
     if (state_.mainWindowShown && window_ && window_->isMinimized()) {
-      if (state_.settings.window_max != 0) {
+      if (window_->Placement().maximized) {
         window_->showMaximized();
       } else {
         window_->showNormal();

@@ -7,6 +7,8 @@
 
 #include "app/command_line.h"
 #include "app/qt/application.h"
+#include "app/qt/quit_signals.h"
+#include "app/qt/settings_hooks.h"
 #include "app/start_file_prefetch.h"
 #include "files/paths.h"
 #include "platform/private_temp_folder.h"
@@ -14,16 +16,6 @@
 namespace vexlor {
 
 namespace {
-
-// Settings are read and written once the settings subsystem is wired in; until then every run
-// starts from the defaults and writes nothing.
-ApplicationHooks DefaultHooks() {
-  ApplicationHooks hooks;
-  hooks.loadSettings = [](AppState& state) { state.settings = AppSettings(); };
-  hooks.saveSettings = [](AppState&) {};
-  hooks.editSettingsFile = [](AppState&) {};
-  return hooks;
-}
 
 // The start file is decoded while the toolkit starts. A start that hands its command line to a
 // running instance instead drops the result (after waiting for the worker at exit).
@@ -43,7 +35,7 @@ int Run(int argc, char** argv) {
   RegisterBuiltInNames(state.registry);
   const std::vector<std::string> args(argv + 1, argv + argc);
 
-  ApplicationHooks hooks = DefaultHooks();
+  ApplicationHooks hooks = MakeSettingsHooks(ReadSettingsEnvironment());
   hooks.loadSettings(state);
 
   StartFilePrefetch prefetch;
@@ -59,6 +51,8 @@ int Run(int argc, char** argv) {
   Application application(state, std::move(hooks));
   application.UsePrefetch(&prefetch);
   if (!application.CreateMainWindow()) return 0;
+  // A session that ends (or a plain `kill`) runs the exit sequence like any other quit.
+  const QuitSignals quitSignals([&application] { application.RequestQuit(); });
   application.ContinueStartUp(args);
   application.RunEventLoop();
   application.ExitSequence();

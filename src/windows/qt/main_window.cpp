@@ -3,15 +3,15 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QGuiApplication>
 #include <QMimeData>
-#include <QScreen>
 #include <QUrl>
 #include <array>
+#include <optional>
 
 #include "platform/file_io.h"
 #include "view/qt/image_view.h"
 #include "view/view_model.h"
+#include "windows/qt/display_rects.h"
 #include "windows/window_texts.h"
 
 namespace vexlor {
@@ -34,12 +34,7 @@ bool HasLocalFiles(const QMimeData* data) {
 MainWindow::MainWindow(MainWindowHost& host, const MainWindowOptions& options)
     : QWidget(nullptr), host_(host) {
   setWindowTitle(QString::fromUtf8(kPlainWindowTitle));
-  resize(kDefaultClientWidth, kDefaultClientHeight);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect area = QRect(QPoint(0, 0), size());
-    area.moveCenter(screen->availableGeometry().center());
-    move(area.topLeft());
-  }
+  PlaceAtStart(options.placement);
 
   view_ = new ImageView(this, options.limitToWindowSize ? std::int32_t(ImageViewModel::LimitToFit) : -1);
   view_->setGeometry(0, 0, 10, 10);
@@ -59,6 +54,7 @@ MainWindow::MainWindow(MainWindowHost& host, const MainWindowOptions& options)
   statusBar_->ClearAll(StatusBar::kCentred);
 
   setMinimumSize(kMinClientWidth, kMinClientHeight);
+  if (options.placement.maximized) setWindowState(windowState() | Qt::WindowMaximized);
   TrackWindowGeometry();
   setAcceptDrops(true);
 
@@ -95,18 +91,46 @@ void MainWindow::SetStatusBarShown(bool shown) {
   TrackWindowGeometry();
 }
 
+void MainWindow::PlaceAtStart(const WindowPlacement& restored) {
+  placement_ = restored;
+  placement_.centre = false;
+  resize(restored.clientWidth, restored.clientHeight);
+  ScreenPoint position = restored.position;
+  if (restored.centre) {
+    // The frame is not known before the window is shown: the client area is centred.
+    if (const std::optional<ScreenPoint> centred =
+            CentreOnDisplay(DisplayRects(), 0, width(), height())) {
+      position = *centred;
+    }
+  }
+  move(position.x, position.y);
+  placement_.position = position;
+}
+
+void MainWindow::StorePlacement(AppSettings& settings) const {
+  SaveWindowPlacement(placement_, DisplayRects(), settings);
+}
+
+void MainWindow::KeepOnScreen() {
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+  const QRect outer = frameGeometry();
+  const WindowFrame frame{ScreenRect{outer.x(), outer.y(), outer.width(), outer.height()},
+                          width(), height()};
+  if (const std::optional<ScreenPoint> moved = EnsureOnScreen(DisplayRects(), frame)) {
+    move(moved->x, moved->y);
+    TrackWindowGeometry();
+  }
+}
+
 void MainWindow::TrackWindowGeometry() {
-  if (isMaximized()) {
-    geometry_.maximized = true;
-  } else if (!isMinimized()) {
-    geometry_.maximized = false;
-    geometry_.frame = frameGeometry();
-    geometry_.clientWidth = width();
-    geometry_.clientHeight = height();
-  }
-  if (QScreen* current = screen()) {
-    geometry_.monitor = int(QGuiApplication::screens().indexOf(current));
-  }
+  const WindowState state = isMinimized()   ? WindowState::Minimized
+                            : isMaximized() ? WindowState::Maximized
+                                            : WindowState::Normal;
+  const QRect outer = frameGeometry();
+  TrackWindowPlacement(placement_, state,
+                       WindowFrame{ScreenRect{outer.x(), outer.y(), outer.width(), outer.height()},
+                                   width(), height()},
+                       DisplayRects());
   if (isMinimized()) return;
   const int barHeight = statusBar_ ? statusBar_->Height() : 0;
   view_->setGeometry(0, 0, width(), std::max(height() - barHeight, 0));

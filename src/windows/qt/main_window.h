@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "imaging/image_records.h"
+#include "settings/app_settings.h"
+#include "windows/placement.h"
 #include "windows/qt/status_bar.h"
 
 namespace vexlor {
@@ -31,20 +33,19 @@ class MainWindowHost {
   ~MainWindowHost() = default;
 };
 
-// The window placement the settings will keep.
-struct TrackedGeometry {
-  bool maximized = false;
-  QRect frame;  // outer position and size in the normal state
-  int clientWidth = 0;
-  int clientHeight = 0;
-  int monitor = 0;  // index in QGuiApplication::screens()
-};
-
 struct MainWindowOptions {
   bool limitToWindowSize = false;
   bool invertWheelScroll = false;
   bool invertWheelZoom = false;
   bool showStatusbar = true;
+  // Where the window opens; without saved values, 640 x 480 centred on the first display.
+  WindowPlacement placement = CentredPlacement();
+
+  static WindowPlacement CentredPlacement() {
+    WindowPlacement placement;
+    placement.centre = true;
+    return placement;
+  }
 };
 
 class MainWindow : public QWidget {
@@ -58,13 +59,20 @@ class MainWindow : public QWidget {
   static constexpr int kAnimationIntervalMs = 16;
   static constexpr int kTitleMessageMs = 1000;
 
-  // Created hidden, titled "Vexlor 1.8", centred on the primary screen.
+  // Created hidden, titled "Vexlor 1.8", at the placement of the options (maximized once
+  // shown when the placement says so).
   MainWindow(MainWindowHost& host, const MainWindowOptions& options);
   ~MainWindow() override;
 
   ImageView& View() const { return *view_; }
   StatusBar& Bar() const { return *statusBar_; }
-  const TrackedGeometry& Geometry() const { return geometry_; }
+  // Where the window is, as of its last move or resize; a minimized window keeps the last one.
+  const WindowPlacement& Placement() const { return placement_; }
+  // Writes the "Window" values of the settings from the tracked placement.
+  void StorePlacement(AppSettings& settings) const;
+  // Before the window is first shown: a window in the normal state that would appear on no
+  // display is centred on the first one.
+  void KeepOnScreen();
 
   void UpdateTitle(const CurrentImageRecord& current);
   // `fileSize` is read from disk by the caller.
@@ -92,7 +100,9 @@ class MainWindow : public QWidget {
   std::unique_ptr<StatusBar> statusBar_;
   QTimer animationTimer_;
   QTimer titleTimer_;
-  TrackedGeometry geometry_;
+  void PlaceAtStart(const WindowPlacement& restored);
+
+  WindowPlacement placement_;
 };
 
 }  // namespace vexlor
