@@ -6,6 +6,7 @@
 #
 #   bench/first_paint.sh [path/to/vexlor] [runs]
 #
+# Where vexlor's time goes: VEXLOR_TRACE_START=1 prints its start-up steps (CLOCK_MONOTONIC ms) to stderr.
 # Build vexlor in Release first. The peers are installed here when missing (they are not test
 # dependencies).
 set -u
@@ -32,6 +33,10 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
+# A private home, so that the viewer neither reads nor writes the user's settings file.
+export HOME="$WORK/home"
+mkdir -p "$HOME"
+unset XDG_CONFIG_HOME LOCALAPPDATA APPDATA
 
 python3 "$HERE/make_photo_ppm.py" 6000 4000 5 | cjpeg -quality 90 -outfile "$WORK/photo.jpg" ||
   { echo "could not make the test image" >&2; exit 1; }

@@ -4,6 +4,8 @@
 #include <new>
 #include <system_error>
 
+#include "platform/start_trace.h"
+
 namespace vexlor {
 
 std::optional<FileIdentity> ReadFileIdentity(const std::string& path) {
@@ -26,8 +28,11 @@ StartFilePrefetch::~StartFilePrefetch() {
 
 void StartFilePrefetch::Start(const std::string& path, LoaderEnvironment environment) {
   if (worker_.joinable() || path.empty()) return;
+  TraceStartPoint("prefetch start");
   path_ = path;
   environment.displays = [this] { return WaitForDisplays(); };
+  // The published sizes can be waited for on any thread.
+  environment.shrinkWhileDecoding = true;
   try {
     worker_ = std::thread([this, env = std::move(environment)]() mutable { Work(std::move(env)); });
   } catch (const std::system_error&) {
@@ -41,6 +46,7 @@ void StartFilePrefetch::PublishDisplays(std::vector<DisplaySize> displays) {
     if (displays_) return;
     displays_ = std::move(displays);
   }
+  TraceStartPoint("displays published");
   displaysReady_.notify_all();
 }
 
@@ -52,11 +58,13 @@ std::vector<DisplaySize> StartFilePrefetch::WaitForDisplays() {
 
 void StartFilePrefetch::Work(LoaderEnvironment environment) {
   try {
+    TraceStartPoint("worker begins");
     identity_ = ReadFileIdentity(path_);
     if (!identity_) return;
     ImageLoader loader(std::move(environment), workerTempFiles_);
     if (!loader.LoadImageFile(path_)) return;
     result_ = std::move(loader.LoadedImage());
+    TraceStartPoint("worker done");
   } catch (const std::bad_alloc&) {
     result_.reset();
   }
@@ -78,7 +86,9 @@ std::optional<LoadedImageRecord> StartFilePrefetch::Take(const std::string& path
   }
   // Without the real display sizes the worker's smart shrink would differ from a load here.
   if (!displaysKnown) PublishDisplays({});
+  TraceStartPoint("take waits");
   Finish(tempFiles);
+  TraceStartPoint("take joined");
   std::optional<LoadedImageRecord> result = std::move(result_);
   result_.reset();
   if (!displaysKnown || !result || path != path_ || !identity_ || ReadFileIdentity(path) != identity_) {

@@ -1,7 +1,8 @@
 #include "imaging/general_loader.h"
 
 #include "imaging/decoders/decoders.h"
-#include "platform/file_io.h"
+#include "platform/file_bytes.h"
+#include "platform/start_trace.h"
 
 namespace vexlor {
 
@@ -23,9 +24,10 @@ std::optional<Image> DecodeImageMemory(ByteSpan data) {
 }
 
 std::optional<Image> LoadImageGeneral(const std::string& path) {
-  auto bytes = ReadWholeFile(path);
-  if (!bytes) return std::nullopt;
-  return DecodeImageMemory(*bytes);
+  const std::optional<FileBytes> file = ReadFileBytes(path);
+  if (!file) return std::nullopt;
+  TraceStartPoint("file read");
+  return DecodeImageMemory(file->Bytes());
 }
 
 }  // namespace vexlor

@@ -10,8 +10,10 @@
 #include "imaging/ico_reader.h"
 #include "imaging/image_ops.h"
 #include "imaging/resample.h"
+#include "imaging/shrink_while_decoding.h"
 #include "platform/file_io.h"
 #include "platform/run_program.h"
+#include "platform/start_trace.h"
 
 namespace vexlor {
 
@@ -61,7 +63,10 @@ ImageLoader::ImageLoader(LoaderEnvironment environment, TempFileSet& temp_files)
 }
 
 Image* ImageLoader::LoadImageFile(const std::string& path) {
-  std::optional<Image> image = LoadImageGeneral(path);
+  TraceStartPoint("load begins");
+  shrunkEarly_.reset();
+  std::optional<Image> image = LoadGeneralAndShrink(path);
+  TraceStartPoint("decoded");
   if (!image) image = LoadIconImage(path, -1);
   if (!image && env_.settings.LoadWEBPViaDWEBP) image = LoadWebpViaDwebp(path);
   if (!image) return nullptr;
@@ -71,7 +76,27 @@ Image* ImageLoader::LoadImageFile(const std::string& path) {
   }
   RecordLoadedImage(std::move(*image), path);
   SmartShrink();
+  shrunkEarly_.reset();
   return loaded_.Image.get();
+}
+
+std::optional<Image> ImageLoader::LoadGeneralAndShrink(const std::string& path) {
+  if (!env_.shrinkWhileDecoding || env_.settings.DisableSmartShrink || !env_.displays) {
+    return LoadImageGeneral(path);
+  }
+  ShrinkWhileDecoding shrink([this](int width, int height) {
+    return SmartShrinkSize(width, height, env_.displays());
+  });
+  std::optional<Image> image;
+  {
+    const ScopedDecodeProgress observe(&shrink);
+    image = LoadImageGeneral(path);
+  }
+  if (!image) return std::nullopt;
+  const std::optional<DisplaySize> size =
+      SmartShrinkSize(image->Width(), image->Height(), env_.displays());
+  if (size) shrunkEarly_ = shrink.Finish(*image, *size);
+  return image;
 }
 
 std::optional<Image> ImageLoader::LoadIconImage(const std::string& path, int index) {
@@ -111,14 +136,23 @@ void ImageLoader::SmartShrink() {
   if (!loaded_.Image || env_.settings.DisableSmartShrink || !env_.displays) return;
   const std::optional<DisplaySize> size = SmartShrinkSize(loaded_.Width, loaded_.Height, env_.displays());
   if (!size) return;
+  TraceStartPoint("shrink begins");
   // The decoded image itself becomes the full-size copy, which saves copying it.
-  std::optional<Image> shrunk = ResizedCopy(*loaded_.Image, size->width, size->height);
+  std::optional<Image> shrunk;
+  if (shrunkEarly_ && shrunkEarly_->Width() == size->width &&
+      shrunkEarly_->Height() == size->height) {
+    shrunk = std::move(shrunkEarly_);
+  } else {
+    shrunk = ResizedCopy(*loaded_.Image, size->width, size->height);
+  }
+  shrunkEarly_.reset();
   if (!shrunk) return;
   loaded_.FullImage = std::move(loaded_.Image);
   loaded_.Image = std::make_unique<Image>(std::move(*shrunk));
   loaded_.Shrunk = true;
   loaded_.Width = loaded_.Image->Width();
   loaded_.Height = loaded_.Image->Height();
+  TraceStartPoint("shrink done");
 }
 
 std::optional<Image> FlattenIconImage(Image icon) {

@@ -36,6 +36,9 @@ struct LoaderEnvironment {
   // The private temporary folder (ending with "/") for WebP conversions; "" when there is none.
   std::string tempFolder;
   WebpConverter webp;
+  // Smart shrink may start while the image is still being decoded, on a thread of its own;
+  // `displays` must then be safe to call from any thread.
+  bool shrinkWhileDecoding = false;
 };
 
 class ImageLoader {
@@ -55,9 +58,13 @@ class ImageLoader {
   void SmartShrink();
 
  private:
+  std::optional<vexlor::Image> LoadGeneralAndShrink(const std::string& path);
+
   LoaderEnvironment env_;
   TempFileSet& tempFiles_;
   LoadedImageRecord loaded_;
+  // A smart shrink made while decoding, for the image just recorded.
+  std::optional<vexlor::Image> shrunkEarly_;
 };
 
 // Turns an icon object (no drawing surface) into a plain image of the same size: 32-bit

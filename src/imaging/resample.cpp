@@ -136,6 +136,8 @@ class FloatResampler {
     for (int p = 0; p < parts; ++p) scratch_[p].resize(4 * std::size_t(srcW_));
   }
 
+  int SourceRowsNeeded(int y) const { return rows_.axis.first[y] + rows_.axis.count[y]; }
+
   void Rows(int y0, int y1, int part) {
     float* line = scratch_[part].data();
     for (int y = y0; y < y1; ++y) {
@@ -272,6 +274,8 @@ class FixedResampler {
     const std::size_t pixels = std::size_t(srcW_) + 2 * std::size_t(colPairCount_);
     for (int p = 0; p < parts; ++p) scratch_[p].assign(4 * pixels, 0);
   }
+
+  int SourceRowsNeeded(int y) const { return rows_.first[y] + rows_.count[y]; }
 
   void Rows(int y0, int y1, int part) {
     std::int16_t* line = scratch_[part].data();
@@ -454,7 +458,41 @@ bool Resample(const Pixel* src, int src_w, int src_h, Pixel* dst, int dst_w, int
   return true;
 }
 
+template <typename Resampler>
+class RowResamplerOf final : public RowResampler {
+ public:
+  RowResamplerOf(const Pixel* src, int src_w, int src_h, Pixel* dst, int dst_w, int dst_h,
+                 bool has_alpha)
+      : resampler_(src, src_w, src_h, dst, dst_w, dst_h, has_alpha) {
+    resampler_.AllocateScratch(1);
+  }
+  int SourceRowsNeeded(int y) const override { return resampler_.SourceRowsNeeded(y); }
+  void MakeRows(int y0, int y1) override { resampler_.Rows(y0, y1, 0); }
+
+ private:
+  Resampler resampler_;
+};
+
 }  // namespace
+
+std::unique_ptr<RowResampler> RowResampler::Create(const Pixel* src, int src_w, int src_h,
+                                                   Pixel* dst, int dst_w, int dst_h,
+                                                   bool has_alpha) {
+  if (!src || !dst || !IsAcceptableImageSize(src_w, src_h) || !IsAcceptableImageSize(dst_w, dst_h) ||
+      (src_w == dst_w && src_h == dst_h))
+    return nullptr;
+  try {
+#if defined(__SSE2__)
+    if (FitsFixedPoint(src_w, dst_w) && FitsFixedPoint(src_h, dst_h))
+      return std::make_unique<RowResamplerOf<FixedResampler>>(src, src_w, src_h, dst, dst_w, dst_h,
+                                                              has_alpha);
+#endif
+    return std::make_unique<RowResamplerOf<FloatResampler>>(src, src_w, src_h, dst, dst_w, dst_h,
+                                                            has_alpha);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 
 bool ResamplePixels(const Pixel* src, int src_w, int src_h, Pixel* dst, int dst_w, int dst_h,
                     bool has_alpha) {

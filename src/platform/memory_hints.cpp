@@ -21,4 +21,17 @@ void AdviseLargePages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t 
 #endif
 }
 
+bool PrefaultPages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  if (!data) return false;
+  const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+  const auto start = (std::uintptr_t(data) + page - 1) & ~(page - 1);
+  const auto end = (std::uintptr_t(data) + bytes) & ~(page - 1);
+  if (end <= start) return true;
+  return madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE) == 0;
+#else
+  return false;
+#endif
+}
+
 }  // namespace vexlor

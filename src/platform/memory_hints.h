@@ -11,4 +11,9 @@ namespace vexlor {
 // system does not offer it.
 void AdviseLargePages(void* data, std::size_t bytes);
 
+// Maps in the whole pages of a buffer, writable, without changing what they hold, so that a
+// thread that writes it later does not stop at each new page; another thread may do this while
+// the buffer is being written. False when the system cannot (nothing is changed then).
+bool PrefaultPages(void* data, std::size_t bytes);
+
 }  // namespace vexlor

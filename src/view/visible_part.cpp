@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace vexlor {
 
@@ -125,6 +127,14 @@ void ResampleRow(const Image& image, const AxisTaps& across, const AxisTaps& dow
   }
 }
 
+// Each row is made on its own, so two threads can share the rows of a big part; a small one is
+// not worth starting a thread for.
+bool WorthTwoThreads(const ScaledRect& part) {
+  constexpr std::int64_t kTwoThreadPixels = std::int64_t(1) << 16;
+  return std::int64_t(part.width) * part.height >= kTwoThreadPixels && part.height >= 2 &&
+         std::thread::hardware_concurrency() >= 2;
+}
+
 }  // namespace
 
 bool ResampleScaledPart(const Image& image, int scaledWidth, int scaledHeight, ScaledRect part,
@@ -138,14 +148,35 @@ bool ResampleScaledPart(const Image& image, int scaledWidth, int scaledHeight, S
     const AxisTaps across = MakeAxisTaps(image.Width(), scaledWidth, part.x, part.width);
     const AxisTaps down = MakeAxisTaps(image.Height(), scaledHeight, part.y, part.height);
     out.resize(std::size_t(part.width) * std::size_t(part.height));
-    std::vector<float> line(std::size_t(across.highest - across.lowest + 1) * 4);
-    for (int k = 0; k < part.height; ++k) {
-      Pixel* row = out.data() + std::size_t(k) * std::size_t(part.width);
-      if (image.HasAlpha()) {
-        ResampleRow<true>(image, across, down, k, line, row);
-      } else {
-        ResampleRow<false>(image, across, down, k, line, row);
+    const std::size_t lineFloats = std::size_t(across.highest - across.lowest + 1) * 4;
+    std::vector<float> lines[2] = {std::vector<float>(lineFloats), {}};
+    const auto rows = [&](int k0, int k1, std::vector<float>& line) {
+      for (int k = k0; k < k1; ++k) {
+        Pixel* row = out.data() + std::size_t(k) * std::size_t(part.width);
+        if (image.HasAlpha()) {
+          ResampleRow<true>(image, across, down, k, line, row);
+        } else {
+          ResampleRow<false>(image, across, down, k, line, row);
+        }
       }
+    };
+    if (!WorthTwoThreads(part)) {
+      rows(0, part.height, lines[0]);
+      return true;
+    }
+    lines[1].resize(lineFloats);
+    const int middle = part.height / 2;
+    std::thread helper;
+    try {
+      helper = std::thread([&] { rows(middle, part.height, lines[1]); });
+    } catch (const std::system_error&) {
+      // No thread to be had: this one makes both halves.
+    }
+    rows(0, middle, lines[0]);
+    if (helper.joinable()) {
+      helper.join();
+    } else {
+      rows(middle, part.height, lines[1]);
     }
     return true;
   } catch (const std::bad_alloc&) {

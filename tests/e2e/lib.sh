@@ -44,18 +44,19 @@ start_watchdog() {
   ) >/dev/null 2>&1 &
 }
 
-# Starts Xvfb on the first free display number from 90 and exports DISPLAY.
+# Starts a private Xvfb and exports DISPLAY.
 start_xvfb() {
-  for _ in 1 2 3 4 5 6 7 8 9 10; do
-    local n
-    for n in $(seq 90 140); do
-      [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
-    done
-    Xvfb ":$n" -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  # -displayfd lets the server take a free display number itself and report it when it is
+  # ready, so tests started side by side never share a server.
+  local attempt i n
+  for attempt in 1 2 3; do
+    : >"$WORK/display"
+    Xvfb -displayfd 9 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp \
+         9>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
-    local i
-    for i in $(seq 100); do
-      if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+    for i in $(seq 200); do
+      n=$(tr -d '[:space:]' <"$WORK/display")
+      if [ -n "$n" ] && xdpyinfo -display ":$n" >/dev/null 2>&1; then
         export DISPLAY=":$n"
         start_watchdog
         return 0

@@ -7,11 +7,13 @@
 
 #include "app/command_line.h"
 #include "app/qt/application.h"
+#include "app/qt/first_paint_warm_up.h"
 #include "app/qt/quit_signals.h"
 #include "app/qt/settings_hooks.h"
 #include "app/start_file_prefetch.h"
 #include "files/paths.h"
 #include "platform/private_temp_folder.h"
+#include "view/qt/image_view.h"
 
 namespace vexlor {
 
@@ -51,6 +53,7 @@ int Run(int argc, char** argv) {
   Application application(state, std::move(hooks));
   application.UsePrefetch(&prefetch);
   if (!application.CreateMainWindow()) return 0;
+  if (prefetch.Started()) WarmUpFirstPaint(*application.CurrentView().window());
   // A session that ends (or a plain `kill`) runs the exit sequence like any other quit.
   const QuitSignals quitSignals([&application] { application.RequestQuit(); });
   application.ContinueStartUp(args);

@@ -14,6 +14,7 @@
 #include <csetjmp>
 #include <new>
 
+#include "imaging/decode_progress.h"
 #include "imaging/decoders/decoders.h"
 
 namespace vexlor {
@@ -114,6 +115,7 @@ bool ReadRows(DecodeContext& context, Image& image, int& rows_done) {
   j_decompress_ptr cinfo = &context.cinfo;
   const bool cmyk = cinfo->out_color_space == JCS_CMYK;
   const bool inverted = cinfo->saw_Adobe_marker;
+  DecodeProgress* const progress = CurrentDecodeProgress();
   JSAMPROW rows[kRowsPerRead];
   while (cinfo->output_scanline < cinfo->output_height) {
     const int first = int(cinfo->output_scanline);
@@ -124,6 +126,7 @@ bool ReadRows(DecodeContext& context, Image& image, int& rows_done) {
       for (int i = 0; i < got; ++i) CmykRowToBgra(rows[i], image.Width(), inverted);
     }
     rows_done = first + got;
+    if (progress != nullptr && got > 0) progress->RowsDone(rows_done);
     if (cinfo->output_scanline >= FirstMissingRow(cinfo, context.end)) break;
     if (got == 0) break;  // cannot happen with a memory source; guards against a loop
   }
@@ -154,6 +157,7 @@ bool ReadJpeg(DecodeContext& context, ByteSpan data, std::optional<Image>& image
   image = Image::CreateUninitialised(int(cinfo->output_width), int(cinfo->output_height), 24);
   if (!image) return false;
   image->SetSourceDepth(cinfo->jpeg_color_space == JCS_GRAYSCALE ? 8 : 24);
+  if (DecodeProgress* progress = CurrentDecodeProgress()) progress->ImageCreated(*image);
   // When the rows stop early, destroying the struct is all that is left to do.
   if (ReadRows(context, *image, rows_done)) jpeg_finish_decompress(cinfo);
   return true;

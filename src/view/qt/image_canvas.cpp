@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPaintEvent>
 
+#include "platform/start_trace.h"
+
 namespace vexlor {
 
 namespace {
@@ -28,6 +30,10 @@ void ImageCanvas::SetContent(const Image* image, const DrawPlan& plan, QColor ba
 }
 
 void ImageCanvas::paintEvent(QPaintEvent* event) {
+  TraceStartPoint("paint begins");
+  struct TraceEnd {
+    ~TraceEnd() { TraceStartPoint("paint ends"); }
+  } const traceEnd;
   QPainter painter(this);
   const bool alpha = image_ != nullptr && image_->HasAlpha();
   if (image_ == nullptr || image_->IsEmpty() || !plan_.drawImage || alpha) {
