@@ -44,19 +44,19 @@ start_watchdog() {
   ) >/dev/null 2>&1 &
 }
 
-# Starts a private Xvfb and exports DISPLAY.
+# Starts a private Xvfb and exports DISPLAY. The display number starts at a point taken from
+# the script's process number, so that tests run one after another do not reuse a number whose
+# previous server may still be shutting down.
 start_xvfb() {
-  # -displayfd lets the server take a free display number itself and report it when it is
-  # ready, so tests started side by side never share a server.
-  local attempt i n
-  for attempt in 1 2 3; do
-    : >"$WORK/display"
-    Xvfb -displayfd 9 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp \
-         9>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+  local attempt i n first=$((100 + ($$ * 7) % 800))
+  for attempt in 1 2 3 4 5; do
+    for n in $(seq "$first" $((first + 60))); do
+      [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
+    done
+    Xvfb ":$n" -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     for i in $(seq 200); do
-      n=$(tr -d '[:space:]' <"$WORK/display")
-      if [ -n "$n" ] && xdpyinfo -display ":$n" >/dev/null 2>&1; then
+      if xdpyinfo -display ":$n" >/dev/null 2>&1; then
         export DISPLAY=":$n"
         start_watchdog
         return 0
@@ -67,6 +67,7 @@ start_xvfb() {
     kill "$XVFB_PID" 2>/dev/null
     wait "$XVFB_PID" 2>/dev/null
     XVFB_PID=
+    first=$((n + 1))
   done
   fail "Xvfb did not start"
 }
