@@ -140,3 +140,14 @@ shoot_until_colour() {
   done
   return 1
 }
+
+# Waits up to 5 seconds for the window $1 to report the geometry "x y w h" ($2).
+wait_for_geometry() {
+  local i
+  for i in $(seq 50); do
+    window_geometry "$1"
+    [ "$WIN_X $WIN_Y $WIN_W $WIN_H" = "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}

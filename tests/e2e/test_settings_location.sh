@@ -7,17 +7,6 @@ VEXLOR=$(realpath "$1")
 source "$(dirname "$0")/lib.sh"
 start_xvfb
 
-# Waits up to 5 seconds for the window $1 to report the geometry "x y w h" ($2).
-wait_for_geometry() {
-  local i
-  for i in $(seq 50); do
-    window_geometry "$1"
-    [ "$WIN_X $WIN_Y $WIN_W $WIN_H" = "$2" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 # Starts the viewer, waits for its empty window, and closes it; no other window may appear.
 open_and_close() {
   start_viewer

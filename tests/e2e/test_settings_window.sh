@@ -11,17 +11,6 @@ start_xvfb
 SETTINGS_DIR=$VIEWER_HOME/.config/Vexlor
 SETTINGS=$SETTINGS_DIR/vexlor.ini
 
-# Waits up to 5 seconds for the window $1 to report the geometry "x y w h" ($2).
-wait_for_geometry() {
-  local i
-  for i in $(seq 50); do
-    window_geometry "$1"
-    [ "$WIN_X $WIN_Y $WIN_W $WIN_H" = "$2" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 # The whole file the viewer writes for a window at $1 $2 of size $3 x $4, with LastPath $5.
 expected_settings() {
   printf '\xef\xbb\xbf\r\n; Vexlor 1.8\r\n'
