@@ -1,7 +1,7 @@
 #include "imaging/general_loader.h"
 
 #include "imaging/decoders/decoders.h"
-#include "platform/file_bytes.h"
+#include "platform/file_io.h"
 #include "platform/start_trace.h"
 
 namespace vexlor {

@@ -116,6 +116,14 @@ std::optional<Image> DecodeElement(ByteSpan file, const IcnsElement& element) {
   return DecodePlanes(file, *data, type.side);
 }
 
+// Reads a file whole only when it starts like an icon file: the pipeline asks about every file
+// that no decoder took, however large.
+std::optional<std::vector<std::uint8_t>> ReadIcnsFile(const std::string& path) {
+  const auto header = ReadFilePrefix(path, kHeaderBytes);
+  if (!header || !HasIcnsMagic(*header)) return std::nullopt;
+  return ReadWholeFile(path);
+}
+
 }  // namespace
 
 int CountIcnsImagesIn(ByteSpan file) {
@@ -129,7 +137,7 @@ int CountIcnsImagesIn(ByteSpan file) {
 }
 
 int CountIcnsImages(const std::string& path) {
-  const auto file = ReadWholeFile(path);
+  const auto file = ReadIcnsFile(path);
   return file ? CountIcnsImagesIn(*file) : 0;
 }
 
@@ -147,7 +155,7 @@ std::optional<Image> DecodeIcnsImageFrom(ByteSpan file, int index) {
 }
 
 std::optional<Image> DecodeIcnsImage(const std::string& path, int index) {
-  const auto file = ReadWholeFile(path);
+  const auto file = ReadIcnsFile(path);
   if (!file) return std::nullopt;
   return DecodeIcnsImageFrom(*file, index);
 }

@@ -1,7 +1,6 @@
 #include "imaging/ico_reader.h"
 
 #include <cstring>
-#include <fstream>
 #include <new>
 #include <vector>
 
@@ -73,12 +72,8 @@ std::vector<std::uint8_t> WrapAsBmpFile(ByteSpan dib) {
 
 // Reads a file whole only when it starts like an icon file.
 std::optional<std::vector<std::uint8_t>> ReadIcoFile(const std::string& path) {
-  std::uint8_t header[ico::kHeaderSize];
-  {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
-  }
-  if (ico::HeaderEntryCount(ByteSpan(header, sizeof header)) == 0) return std::nullopt;
+  const auto header = ReadFilePrefix(path, ico::kHeaderSize);
+  if (!header || ico::HeaderEntryCount(*header) == 0) return std::nullopt;
   return ReadWholeFile(path);
 }
 

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
+
+#include "platform/memory_hints.h"
 
 namespace vexlor {
 
@@ -43,31 +46,65 @@ std::optional<struct stat> StatPath(const std::string& path) {
   return info;
 }
 
-}  // namespace
-
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) {
+// Opens a regular file of at most kMaxWholeFileBytes, lets `allocate` provide room for
+// min(its size, limit) bytes and reads them; the number of bytes read, or none.
+template <typename Allocate>
+std::optional<std::size_t> ReadRegularFile(const std::string& path, std::uint64_t limit,
+                                           Allocate allocate) {
   if (path.empty()) return std::nullopt;
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return std::nullopt;
   struct stat info {};
-  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return std::nullopt;
   if (std::uint64_t(info.st_size) > kMaxWholeFileBytes) return std::nullopt;
-  std::vector<std::uint8_t> bytes;
+  const std::size_t size = std::size_t(std::min<std::uint64_t>(std::uint64_t(info.st_size), limit));
+  std::uint8_t* data = nullptr;
   try {
-    bytes.resize(std::size_t(info.st_size));
+    data = allocate(size);
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+  while (done < size) {
+    const ssize_t got = ::read(file.get(), data + done, size - done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return std::nullopt;
     if (got == 0) break;  // the file shrank while we read it
     done += std::size_t(got);
   }
-  bytes.resize(done);
+  return done;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadFileUpTo(const std::string& path, std::uint64_t limit) {
+  std::vector<std::uint8_t> bytes;
+  const auto done = ReadRegularFile(path, limit, [&bytes](std::size_t size) {
+    bytes.resize(size);
+    return bytes.data();
+  });
+  if (!done) return std::nullopt;
+  bytes.resize(*done);
   return bytes;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) {
+  return ReadFileUpTo(path, kMaxWholeFileBytes);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadFilePrefix(const std::string& path, std::size_t count) {
+  return ReadFileUpTo(path, count);
+}
+
+std::optional<FileBytes> ReadFileBytes(const std::string& path) {
+  std::unique_ptr<std::uint8_t[]> data;
+  const auto done = ReadRegularFile(path, kMaxWholeFileBytes, [&data](std::size_t size) {
+    data = std::make_unique_for_overwrite<std::uint8_t[]>(size == 0 ? 1 : size);
+    AdviseLargePages(data.get(), size);
+    return data.get();
+  });
+  if (!done) return std::nullopt;
+  return FileBytes(std::move(data), *done);
 }
 
 bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {

@@ -1,7 +1,9 @@
 #pragma once
 // Plain file access for the Qt-free core.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +16,26 @@ constexpr std::uint64_t kMaxWholeFileBytes = std::uint64_t(1) << 31;
 
 // The whole content of a regular file; none when it cannot be read.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path);
+
+// A whole file read for decoding: unlike ReadWholeFile the buffer is not cleared before it is
+// read into, and a big one gets large pages, since for a photo of several megabytes clearing
+// and touching fresh memory page by page costs as much as reading it.
+class FileBytes {
+ public:
+  FileBytes(std::unique_ptr<std::uint8_t[]> data, std::size_t size)
+      : data_(std::move(data)), size_(size) {}
+  std::span<const std::uint8_t> Bytes() const { return {data_.get(), size_}; }
+
+ private:
+  std::unique_ptr<std::uint8_t[]> data_;
+  std::size_t size_;
+};
+// A file that shrinks while it is read gives what was there.
+std::optional<FileBytes> ReadFileBytes(const std::string& path);
+
+// The first `count` bytes of a regular file (fewer when it is shorter); none when it cannot be
+// read. For checking a signature before reading a whole file.
+std::optional<std::vector<std::uint8_t>> ReadFilePrefix(const std::string& path, std::size_t count);
 
 // Writes `bytes` to a new file beside `path`, flushes it and renames it over `path`; on any
 // failure the old file stays as it was and the new one is removed.

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/file_bytes.h"
+#include "platform/file_io.h"
 #include "platform/memory_hints.h"
 #include "support/temp_dir.h"
 

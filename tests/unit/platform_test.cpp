@@ -72,7 +72,11 @@ TEST(FileIo, ReadWholeFileRefusesFoldersAndMissingFiles) {
   EXPECT_FALSE(ReadWholeFile(dir.File("missing")));
   EXPECT_FALSE(ReadWholeFile(""));
   const std::uint8_t bytes[] = {1, 2, 3};
-  EXPECT_EQ(ReadWholeFile(dir.Write("f", bytes))->size(), 3u);
+  const std::string file = dir.Write("f", bytes);
+  EXPECT_EQ(ReadWholeFile(file)->size(), 3u);
+  EXPECT_EQ(*ReadFilePrefix(file, 2), (std::vector<std::uint8_t>{1, 2}));
+  EXPECT_EQ(ReadFilePrefix(file, 8)->size(), 3u);
+  EXPECT_FALSE(ReadFilePrefix(dir.path(), 2));
 }
 
 TEST(TempFileSet, DeletesEveryRecordedFileAndToleratesMissingOnes) {
