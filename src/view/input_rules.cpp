@@ -108,8 +108,10 @@ std::optional<ViewUpdates> ApplyCanvasKey(ImageViewModel& model, int virtualKey)
       return model.ScrollBy(0, 1);
     case kKey0:
     case kNumpad0:
-      // 100 % about the centre; the view stops following the fit.
-      return model.SetZoomPercent(100.0);
+      // 100 % about the centre. The view stops following the fit even when the fit is
+      // already 100 %, so that a later resize leaves the zoom alone.
+      model.SetFollowFit(false);
+      return model.SetZoom(1.0, false);
     case kKeyF:
       return model.ZoomToFit();
     case kAdd:

@@ -108,6 +108,8 @@ class ImageViewModel {
   // Keeps the low 24 bits (a Windows colour value, red in the low byte).
   void SetBackgroundColour(std::uint32_t colour) { backgroundColour_ = colour & 0xFFFFFF; }
   void SetDragging(bool dragging) { SetFlag(Dragging, dragging); }
+  // Sets or clears FollowFit alone; nothing is laid out until the next zoom or resize.
+  void SetFollowFit(bool follow) { SetFlag(FollowFit, follow); }
   // The pointer position on the canvas at the last canvas event; zooms around the mouse keep
   // the image point under it in place.
   void SetMousePosition(int x, int y);

@@ -224,6 +224,27 @@ TEST(ViewInput, CanvasKeys) {
   }
 }
 
+TEST(ViewInput, KeyZeroStopsFollowingTheFitWhenTheFitIsAlreadyOneToOne) {
+  // The image just fills the view, so fitting shows it at 100 %.
+  ImageViewModel view(-1, kBar, 400, 300);
+  view.Reset();
+  view.SetViewImage(400, 300, false);
+  ASSERT_TRUE(ApplyCanvasKey(view, 70));  // F
+  ASSERT_DOUBLE_EQ(view.Zoom(), 1.0);
+  ASSERT_TRUE(view.Has(ImageViewModel::FollowFit));
+
+  for (int key : {48, 96}) {
+    ApplyCanvasKey(view, 70);
+    ASSERT_TRUE(ApplyCanvasKey(view, key)) << key;
+    EXPECT_FALSE(view.Has(ImageViewModel::FollowFit)) << key;
+    EXPECT_DOUBLE_EQ(view.Zoom(), 1.0) << key;
+  }
+  // No longer fitted: a smaller view keeps 100 % and scrolls.
+  view.Resize(200, 150);
+  EXPECT_DOUBLE_EQ(view.Zoom(), 1.0);
+  EXPECT_GT(view.MaxScrollX(), 0);
+}
+
 TEST(ViewInput, TwoQuickReleasesOnTheMarginMakeADoubleClick) {
   const std::uint32_t kDoubleClickTime = 500;
   const struct {

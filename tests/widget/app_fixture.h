@@ -9,6 +9,7 @@
 
 #include "app/qt/application.h"
 #include "imaging/image.h"
+#include "modal_guard.h"
 #include "support/temp_dir.h"
 
 namespace vexlor::testing {
@@ -16,12 +17,18 @@ namespace vexlor::testing {
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    TakeDismissedDialogs();
+    RegisterBuiltInNames(state_.registry);
     app_ = std::make_unique<Application>(state_, ApplicationHooks{});
     ASSERT_TRUE(app_->CreateMainWindow());
   }
   void TearDown() override {
     app_->ExitSequence();
     app_.reset();
+    // A test that expects a message takes it; any other message is a fault.
+    for (const DismissedDialog& dialog : TakeDismissedDialogs()) {
+      ADD_FAILURE() << "unexpected dialog \"" << dialog.title << "\": " << dialog.text;
+    }
   }
 
   // Writes the image as a PNG file named `name` and returns its path.

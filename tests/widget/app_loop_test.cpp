@@ -93,11 +93,25 @@ TEST_F(AppLoop, TheExitSequenceDeletesTemporaryFilesAndFreesTheImage) {
   const std::string temp = WritePng("temp.png", 2, 2);
   state_.tempFiles.Add(temp);
   bool saved = false;
-  app_ = std::make_unique<Application>(state_, ApplicationHooks{
-      nullptr, [&](AppState& s) { saved = !s.currentImage.HasImage(); }, nullptr});
+  std::vector<SettingLine> shortcuts;
+  app_ = std::make_unique<Application>(
+      state_, ApplicationHooks{nullptr,
+                               [&](AppState& s, std::span<const SettingLine> lines) {
+                                 saved = !s.currentImage.HasImage();
+                                 shortcuts.assign(lines.begin(), lines.end());
+                               },
+                               nullptr});
   ASSERT_TRUE(app_->CreateMainWindow());
   app_->ExitSequence();
+  // The fixture's own exit must not reach the hooks above.
+  app_ = std::make_unique<Application>(state_, ApplicationHooks{});
+  ASSERT_TRUE(app_->CreateMainWindow());
   EXPECT_TRUE(saved);
+  // The settings get the whole shortcut list, in definition order.
+  ASSERT_FALSE(shortcuts.empty());
+  EXPECT_EQ(shortcuts.front().key, "Open");
+  EXPECT_EQ(shortcuts.front().value, "Ctrl+O");
+  EXPECT_EQ(shortcuts.back().key, "OpenWith9");
   EXPECT_FALSE(IsExistingFile(temp));
 }
 

@@ -93,7 +93,8 @@ TEST_F(OpenFile, TogglingTheStatusBarTwiceKeepsItsTexts) {
   ShowWindow();
   const int viewHeightWithBar = Window().View().height();
 
-  app_->FireCommand(CMD_ToggleStatus);  // nothing bound yet: no effect
+  app_->UnbindCommand(CMD_ToggleStatus);
+  app_->FireCommand(CMD_ToggleStatus);  // nothing bound: no effect
   EXPECT_TRUE(Window().Bar().Shown());
 
   app_->BindCommand(CMD_ToggleStatus, HandlerId::ToggleStatusbarCB);

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <memory>
 
+#include "modal_guard.h"
+
 namespace {
 
 class QtEnvironment : public ::testing::Environment {
@@ -17,6 +19,7 @@ class QtEnvironment : public ::testing::Environment {
     static char* argv[] = {name, nullptr};
     app_ = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    vexlor::testing::StartModalGuard();
   }
   void TearDown() override { app_.reset(); }
 

@@ -10,6 +10,9 @@
 #include "app/qt/quit_signals.h"
 #include "app/qt/settings_hooks.h"
 #include "app_fixture.h"
+#include "menu/builtin_menu_definition.h"
+#include "menu/menu_parser.h"
+#include "menu/shortcut_overrides.h"
 #include "platform/file_io.h"
 #include "settings/settings_writer.h"
 #include "view/qt/image_view.h"
@@ -20,6 +23,17 @@ namespace {
 std::string Text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
 std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// The "Shortcuts" lines of the built-in definition with every default.
+std::vector<SettingLine> DefaultShortcutLines() {
+  RuntimeRegistry registry;
+  RegisterBuiltInNames(registry);
+  const std::string_view text = BuiltInMenuDefinition();
+  const MenuLoadResult loaded =
+      LoadMenuDefinition(text.data(), std::int64_t(text.size()), registry);
+  return loaded.definition ? WriteShortcutOverrides(*loaded.definition)
+                           : std::vector<SettingLine>();
+}
 
 class SettingsHooks : public AppTest {
  protected:
@@ -61,7 +75,7 @@ TEST_F(SettingsHooks, NoFileStartsFromDefaultsAndTheExitWritesTheUserFile) {
   EXPECT_EQ(Window().size(), QSize(640, 480));
   app_->ExitSequence();
   ASSERT_TRUE(IsExistingFile(UserFile()));
-  EXPECT_EQ(ReadBytes(UserFile()), FormatSettingsFile(state_.settings, {}));
+  EXPECT_EQ(ReadBytes(UserFile()), FormatSettingsFile(state_.settings, DefaultShortcutLines()));
   EXPECT_EQ(state_.settings.window_w, 640);
   EXPECT_FALSE(IsExistingFile(ProgramFile()));
   EXPECT_TRUE(opened_.empty());

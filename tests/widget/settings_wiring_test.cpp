@@ -22,7 +22,11 @@ class SettingsWiring : public AppTest {
     app_->ExitSequence();
     state_.settings = wanted;
     app_ = std::make_unique<Application>(
-        state_, ApplicationHooks{nullptr, [this](AppState& s) { saved_ = s.settings; }, nullptr});
+        state_, ApplicationHooks{nullptr,
+                                 [this](AppState& s, std::span<const SettingLine>) {
+                                   saved_ = s.settings;
+                                 },
+                                 nullptr});
     ASSERT_TRUE(app_->CreateMainWindow());
   }
   void Exit() { app_->ExitSequence(); }

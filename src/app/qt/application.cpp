@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -10,10 +11,16 @@
 
 #include "app/command_line.h"
 #include "app/qt/handler_table.h"
+#include "app/qt/window_mouse_events.h"
 #include "app/start_file_prefetch.h"
 #include "files/paths.h"
+#include "menu/context_menu.h"
+#include "menu/qt/command_dispatch.h"
+#include "menu/qt/menu_manager.h"
+#include "menu/shortcut_overrides.h"
 #include "platform/file_io.h"
 #include "platform/private_temp_folder.h"
+#include "view/qt/canvas_input.h"
 #include "view/qt/image_view.h"
 #include "windows/placement.h"
 #include "windows/qt/display_rects.h"
@@ -53,19 +60,75 @@ std::vector<DisplaySize> DisplaySizes() {
   return sizes;
 }
 
+namespace {
+
+void ShowMessage(QMessageBox::Icon icon, const char* title, const char* text) {
+  QMessageBox box(icon, QString::fromUtf8(title), QString::fromUtf8(text), QMessageBox::Ok);
+  box.exec();
+}
+
+}  // namespace
+
 Application::Application(AppState& state, ApplicationHooks hooks)
     : state_(state),
       hooks_(std::move(hooks)),
-      loader_(MakeLoaderEnvironment(state.settings), state.tempFiles) {}
+      loader_(MakeLoaderEnvironment(state.settings), state.tempFiles),
+      dispatch_(std::make_unique<CommandDispatch>(
+          [this](HandlerId handler, CommandId command) { RunBoundHandler(handler, command); },
+          [this](QWidget* window, CommandId command) { AfterCommand(window, command); })),
+      menus_(std::make_unique<MenuManager>(*dispatch_, [this](HandlerId handler) {
+        RunBoundHandler(handler, currentCommand_);
+      })),
+      mouseEvents_(std::make_unique<WindowMouseEvents>(
+          [this](QWidget* window) {
+            if (window_ && window == window_.get() && QApplication::activeWindow() == window) {
+              ShowContextMenu();
+            }
+          },
+          [this](QWidget* window) {
+            // Outside the views, a double click counts when no image is shown (or while
+            // fullscreen is active).
+            if (!state_.currentImage.HasImage() || state_.fullscreenActive) {
+              ToggleFullscreenByDoubleClick(window);
+            }
+          })) {}
 
 Application::~Application() {
   if (idleConnection_) QObject::disconnect(idleConnection_);
+  mouseEvents_.reset();
+  menus_.reset();
+  window_.reset();
+  dispatch_.reset();
 }
 
 bool Application::CreateMainWindow() {
-  // The menu definition, shortcut overrides and menus join here once they exist.
+  if (!menus_->LoadBuiltIn(state_.registry)) {
+    ShowMessage(QMessageBox::Critical, "Vexlor - Error", "Could not load MenuManager!");
+    return false;
+  }
+  ApplyShortcutOverrides(*menus_->Definition(),
+                         SettingsFilePath(state_.settingsLocation, false), "Shortcuts");
   window_ = std::make_unique<MainWindow>(*this, WindowOptions(state_.settings));
+  window_->View().SetClickHandler([this](ViewClick click) {
+    if (click == ViewClick::LeftDoubleClick) ToggleFullscreenByDoubleClick(window_.get());
+  });
+  BuildMainWindowMenus();
   return true;
+}
+
+void Application::BuildMainWindowMenus() {
+  if (!menus_->BuildMenu(kMainMenuNumber, window_.get(), kMainMenuId)) {
+    ShowMessage(QMessageBox::Warning, "Vexlor", "Could not build Main Menu!");
+  }
+  // With Shift, an Open With key runs the program without leaving the viewer open.
+  for (int i = 1; i <= kOpenWithCommandCount; ++i) {
+    const MenuItemDef* item = menus_->Definition()->FindItem("openwith" + std::to_string(i));
+    if (item != nullptr && item->shortcut != 0) {
+      dispatch_->AddShortcut(window_.get(), item->shortcut | kShortcutShift,
+                             CMD_FirstOpenWith + i - 1);
+    }
+  }
+  menus_->BuildPopupMenus();
 }
 
 void Application::ContinueStartUp(const std::vector<std::string>& args) {
@@ -123,9 +186,14 @@ void Application::ExitSequence() {
   state_.tempFiles.DeleteAll();
   state_.tempFiles = TempFileSet();
   if (window_) window_->StorePlacement(state_.settings);
-  if (hooks_.saveSettings) hooks_.saveSettings(state_);
+  if (hooks_.saveSettings) {
+    std::vector<SettingLine> shortcuts;
+    if (menus_->Loaded()) shortcuts = WriteShortcutOverrides(*menus_->Definition());
+    hooks_.saveSettings(state_, shortcuts);
+  }
   // Releasing the single-instance role joins here.
   if (state_.editSettingsOnExit && hooks_.editSettingsFile) hooks_.editSettingsFile(state_);
+  menus_->Release();
   window_.reset();
 }
 
@@ -295,26 +363,52 @@ void Application::ToggleStatusbar() {
 ImageView& Application::CurrentView() { return window_->View(); }
 
 void Application::BindCommand(CommandId command, HandlerId handler) {
-  const auto [first, last] = bindings_.equal_range(command);
-  for (auto it = first; it != last; ++it) {
-    if (it->second == handler) return;
-  }
-  bindings_.emplace(command, handler);
+  dispatch_->Bind(window_.get(), command, BoundTarget::Handler(handler));
 }
 
-void Application::UnbindCommand(CommandId command) { bindings_.erase(command); }
+void Application::UnbindCommand(CommandId command) {
+  dispatch_->UnbindAll(window_.get(), command);
+}
 
-void Application::FireCommand(CommandId command) {
+void Application::FireCommand(CommandId command) { dispatch_->Fire(window_.get(), command); }
+
+void Application::RunBoundHandler(HandlerId handler, CommandId command) {
+  const HandlerFunction run = FindHandlerFunction(handler);
+  if (run == nullptr) return;
   const CommandId previous = currentCommand_;
   currentCommand_ = command;
-  std::vector<HandlerId> handlers;
-  const auto [first, last] = bindings_.equal_range(command);
-  for (auto it = first; it != last; ++it) handlers.push_back(it->second);
-  for (HandlerId id : handlers) {
-    if (HandlerFunction run = FindHandlerFunction(id)) run(*this);
-  }
-  // The About box answers command 14 here once it exists.
+  run(*this);
   currentCommand_ = previous;
+}
+
+void Application::AfterCommand(QWidget* /*window*/, CommandId command) {
+  if (command == CMD_About) {
+    // The About box opens here once it exists: the About item has no handler of its own.
+  }
+}
+
+int Application::PrepareContextMenu() {
+  const CurrentImageRecord& current = state_.currentImage;
+  ContextMenuState context;
+  context.has_image = current.HasImage();
+  context.has_path = !current.Path.empty();
+  context.animated = current.Animated;
+  context.single_instance = state_.settings.single_instance != 0;
+  context.shift_held = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+  return menus_->PrepareContextMenu(context);
+}
+
+void Application::ToggleFullscreenByDoubleClick(QWidget* window) {
+  // Leaving and entering fullscreen join here once fullscreen exists.
+  if (state_.fullscreenActive || window != window_.get()) return;
+  if (!state_.currentImage.HasImage()) {
+    if (HandlerFunction open = FindHandlerFunction(HandlerId::OpenCB)) open(*this);
+  }
+}
+
+void Application::ShowContextMenu() {
+  const int popup = PrepareContextMenu();
+  menus_->ShowPopup(popup, QCursor::pos(), window_.get());
 }
 
 void Application::OnCloseRequested() { CloseWinCB(); }

@@ -5,27 +5,31 @@
 #include <QMetaObject>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/command_ids.h"
 #include "app/qt/app_state.h"
 #include "imaging/loading.h"
+#include "settings/settings_writer.h"
 #include "windows/qt/main_window.h"
 
 namespace vexlor {
 
+class CommandDispatch;
 class ImageView;
+class MenuManager;
 class StartFilePrefetch;
+class WindowMouseEvents;
 
 // The steps of start-up and exit that other parts of the program fill in.
 struct ApplicationHooks {
   // Start-up steps 1 and 2: where the settings live, and reading them into state.settings.
   std::function<void(AppState&)> loadSettings;
-  // Exit step 7: writing the settings.
-  std::function<void(AppState&)> saveSettings;
+  // Exit step 7: writing the settings, with the lines of the "Shortcuts" group.
+  std::function<void(AppState&, std::span<const SettingLine> shortcuts)> saveSettings;
   // Exit step 9: open the settings file in its editor (only when asked for).
   std::function<void(AppState&)> editSettingsFile;
 };
@@ -43,7 +47,8 @@ class Application final : public MainWindowHost {
   // The start file may already be decoding; its result is used when it is still valid.
   void UsePrefetch(StartFilePrefetch* prefetch) { prefetch_ = prefetch; }
 
-  // Start-up step 3; false when the window cannot be made (start-up then ends at once).
+  // Start-up step 3: the menu definition with the user's shortcuts, the window, its menu and
+  // the popups. False when the menu definition cannot be loaded (start-up then ends at once).
   bool CreateMainWindow();
   // Start-up steps 4 to 8: the command line, the start file, showing the window.
   void ContinueStartUp(const std::vector<std::string>& args);
@@ -80,12 +85,20 @@ class Application final : public MainWindowHost {
   // The fullscreen view while fullscreen is active, else the window view.
   ImageView& CurrentView();
 
-  // Commands: each distinct handler bound to the number runs once; handlers read the
-  // number through CurrentCommand().
+  // Commands of the main window: each distinct handler bound to the number runs once;
+  // handlers read the number through CurrentCommand().
   void BindCommand(CommandId command, HandlerId handler);
   void UnbindCommand(CommandId command);
   void FireCommand(CommandId command);
   CommandId CurrentCommand() const { return currentCommand_; }
+
+  // The right-click menu: sets its entries' states and tells which popup fits the moment.
+  int PrepareContextMenu();
+  void ShowContextMenu();
+  // A left double click in a window, or on the container of an image view.
+  void ToggleFullscreenByDoubleClick(QWidget* window);
+  CommandDispatch& Dispatch() { return *dispatch_; }
+  MenuManager& Menus() { return *menus_; }
 
   AppState& State() { return state_; }
   MainWindow* Window() const { return window_.get(); }
@@ -99,6 +112,9 @@ class Application final : public MainWindowHost {
 
  private:
   Image* LoadImageFile(const std::string& path);
+  void BuildMainWindowMenus();
+  void RunBoundHandler(HandlerId handler, CommandId command);
+  void AfterCommand(QWidget* window, CommandId command);
 
   AppState& state_;
   ApplicationHooks hooks_;
@@ -113,7 +129,9 @@ class Application final : public MainWindowHost {
   std::uint64_t fullscreenViewGeneration_ = 0;
   const Image* fullscreenViewVariant_ = nullptr;
   bool fullscreenViewForgotten_ = true;
-  std::multimap<CommandId, HandlerId> bindings_;
+  std::unique_ptr<CommandDispatch> dispatch_;
+  std::unique_ptr<MenuManager> menus_;
+  std::unique_ptr<WindowMouseEvents> mouseEvents_;
   CommandId currentCommand_ = CMD_NoOp;
   QMetaObject::Connection idleConnection_;
 };

@@ -22,7 +22,7 @@ void EditPrefsCB(Application& app) { app.EditPrefs(); }
 
 }  // namespace
 
-const std::array<HandlerBinding, kHandlerNames.size()> kHandlerTable = {{
+const std::array<HandlerEntry, kHandlerNames.size()> kHandlerTable = {{
     {HandlerId::OpenCB, NotYetAvailable},
     {HandlerId::SaveCB, NotYetAvailable},
     {HandlerId::SaveAsCB, NotYetAvailable},
@@ -64,7 +64,7 @@ const std::array<HandlerBinding, kHandlerNames.size()> kHandlerTable = {{
 }};
 
 HandlerFunction FindHandlerFunction(HandlerId id) {
-  for (const HandlerBinding& binding : kHandlerTable) {
+  for (const HandlerEntry& binding : kHandlerTable) {
     if (binding.id == id) return binding.run;
   }
   return nullptr;

@@ -12,13 +12,13 @@ class Application;
 
 using HandlerFunction = void (*)(Application& app);
 
-struct HandlerBinding {
+struct HandlerEntry {
   HandlerId id;
   HandlerFunction run;
 };
 
 // One entry per handler of kHandlerNames, in the same order.
-extern const std::array<HandlerBinding, kHandlerNames.size()> kHandlerTable;
+extern const std::array<HandlerEntry, kHandlerNames.size()> kHandlerTable;
 
 // The function of a handler; null for a value that names none.
 HandlerFunction FindHandlerFunction(HandlerId id);

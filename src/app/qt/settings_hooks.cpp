@@ -25,9 +25,8 @@ ApplicationHooks MakeSettingsHooks(SettingsEnvironment environment, OpenDocument
     InitSettingsLocation(state.settingsLocation, SettingsLocationOptions(), environment);
     state.settings = LoadSettings(state.settingsLocation);
   };
-  hooks.saveSettings = [](AppState& state) {
-    // The menu's shortcut overrides join the file here once the menus exist.
-    SaveSettings(state.settingsLocation, state.settings, std::span<const SettingLine>());
+  hooks.saveSettings = [](AppState& state, std::span<const SettingLine> shortcuts) {
+    SaveSettings(state.settingsLocation, state.settings, shortcuts);
   };
   hooks.editSettingsFile = [open = std::move(open)](AppState& state) {
     if (open) open(SettingsFilePath(state.settingsLocation, false));

@@ -1,11 +1,19 @@
 #include "view/qt/image_view.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QWheelEvent>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <utility>
 
+#include "view/input_rules.h"
 #include "view/qt/image_canvas.h"
 
 namespace vexlor {
@@ -36,6 +44,12 @@ int DeviceBarThickness(const QWidget& widget) {
   return int(std::lround(logical * widget.devicePixelRatioF()));
 }
 
+// Milliseconds on a clock that only runs forward; wraps after 49 days.
+std::uint32_t MillisecondClock() {
+  using namespace std::chrono;
+  return std::uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
 }  // namespace
 
 ImageView::ImageView(QWidget* parent, std::int32_t options)
@@ -43,7 +57,10 @@ ImageView::ImageView(QWidget* parent, std::int32_t options)
       model_(options, DeviceBarThickness(*this), 0, 0),
       canvas_(new ImageCanvas(this)),
       horizontal_(new QScrollBar(Qt::Horizontal, this)),
-      vertical_(new QScrollBar(Qt::Vertical, this)) {
+      vertical_(new QScrollBar(Qt::Vertical, this)),
+      canvasInput_(std::make_unique<CanvasInput>(
+          canvas_, model_, [this](ViewUpdates updates) { Apply(updates); },
+          [this](ViewClick click) { ReportClick(click); })) {
   canvas_->hide();
   horizontal_->hide();
   vertical_->hide();
@@ -56,6 +73,8 @@ ImageView::ImageView(QWidget* parent, std::int32_t options)
   connect(vertical_, &QScrollBar::valueChanged, this,
           [this](int value) { OnBarMoved(ImageViewModel::Orientation::Vertical, value); });
 }
+
+ImageView::~ImageView() = default;
 
 int ImageView::ToDevice(int logical) const {
   return int(std::lround(logical * devicePixelRatioF()));
@@ -111,6 +130,45 @@ void ImageView::SetBackgroundColour(std::uint32_t colour) {
 }
 
 void ImageView::FocusCanvas() { canvas_->setFocus(Qt::OtherFocusReason); }
+
+void ImageView::SetClickHandler(std::function<void(ViewClick)> handler) {
+  clickHandler_ = std::move(handler);
+}
+
+// Posted, as the event loop would see a posted event: the handler may toggle fullscreen and so
+// free this view, which must not happen inside the view's own event handling. A click still
+// queued when the view goes is dropped.
+void ImageView::ReportClick(ViewClick click) {
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [view = QPointer<ImageView>(this), click] {
+        if (view == nullptr || !view->clickHandler_) return;
+        // A copy, so that the handler outlives the view it may free.
+        const std::function<void(ViewClick)> handler = view->clickHandler_;
+        handler(click);
+      },
+      Qt::QueuedConnection);
+}
+
+// The wheel over the margin zooms about the centre, without a modifier.
+void ImageView::wheelEvent(QWheelEvent* event) {
+  Apply(ApplyMarginWheel(model_, wheelRemainder_, event->angleDelta().y()));
+  event->accept();
+}
+
+// Two left releases on the margin within the double-click time are a double click, whatever
+// Qt makes of the presses.
+void ImageView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    QWidget::mouseReleaseEvent(event);
+    return;
+  }
+  const auto doubleClickTime = std::uint32_t(std::max(QApplication::doubleClickInterval(), 0));
+  if (IsMarginDoubleClick(lastClickTime_, MillisecondClock(), doubleClickTime)) {
+    ReportClick(ViewClick::LeftDoubleClick);
+  }
+  event->accept();
+}
 
 void ImageView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);

@@ -1,12 +1,18 @@
 #pragma once
 // The image view widget: a container with a canvas child and two scroll bars, laid out and
 // drawn as the ImageViewModel says. All sizes given to the model are device pixels, so that
-// a zoom of 1.0 shows one image pixel per screen pixel on any display.
+// a zoom of 1.0 shows one image pixel per screen pixel on any display. Input on the canvas is
+// CanvasInput's; the container itself zooms with the wheel over the margin around the canvas
+// and takes two quick left clicks on that margin as a double click.
 
 #include <QColor>
 #include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "imaging/image.h"
+#include "view/qt/canvas_input.h"
 #include "view/view_model.h"
 
 class QScrollBar;
@@ -21,6 +27,7 @@ class ImageView : public QWidget {
  public:
   // `options`: a set of ImageViewModel::NoHorizontalBar, NoVerticalBar and LimitToFit, or -1.
   ImageView(QWidget* parent, std::int32_t options);
+  ~ImageView() override;
 
   // Forgets the image; the canvas is hidden and the container shows the background.
   void Reset();
@@ -39,6 +46,11 @@ class ImageView : public QWidget {
   // A Windows colour value: red in the low byte.
   void SetBackgroundColour(std::uint32_t colour);
   void FocusCanvas();
+  // Receives the clicks the view passes on: left and right clicks and double clicks on the
+  // canvas, and the left double click made of two quick left clicks on the margin. Each is
+  // delivered from the event loop after the event that made it, so the handler may free the
+  // view.
+  void SetClickHandler(std::function<void(ViewClick)> handler);
   // Tells the model the container's size. Runs on every resize event; call it after moving the
   // view while its window is hidden, where Qt delays resize events until the window is shown.
   void SyncContainerSize();
@@ -50,12 +62,15 @@ class ImageView : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   void Apply(ViewUpdates updates);
   void ApplyLayout();
   void ApplyBarPositions();
   void OnBarMoved(ImageViewModel::Orientation bar, int position);
+  void ReportClick(ViewClick click);
   int ToDevice(int logical) const;
   QRect ToLogical(const ViewRect& rect) const;
 
@@ -65,6 +80,13 @@ class ImageView : public QWidget {
   ImageCanvas* canvas_ = nullptr;
   QScrollBar* horizontal_ = nullptr;
   QScrollBar* vertical_ = nullptr;
+  // Declared after the model it acts on, so that it goes first.
+  std::unique_ptr<CanvasInput> canvasInput_;
+  std::function<void(ViewClick)> clickHandler_;
+  // Wheel delta over the margin not yet used for a zoom step.
+  int wheelRemainder_ = 0;
+  // Time of the last left release on the margin plus 1; 0 for none.
+  std::uint32_t lastClickTime_ = 0;
 };
 
 }  // namespace vexlor

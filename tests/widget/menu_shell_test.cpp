@@ -1,0 +1,260 @@
+// Keyboard shortcuts, command dispatch and the popup menus of the main window, built from the
+// program's own menu definition.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QWidget>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/qt/settings_hooks.h"
+#include "app_fixture.h"
+#include "menu/context_menu.h"
+#include "menu/qt/command_dispatch.h"
+#include "menu/qt/menu_manager.h"
+#include "platform/file_io.h"
+#include "view/qt/image_canvas.h"
+#include "view/qt/image_view.h"
+
+namespace vexlor::testing {
+namespace {
+
+struct Fired {
+  HandlerId handler;
+  CommandId command;
+  bool operator==(const Fired&) const = default;
+};
+
+// A window with the main menu's shortcuts and bindings; handlers are recorded, not run.
+class Shortcuts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterBuiltInNames(registry_);
+    ASSERT_TRUE(menus_.LoadBuiltIn(registry_));
+    ASSERT_TRUE(menus_.BuildMenu(kMainMenuNumber, &window_, kMainMenuId));
+    window_.setFocus();
+  }
+
+  // Presses the key on a child of the window, as the canvas would receive it.
+  std::vector<Fired> Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    fired_.clear();
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(&child_, &press);
+    return fired_;
+  }
+
+  RuntimeRegistry registry_;
+  std::vector<Fired> fired_;
+  CommandDispatch dispatch_{[this](HandlerId h, CommandId c) { fired_.push_back({h, c}); },
+                            nullptr};
+  MenuManager menus_{dispatch_, nullptr};
+  QWidget window_;
+  QWidget child_{&window_};
+};
+
+TEST_F(Shortcuts, EachKeyFiresItsCommandsHandlerOnce) {
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    Fired expected;
+  };
+  const Case cases[] = {
+      {Qt::Key_Left, Qt::NoModifier, {HandlerId::PrevCB, CMD_Prev}},
+      {Qt::Key_A, Qt::NoModifier, {HandlerId::PrevCB, CMD_Prev}},
+      {Qt::Key_PageUp, Qt::NoModifier, {HandlerId::PrevCB, CMD_Prev}},
+      {Qt::Key_P, Qt::NoModifier, {HandlerId::PrevCB, CMD_Prev}},
+      {Qt::Key_PageDown, Qt::NoModifier, {HandlerId::NextCB, CMD_Next}},
+      // Shift+= arrives as "+", and is still the "=" key.
+      {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, {HandlerId::RotCW, CMD_RotRight}},
+      {Qt::Key_Equal, Qt::NoModifier, {HandlerId::ZoomInCB, CMD_ZoomIn}},
+      {Qt::Key_Plus, Qt::KeypadModifier, {HandlerId::ZoomInCB, CMD_ZoomIn}},
+      {Qt::Key_0, Qt::KeypadModifier, {HandlerId::Zoom100CB, CMD_Zoom100}},
+      {Qt::Key_Backspace, Qt::NoModifier, {HandlerId::BackCB, CMD_Back}},
+      {Qt::Key_Left, Qt::AltModifier, {HandlerId::BackCB, CMD_Back}},
+      {Qt::Key_BracketLeft, Qt::NoModifier, {HandlerId::SlowDownCB, CMD_SlowDown}},
+      {Qt::Key_BracketRight, Qt::NoModifier, {HandlerId::SpeedUpCB, CMD_SpeedUp}},
+      {Qt::Key_Backtab, Qt::ShiftModifier, {HandlerId::ToggleStatusbarCB, CMD_ToggleStatus}},
+      {Qt::Key_F4, Qt::ControlModifier, {HandlerId::Close, CMD_Close}},
+      {Qt::Key_Return, Qt::AltModifier, {HandlerId::PropertiesCB, CMD_Properties}},
+      {Qt::Key_Comma, Qt::ControlModifier, {HandlerId::EditPrefsCB, CMD_EditPrefs}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Press(c.key, c.modifiers), std::vector<Fired>{c.expected})
+        << "key " << c.key << " modifiers " << c.modifiers.toInt();
+  }
+}
+
+TEST_F(Shortcuts, UnboundKeysReachTheWidgetAndAboutHasNoHandler) {
+  EXPECT_TRUE(Press(Qt::Key_Up).empty());
+  EXPECT_TRUE(Press(Qt::Key_Shift, Qt::ShiftModifier).empty());
+  // "+" without Ctrl is Shift plus the "=" key, which nothing is bound to.
+  EXPECT_TRUE(Press(Qt::Key_Plus, Qt::ShiftModifier).empty());
+  EXPECT_EQ(dispatch_.ShortcutCommand(&window_, 0x70), CMD_About);
+  EXPECT_TRUE(Press(Qt::Key_F1).empty());
+}
+
+TEST_F(Shortcuts, RebuildingTheMenuLeavesEachShortcutAndBindingOnce) {
+  const auto before = dispatch_.Shortcuts(&window_);
+  ASSERT_TRUE(menus_.BuildMenu(kMainMenuNumber, &window_, "MAINMENU"));
+  ASSERT_TRUE(menus_.BuildMenu(kMainMenuNumber, &window_, kMainMenuId));
+  EXPECT_EQ(dispatch_.Shortcuts(&window_), before);
+  EXPECT_EQ(dispatch_.Targets(&window_, CMD_Prev).size(), 1u);
+  EXPECT_EQ(Press(Qt::Key_A), (std::vector<Fired>{Fired{HandlerId::PrevCB, CMD_Prev}}));
+}
+
+TEST_F(Shortcuts, AnUnknownMenuFailsAndReleasingUnbindsButKeepsTheKeys) {
+  EXPECT_FALSE(menus_.BuildMenu(kMainMenuNumber, &window_, "noSuchMenu"));
+  EXPECT_EQ(menus_.LastFailure().kind, MenuFailureKind::kNoSuchMenu);
+  // The failed build removed what the earlier one added to the window.
+  EXPECT_TRUE(dispatch_.Shortcuts(&window_).empty());
+
+  ASSERT_TRUE(menus_.BuildMenu(kMainMenuNumber, &window_, kMainMenuId));
+  menus_.Release();
+  EXPECT_FALSE(dispatch_.Shortcuts(&window_).empty());
+  EXPECT_TRUE(dispatch_.Targets(&window_, CMD_Prev).empty());
+  EXPECT_FALSE(menus_.BuildMenu(kMainMenuNumber, &window_, kMainMenuId));
+}
+
+TEST_F(Shortcuts, KeysOfAnotherWindowOrADialogFireNothing) {
+  QWidget other;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+  QApplication::sendEvent(&other, &press);
+  EXPECT_TRUE(fired_.empty());
+}
+
+std::vector<std::string> EntryTexts(const QMenu& menu) {
+  std::vector<std::string> texts;
+  for (const QAction* action : menu.actions()) {
+    texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+  }
+  return texts;
+}
+
+class Popups : public AppTest {};
+
+TEST_F(Popups, TheFourPopupsShowTheirEntriesWithShortcuts) {
+  const QMenu* full = app_->Menus().Menu(kPopupFull);
+  ASSERT_NE(full, nullptr);
+  const std::vector<std::string> texts = EntryTexts(*full);
+  const std::vector<std::string> head(texts.begin(), texts.begin() + 5);
+  EXPECT_EQ(head, (std::vector<std::string>{"Open Image…\tCtrl+O", "Save\tCtrl+S",
+                                            "Save As…\tCtrl+Shift+S", "Rename…\tCtrl+R", "-"}));
+  EXPECT_EQ(texts.back(), "Close\tCtrl+W");
+  const QAction* settings = full->actions()[full->actions().size() - 3];
+  ASSERT_NE(settings->menu(), nullptr);
+  EXPECT_EQ(settings->text().toStdString(), "Settings…");
+
+  const QMenu* noImage = app_->Menus().Menu(kPopupNoImage);
+  ASSERT_NE(noImage, nullptr);
+  EXPECT_EQ(EntryTexts(*noImage).front(), "Open Image…\tCtrl+O");
+  ASSERT_NE(app_->Menus().Menu(kPopupNoPath), nullptr);
+  ASSERT_NE(app_->Menus().Menu(kPopupOpenWith), nullptr);
+  EXPECT_EQ(app_->Menus().Entry(kPopupOpenWith, CMD_OpenWithBrowse)->text().toStdString(),
+            "Browse…\tCtrl+Shift+O");
+}
+
+TEST_F(Popups, TheContextMenuFitsTheImageShown) {
+  EXPECT_EQ(app_->PrepareContextMenu(), kPopupNoImage);
+
+  ASSERT_TRUE(app_->OpenImageFile(WritePng("a.png", 20, 10)));
+  EXPECT_EQ(app_->PrepareContextMenu(), kPopupFull);
+  for (CommandId command : {CMD_Save, CMD_Rename, CMD_CopyPath, CMD_RotLeft, CMD_Delete}) {
+    EXPECT_TRUE(app_->Menus().Entry(kPopupFull, command)->isEnabled()) << command;
+  }
+
+  state_.currentImage.Path.clear();  // as after a paste
+  EXPECT_EQ(app_->PrepareContextMenu(), kPopupNoPath);
+  EXPECT_FALSE(app_->Menus().Entry(kPopupFull, CMD_Rename)->isEnabled());
+  EXPECT_TRUE(app_->Menus().Entry(kPopupFull, CMD_Save)->isEnabled());
+
+  state_.settings.single_instance = 1;
+  app_->PrepareContextMenu();
+  EXPECT_TRUE(app_->Menus().Entry(kPopupNoImage, CMD_ToggleSingleInstance)->isChecked());
+  state_.settings.single_instance = 0;
+  app_->PrepareContextMenu();
+  EXPECT_FALSE(app_->Menus().Entry(kPopupNoImage, CMD_ToggleSingleInstance)->isChecked());
+}
+
+TEST_F(Popups, AnAnimationCannotBeRotated) {
+  ASSERT_TRUE(app_->OpenImageFile(WriteGif("a.gif", 8, 8, 3)));
+  EXPECT_EQ(app_->PrepareContextMenu(), kPopupFull);
+  EXPECT_FALSE(app_->Menus().Entry(kPopupFull, CMD_RotLeft)->isEnabled());
+  EXPECT_FALSE(app_->Menus().Entry(kPopupNoPath, CMD_RotRight)->isEnabled());
+}
+
+TEST_F(Popups, TheMainWindowFiresCommandsByKey) {
+  ASSERT_TRUE(app_->OpenImageFile(WritePng("a.png", 20, 10)));
+  ShowWindow();
+  ASSERT_TRUE(Window().Bar().Shown());
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+  QApplication::sendEvent(app_->CurrentView().Canvas(), &tab);
+  EXPECT_FALSE(Window().Bar().Shown());
+  EXPECT_EQ(state_.settings.show_statusbar, 0);
+}
+
+TEST_F(Popups, OpenWithKeysWithShiftFireTheirOwnCommands) {
+  // OpenWith1 is Ctrl+1; with Shift it fires command 1000 on the main window.
+  EXPECT_EQ(app_->Dispatch().ShortcutCommand(app_->Window(), ParseShortcut("Ctrl+Shift+1")),
+            CMD_OpenWith1);
+  EXPECT_EQ(app_->Dispatch().ShortcutCommand(app_->Window(), ParseShortcut("Ctrl+Shift+9")),
+            CMD_OpenWith9);
+}
+
+// The user's "Shortcuts" group is applied before the menus are built.
+class UserShortcuts : public AppTest {
+ protected:
+  void StartWith(const std::string& group) {
+    app_->ExitSequence();
+    const std::string text = "[Shortcuts]\r\n" + group;
+    std::filesystem::create_directories(dir_.File("config/Vexlor"));
+    dir_.Write("config/Vexlor/vexlor.ini", std::vector<std::uint8_t>(text.begin(), text.end()));
+    SettingsEnvironment environment;
+    environment.home = dir_.File("home");
+    environment.xdg_config_home = dir_.File("config");
+    environment.program_folder = dir_.File("program") + "/";
+    environment.style = PathStyle::Posix;
+    ApplicationHooks hooks = MakeSettingsHooks(environment, nullptr);
+    hooks.loadSettings(state_);
+    app_ = std::make_unique<Application>(state_, std::move(hooks));
+    ASSERT_TRUE(app_->CreateMainWindow());
+  }
+  std::optional<CommandId> CommandOf(const char* shortcut) {
+    return app_->Dispatch().ShortcutCommand(app_->Window(), ParseShortcut(shortcut));
+  }
+};
+
+TEST_F(UserShortcuts, TheGroupChangesKeysAndTheExitWritesThemBack) {
+  StartWith("Next = None\r\nOpen = Ctrl+S\r\nsaveas = cmd+shift+x\r\nCopyImage = Ctrl+K\r\n"
+            "Forward2 = Shift+Backspace\r\nFoo = Ctrl+Q\r\n");
+  EXPECT_EQ(CommandOf("Right"), std::nullopt);
+  EXPECT_EQ(CommandOf("PgDown"), CMD_Next);
+  EXPECT_EQ(CommandOf("Ctrl+S"), CMD_Open);
+  EXPECT_EQ(CommandOf("Ctrl+O"), std::nullopt);
+  EXPECT_EQ(CommandOf("Ctrl+Shift+X"), CMD_SaveAs);
+  EXPECT_EQ(CommandOf("Ctrl+C"), CMD_CopyImage);
+  EXPECT_EQ(CommandOf("Ctrl+K"), std::nullopt);
+  EXPECT_EQ(CommandOf("Shift+Back"), CMD_Forward);
+  // Save lost its key, and its popup entry shows none.
+  EXPECT_EQ(app_->Menus().Entry(kPopupFull, CMD_Save)->text().toStdString(), "Save");
+
+  app_->ExitSequence();
+  const std::vector<std::uint8_t> bytes = ReadBytes(dir_.File("config/Vexlor/vexlor.ini"));
+  const std::string written(bytes.begin(), bytes.end());
+  for (const char* line : {"Next = None\r\n", "Open = Ctrl+S\r\n", "Save = None\r\n",
+                           "SaveAs = Ctrl+Shift+X\r\n", "CopyImage = Ctrl+C\r\n",
+                           "Forward2 = Shift+Back\r\n"}) {
+    EXPECT_NE(written.find(line), std::string::npos) << line;
+  }
+  EXPECT_EQ(written.find("Foo"), std::string::npos);
+  app_ = std::make_unique<Application>(state_, ApplicationHooks{});
+  ASSERT_TRUE(app_->CreateMainWindow());
+}
+
+}  // namespace
+}  // namespace vexlor::testing
