@@ -124,17 +124,4 @@ void SaveWindowPlacement(const WindowPlacement& placement, DisplayTable displays
   settings.monitor_h = display.height;
 }
 
-RaiseAction RaiseAfterOpen(const RaiseContext& context) {
-  if (!context.mainWindowShown || context.fullscreenActive || context.minimized) {
-    return RaiseAction::None;
-  }
-  if (context.foregroundIsMainWindow) return RaiseAction::None;
-  if (!context.foreground) return RaiseAction::Activate;
-  const ScreenRect& f = *context.foreground;
-  const std::int64_t centreX = std::int64_t(f.left) + f.width / 2;
-  const std::int64_t centreY = std::int64_t(f.top) + f.height / 2;
-  return Contains(context.mainArea, centreX, centreY) ? RaiseAction::Activate
-                                                      : RaiseAction::RaiseWithoutFocus;
-}
-
 }  // namespace vexlor

@@ -85,30 +85,4 @@ void TrackWindowPlacement(WindowPlacement& placement, WindowState state, const W
 void SaveWindowPlacement(const WindowPlacement& placement, DisplayTable displays,
                          AppSettings& settings);
 
-// What to do with the shown main window after a file was opened into it.
-enum class RaiseAction {
-  None,
-  // Make it the active window.
-  Activate,
-  // Raise it above other windows without taking the keyboard focus, keeping its own
-  // stays-on-top state.
-  RaiseWithoutFocus,
-};
-
-struct RaiseContext {
-  bool mainWindowShown = false;
-  bool fullscreenActive = false;
-  bool minimized = false;
-  // The window that has the focus: none, the main window, or another one with its rectangle.
-  bool foregroundIsMainWindow = false;
-  std::optional<ScreenRect> foreground;
-  // The main window's outer top-left corner with its client size.
-  ScreenRect mainArea;
-};
-
-// A file handed over while the user works elsewhere brings the viewer to the top without
-// taking the focus, unless the focused window's centre lies over the viewer (the user looks at
-// the viewer anyway) or no window has the focus: then the viewer is activated.
-RaiseAction RaiseAfterOpen(const RaiseContext& context);
-
 }  // namespace vexlor

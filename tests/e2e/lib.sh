@@ -44,16 +44,17 @@ start_watchdog() {
   ) >/dev/null 2>&1 &
 }
 
-# Starts a private Xvfb and exports DISPLAY. The display number starts at a point taken from
-# the script's process number, so that tests run one after another do not reuse a number whose
-# previous server may still be shutting down.
+# Starts a private Xvfb of SCREEN_W x SCREEN_H and exports DISPLAY; any arguments are passed
+# on to the server. The display number starts at a point taken from the script's process
+# number, so that tests run one after another do not reuse a number whose previous server may
+# still be shutting down.
 start_xvfb() {
   local attempt i n first=$((100 + ($$ * 7) % 800))
   for attempt in 1 2 3 4 5; do
     for n in $(seq "$first" $((first + 60))); do
       [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
     done
-    Xvfb ":$n" -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp "$@" >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     for i in $(seq 200); do
       if xdpyinfo -display ":$n" >/dev/null 2>&1; then

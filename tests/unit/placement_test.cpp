@@ -219,32 +219,5 @@ TEST(Placement, SavingOnADisplayThatHasGone) {
   EXPECT_EQ(settings.monitor_h, 0);
 }
 
-TEST(Placement, RaiseAfterOpen) {
-  RaiseContext base;
-  base.mainWindowShown = true;
-  base.mainArea = {100, 100, 800, 600};
-  const auto with = [&](auto change) {
-    RaiseContext context = base;
-    change(context);
-    return RaiseAfterOpen(context);
-  };
-  // An editor whose centre is off the viewer: raised, focus left alone.
-  EXPECT_EQ(with([](RaiseContext& c) { c.foreground = ScreenRect{1000, 0, 600, 400}; }),
-            RaiseAction::RaiseWithoutFocus);
-  // Its centre (500, 400) over the viewer: activated.
-  EXPECT_EQ(with([](RaiseContext& c) { c.foreground = ScreenRect{200, 200, 600, 400}; }),
-            RaiseAction::Activate);
-  // The area's right and bottom edges are outside it.
-  EXPECT_EQ(with([](RaiseContext& c) { c.foreground = ScreenRect{800, 600, 200, 200}; }),
-            RaiseAction::RaiseWithoutFocus);
-  EXPECT_EQ(with([](RaiseContext& c) { c.foreground = ScreenRect{798, 598, 2, 2}; }),
-            RaiseAction::Activate);
-  EXPECT_EQ(with([](RaiseContext& c) { c.foreground.reset(); }), RaiseAction::Activate);
-  EXPECT_EQ(with([](RaiseContext& c) { c.foregroundIsMainWindow = true; }), RaiseAction::None);
-  EXPECT_EQ(with([](RaiseContext& c) { c.minimized = true; }), RaiseAction::None);
-  EXPECT_EQ(with([](RaiseContext& c) { c.fullscreenActive = true; }), RaiseAction::None);
-  EXPECT_EQ(with([](RaiseContext& c) { c.mainWindowShown = false; }), RaiseAction::None);
-}
-
 }  // namespace
 }  // namespace vexlor

@@ -24,15 +24,15 @@ TEST(HandlerTable, EveryRegisteredHandlerHasOneFunction) {
 }
 
 TEST_F(AppLoop, TheIdleStepClearsPendingNavigationOnceTheQueueIsEmpty) {
-  int seen = -1;
-  state_.pendingNavigation = 2;
+  NavigationKind seen = NavigationKind::Next;
+  state_.navigation.pending = NavigationKind::Previous;
   QObject scope;
   QTimer::singleShot(50, &scope, [&] {
-    seen = state_.pendingNavigation;
+    seen = state_.navigation.pending;
     app_->RequestQuit();
   });
   app_->RunEventLoop();
-  EXPECT_EQ(seen, 0);
+  EXPECT_EQ(seen, NavigationKind::None);
   EXPECT_TRUE(state_.quitRequested);
 }
 

@@ -76,9 +76,9 @@ TEST_F(OpenFile, AFailedOpenLeavesThePreviousImage) {
   const std::uint8_t junk[] = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
   for (const std::string& bad :
        {dir_.Write("text.png", junk), dir_.File("missing.png"), dir_.path(), std::string()}) {
-    state_.openedByNavigation = true;
+    state_.navigation.openedByNavigation = true;
     EXPECT_FALSE(app_->OpenImageFile(bad)) << bad;
-    EXPECT_FALSE(state_.openedByNavigation);
+    EXPECT_FALSE(state_.navigation.openedByNavigation);
   }
   EXPECT_EQ(state_.currentImage.Image(), shown);
   EXPECT_EQ(state_.currentImage.Path, first);

@@ -7,6 +7,9 @@
 
 #include "app/runtime_registry.h"
 #include "app/temp_files.h"
+#include "files/browse_history.h"
+#include "files/folder_files.h"
+#include "files/navigation_state.h"
 #include "imaging/image_records.h"
 #include "settings/app_settings.h"
 #include "settings/settings_location.h"
@@ -28,10 +31,10 @@ struct AppState {
   std::string startFile;  // as typed on the command line
   bool mainWindowShown = false;
 
-  // Navigation throttle: 0 free, else the pending direction; cleared when the queue runs empty.
-  int pendingNavigation = 0;
-  // Set by folder and history navigation just before they open a file.
-  bool openedByNavigation = false;
+  // The navigation throttle and the flag folder and history steps set before they open a file.
+  NavigationState navigation;
+  FolderFiles folderFiles;
+  BrowseHistory history;
   bool fullscreenActive = false;
 };
 

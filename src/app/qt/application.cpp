@@ -24,6 +24,7 @@
 #include "view/qt/image_view.h"
 #include "windows/placement.h"
 #include "windows/qt/display_rects.h"
+#include "windows/qt/window_raise.h"
 
 namespace vexlor {
 
@@ -216,8 +217,8 @@ void Application::EditPrefs() {
 }
 
 void Application::IdleStep() {
-  if (state_.pendingNavigation != 0) {
-    state_.pendingNavigation = 0;
+  if (state_.navigation.pending != NavigationKind::None) {
+    OnNavigationIdle(state_.navigation);
     return;
   }
   // The slideshow clock is checked here once the slideshow exists.
@@ -239,14 +240,7 @@ bool Application::OpenImageFile(const std::string& path) {
   bool result = false;
   if (!path.empty() && IsExistingFile(path)) {
     Image* image = LoadImageFile(path);
-    if (state_.mainWindowShown && window_ && window_->isMinimized()) {
-      if (window_->Placement().maximized) {
-        window_->showMaximized();
-      } else {
-        window_->showNormal();
-      }
-      window_->activateWindow();
-    }
+    RestoreFromMinimized(*window_, state_.mainWindowShown, window_->Placement().maximized);
     if (image != nullptr) {
       MakeImageCurrent();
       // The file's EXIF orientation is applied here once rotation exists.
@@ -257,11 +251,12 @@ bool Application::OpenImageFile(const std::string& path) {
       UpdateStatusBar();
       UpdateTitle();
       if (state_.mainWindowShown) SuspendWindowRedraw(false);
-      // Raising the window after an open, and the fullscreen view, join here.
+      // The fullscreen view shows the new image here once fullscreen exists.
+      RaiseAfterOpen(*window_, state_.mainWindowShown, state_.fullscreenActive);
       result = true;
     }
   }
-  state_.openedByNavigation = false;
+  state_.navigation.openedByNavigation = false;
   return result;
 }
 
@@ -284,8 +279,7 @@ void Application::MakeImageCurrent() {
   current.Rotation = 0;
   current.SavedRotation = 0;
   ++imageGeneration_;
-  // The browsing history notes the file here once it exists; it clears the navigation flag.
-  state_.openedByNavigation = false;
+  NoteShownFile(state_.history, state_.navigation, current.Path);
 }
 
 void Application::ShowOpenError(const std::string& path) {
@@ -396,6 +390,23 @@ int Application::PrepareContextMenu() {
   context.single_instance = state_.settings.single_instance != 0;
   context.shift_held = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
   return menus_->PrepareContextMenu(context);
+}
+
+void Application::NavigateFolder(NavigationKind kind, int direction) {
+  if (!BeginNavigation(state_.navigation, kind)) return;
+  // A running slideshow stops here once it exists.
+  FolderScanOptions options;
+  options.loadWebpViaDwebp = state_.settings.load_webp_via_dwebp != 0;
+  const CurrentImageRecord& current = state_.currentImage;
+  StepFolder(state_.folderFiles, state_.navigation, current.HasImage(), current.Path, direction,
+             options, [this](std::string path) { return OpenImageFile(path); });
+}
+
+void Application::NavigateHistory(NavigationKind kind, int direction) {
+  if (!BeginNavigation(state_.navigation, kind)) return;
+  // A running slideshow stops here once it exists.
+  GoHistory(state_.history, state_.navigation, state_.currentImage.Path, direction,
+            [this](std::string path) { return OpenImageFile(path); });
 }
 
 void Application::ToggleFullscreenByDoubleClick(QWidget* window) {

@@ -95,6 +95,10 @@ class Application final : public MainWindowHost {
   // The right-click menu: sets its entries' states and tells which popup fits the moment.
   int PrepareContextMenu();
   void ShowContextMenu();
+  // Previous and Next through the folder, Back and Forward through the history: one per idle
+  // pass of the event loop.
+  void NavigateFolder(NavigationKind kind, int direction);
+  void NavigateHistory(NavigationKind kind, int direction);
   // A left double click in a window, or on the container of an image view.
   void ToggleFullscreenByDoubleClick(QWidget* window);
   CommandDispatch& Dispatch() { return *dispatch_; }

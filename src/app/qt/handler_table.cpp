@@ -16,6 +16,10 @@ void ZoomOutCB(Application& app) { app.CurrentView().ZoomBy(-1, false); }
 void Zoom100CB(Application& app) { app.CurrentView().SetZoomPercent(100.0); }
 void ZoomFitCB(Application& app) { app.CurrentView().ZoomToFit(); }
 void ToggleStatusbarCB(Application& app) { app.ToggleStatusbar(); }
+void PrevCB(Application& app) { app.NavigateFolder(NavigationKind::Previous, -1); }
+void NextCB(Application& app) { app.NavigateFolder(NavigationKind::Next, +1); }
+void BackCB(Application& app) { app.NavigateHistory(NavigationKind::Back, -1); }
+void ForwardCB(Application& app) { app.NavigateHistory(NavigationKind::Forward, +1); }
 void CloseCB(Application& app) { app.Close(); }
 void CloseWinCB(Application& app) { app.CloseWinCB(); }
 void EditPrefsCB(Application& app) { app.EditPrefs(); }
@@ -30,10 +34,10 @@ const std::array<HandlerEntry, kHandlerNames.size()> kHandlerTable = {{
     {HandlerId::DeleteCB, NotYetAvailable},
     {HandlerId::ExplorerCB, NotYetAvailable},
     {HandlerId::PropertiesCB, NotYetAvailable},
-    {HandlerId::PrevCB, NotYetAvailable},
-    {HandlerId::NextCB, NotYetAvailable},
-    {HandlerId::BackCB, NotYetAvailable},
-    {HandlerId::ForwardCB, NotYetAvailable},
+    {HandlerId::PrevCB, PrevCB},
+    {HandlerId::NextCB, NextCB},
+    {HandlerId::BackCB, BackCB},
+    {HandlerId::ForwardCB, ForwardCB},
     {HandlerId::ReloadCB, NotYetAvailable},
     {HandlerId::CopyImg, NotYetAvailable},
     {HandlerId::CopyPath, NotYetAvailable},
