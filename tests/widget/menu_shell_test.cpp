@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -126,6 +127,38 @@ TEST_F(Shortcuts, KeysOfAnotherWindowOrADialogFireNothing) {
   QKeyEvent press(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
   QApplication::sendEvent(&other, &press);
   EXPECT_TRUE(fired_.empty());
+}
+
+// A window that counts the close requests it gets.
+class ClosingWindow : public QWidget {
+ public:
+  int closeRequests = 0;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    ++closeRequests;
+    event->ignore();
+  }
+};
+
+TEST(CommandDispatch, AClosingItemClosesItsWindowAfterTheHandlersRan) {
+  std::vector<std::string> events;
+  ClosingWindow window;
+  CommandDispatch dispatch(
+      [&](HandlerId, CommandId) {
+        events.push_back(window.closeRequests == 0 ? "handler" : "handler after close");
+      },
+      [&](QWidget* w, CommandId c) {
+        events.push_back(w == &window && c == CMD_Close ? "loop" : "loop for another");
+      });
+  dispatch.Bind(&window, CMD_Close, BoundTarget::CloseWindow());
+  dispatch.Bind(&window, CMD_Close, BoundTarget::Handler(HandlerId::Close));
+  dispatch.Bind(&window, CMD_Close, BoundTarget::Handler(HandlerId::Close));
+  dispatch.Fire(&window, CMD_Close);
+  EXPECT_EQ(events, (std::vector<std::string>{"handler", "loop"}));
+  EXPECT_EQ(window.closeRequests, 0);
+  QApplication::processEvents();
+  EXPECT_EQ(window.closeRequests, 1);
 }
 
 std::vector<std::string> EntryTexts(const QMenu& menu) {
