@@ -20,6 +20,7 @@
 #include "menu/shortcut_overrides.h"
 #include "platform/file_io.h"
 #include "platform/private_temp_folder.h"
+#include "platform/start_trace.h"
 #include "view/qt/canvas_input.h"
 #include "view/qt/image_view.h"
 #include "windows/placement.h"
@@ -109,11 +110,14 @@ bool Application::CreateMainWindow() {
   }
   ApplyShortcutOverrides(*menus_->Definition(),
                          SettingsFilePath(state_.settingsLocation, false), "Shortcuts");
+  TraceStartPoint("menu definition loaded");
   window_ = std::make_unique<MainWindow>(*this, WindowOptions(state_.settings));
+  TraceStartPoint("main window made");
   window_->View().SetClickHandler([this](ViewClick click) {
     if (click == ViewClick::LeftDoubleClick) ToggleFullscreenByDoubleClick(window_.get());
   });
   BuildMainWindowMenus();
+  TraceStartPoint("menus built");
   return true;
 }
 
