@@ -161,6 +161,36 @@ TEST(CommandDispatch, AClosingItemClosesItsWindowAfterTheHandlersRan) {
   EXPECT_EQ(window.closeRequests, 1);
 }
 
+std::vector<std::string> EntryTexts(const QMenu& menu);
+
+TEST(MenuManager, CallEntriesAddItemsWhereTheyStand) {
+  RuntimeRegistry registry;
+  RegisterBuiltInNames(registry);
+  CommandDispatch dispatch(nullptr, nullptr);
+  MenuManager* self = nullptr;
+  std::vector<bool> added;
+  MenuManager menus(dispatch, [&](HandlerId handler) {
+    ASSERT_EQ(handler, HandlerId::BuildActionMenu);
+    added.push_back(self->AddDefinedItem("", CMD_OpenWith1, "My_Tool & Co", {}, false));
+    added.push_back(self->AddDefinedItem("save", kUseItemNumber, "", {}, false));
+    added.push_back(self->AddDefinedItem("nosuchitem", 7, "x", {}, false));
+  });
+  self = &menus;
+  ASSERT_TRUE(menus.Load(R"xml(<MenuManager><items>
+      <item name="_Save" mmid="Save" number="#CMD_Save" callback="SaveCB()" shortcut="Cmd-S"/>
+      <item name="Browse..." mmid="Browse" number="#CMD_OpenWithBrowse" callback="none"/>
+    </items><menus><menu mmid="tools">
+      <call callback="BuildActionMenu()"/><bar/><item mmid="browse"/>
+    </menu></menus></MenuManager>)xml",
+                         registry));
+  ASSERT_TRUE(menus.BuildPopupMenu(kPopupOpenWith, "Tools"));
+  EXPECT_EQ(added, (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(EntryTexts(*menus.Menu(kPopupOpenWith)),
+            (std::vector<std::string>{"My_Tool && Co", "Save\tCtrl+S", "-", "Browse…"}));
+  EXPECT_EQ(menus.Entry(kPopupOpenWith, CMD_Save)->data().toInt(), CMD_Save);
+  EXPECT_EQ(menus.Menu(kPopupOpenWith)->actions().front()->data().toInt(), CMD_OpenWith1);
+}
+
 std::vector<std::string> EntryTexts(const QMenu& menu) {
   std::vector<std::string> texts;
   for (const QAction* action : menu.actions()) {
