@@ -52,6 +52,21 @@ press alt+Left; sleep 0.5; expect_title "a.png - Vexlor" "Alt+Left at the oldest
 press alt+Right; expect_title "B.png - Vexlor" "Alt+Right from a.png"
 close_and_expect_clean_exit "$WINDOW"
 
+# The image number in the title of WINDOW once it has stopped changing (1.5 s unchanged).
+settled_image_number() {
+  local last= stable=0 title
+  for _ in $(seq 150); do
+    title=$(xdotool getwindowname "$WINDOW")
+    if [ "$title" = "$last" ]; then stable=$((stable + 1)); else stable=0; last=$title; fi
+    if [ $stable -ge 15 ]; then
+      echo $((10#$(echo "$last" | sed -n 's/^img\([0-9][0-9]\)\.png - Vexlor$/\1/p')))
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
 # --- A burst of key presses while large images load.
 python3 "$SCREEN_PY" png "$WORK/big/img00.png" 4000 3000 90 90 160
 for i in $(seq -w 1 39); do ln "$WORK/big/img00.png" "$WORK/big/img$i.png"; done
@@ -60,19 +75,22 @@ WINDOW=$(wait_for_window '^img00\.png - Vexlor$' 30) || fail "no window titled i
 xdotool windowfocus --sync "$WINDOW" 2>/dev/null
 presses=30
 xdotool key --delay 15 $(printf 'Right %.0s' $(seq $presses))
-# The title settles once the queued presses are gone.
-last= stable=0
-for _ in $(seq 150); do
-  title=$(xdotool getwindowname "$WINDOW")
-  if [ "$title" = "$last" ]; then stable=$((stable + 1)); else stable=0; last=$title; fi
-  [ $stable -ge 15 ] && break
-  sleep 0.1
-done
-[ $stable -ge 15 ] || fail "the viewer kept changing images"
-steps=$((10#$(echo "$last" | sed -n 's/^img\([0-9][0-9]\)\.png - Vexlor$/\1/p')))
+steps=$(settled_image_number) || fail "the viewer kept changing images after the burst"
 echo "$presses Right presses in a burst advanced $steps images"
 [ "$steps" -ge 1 ] || fail "the burst did not advance at all"
 [ "$steps" -lt $((presses * 2 / 3)) ] ||
   fail "$presses presses advanced $steps images: the queued presses were not dropped"
+
+# --- Holding Right: the server repeats the key; once it is released, at most the image
+# being loaded then still comes, never a backlog.
+start=$steps
+xdotool keydown Right
+sleep 2
+xdotool keyup Right
+at_release=$((10#$(xdotool getwindowname "$WINDOW" | sed -n 's/^img\([0-9][0-9]\)\.png - Vexlor$/\1/p')))
+final=$(settled_image_number) || fail "the viewer kept changing images after the key was released"
+echo "holding Right for 2 s advanced $(((final - start + 40) % 40)) images, $(((final - at_release + 40) % 40)) of them after the release"
+[ $(((final - at_release + 40) % 40)) -le 2 ] ||
+  fail "the viewer went on from img$at_release to img$final after the key was released"
 close_and_expect_clean_exit "$WINDOW"
 echo "PASS"
