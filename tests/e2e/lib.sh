@@ -45,32 +45,24 @@ start_watchdog() {
 }
 
 # Starts a private Xvfb of SCREEN_W x SCREEN_H and exports DISPLAY; any arguments are passed
-# on to the server. The display number starts at a point taken from the script's process
-# number, so that tests run one after another do not reuse a number whose previous server may
-# still be shutting down.
+# on to the server. The server takes a free display number itself and reports it once it is
+# ready, so that tests running side by side never share a server.
 start_xvfb() {
-  local attempt i n first=$((100 + ($$ * 7) % 800))
-  for attempt in 1 2 3 4 5; do
-    for n in $(seq "$first" $((first + 60))); do
-      [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
-    done
-    Xvfb ":$n" -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp "$@" >"$WORK/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    for i in $(seq 200); do
-      if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-        export DISPLAY=":$n"
-        start_watchdog
-        return 0
-      fi
-      kill -0 "$XVFB_PID" 2>/dev/null || break
-      sleep 0.05
-    done
-    kill "$XVFB_PID" 2>/dev/null
-    wait "$XVFB_PID" 2>/dev/null
-    XVFB_PID=
-    first=$((n + 1))
+  local i n=
+  Xvfb -displayfd 9 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp "$@" \
+    9>"$WORK/xvfb.display" >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  for i in $(seq 200); do
+    n=$(head -n 1 "$WORK/xvfb.display" 2>/dev/null)
+    if [ -n "$n" ] && xdpyinfo -display ":$n" >/dev/null 2>&1; then
+      export DISPLAY=":$n"
+      start_watchdog
+      return 0
+    fi
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.05
   done
-  fail "Xvfb did not start"
+  fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
 }
 
 # Starts the viewer in the background with the given arguments (in $WORK), with $VIEWER_HOME
