@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QWidget>
 #include <filesystem>
 #include <optional>
@@ -200,6 +201,18 @@ std::vector<std::string> EntryTexts(const QMenu& menu) {
 }
 
 class Popups : public AppTest {};
+
+TEST_F(Popups, WithoutTheHandlerNamesTheDefinitionDoesNotLoadAndNoWindowIsMade) {
+  AppState bare;  // a registry with no names: the definition's handlers name nothing
+  Application app(bare, ApplicationHooks{});
+  EXPECT_FALSE(app.CreateMainWindow());
+  EXPECT_EQ(app.Window(), nullptr);
+  const std::vector<DismissedDialog> dialogs = TakeDismissedDialogs();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].title, "Vexlor - Error");
+  EXPECT_EQ(dialogs[0].text, "Could not load MenuManager!");
+  EXPECT_EQ(dialogs[0].icon, int(QMessageBox::Critical));
+}
 
 TEST_F(Popups, TheFourPopupsShowTheirEntriesWithShortcuts) {
   const QMenu* full = app_->Menus().Menu(kPopupFull);

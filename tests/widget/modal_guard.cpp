@@ -17,8 +17,11 @@ std::vector<DismissedDialog>& Dismissed() {
 void DismissModalDialog() {
   QWidget* modal = QApplication::activeModalWidget();
   if (modal == nullptr) return;
-  DismissedDialog dialog{modal->windowTitle().toStdString(), {}};
-  if (const auto* box = qobject_cast<QMessageBox*>(modal)) dialog.text = box->text().toStdString();
+  DismissedDialog dialog{modal->windowTitle().toStdString(), {}, 0};
+  if (const auto* box = qobject_cast<QMessageBox*>(modal)) {
+    dialog.text = box->text().toStdString();
+    dialog.icon = int(box->icon());
+  }
   Dismissed().push_back(std::move(dialog));
   if (auto* asDialog = qobject_cast<QDialog*>(modal)) {
     asDialog->reject();

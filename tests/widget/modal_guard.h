@@ -10,6 +10,7 @@ namespace vexlor::testing {
 struct DismissedDialog {
   std::string title;
   std::string text;
+  int icon = 0;  // a QMessageBox::Icon for message boxes
 };
 
 // Starts the watch (once, after the QApplication exists).
