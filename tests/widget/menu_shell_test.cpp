@@ -123,6 +123,13 @@ TEST_F(Shortcuts, AnUnknownMenuFailsAndReleasingUnbindsButKeepsTheKeys) {
   EXPECT_FALSE(menus_.BuildMenu(kMainMenuNumber, &window_, kMainMenuId));
 }
 
+TEST_F(Shortcuts, ALetterOfAnotherScriptIsTakenByItsKeysPosition) {
+  // The Cyrillic letter on the key where a US layout has D (XKB key code 40).
+  QKeyEvent press(QEvent::KeyPress, 0x0432, Qt::NoModifier, 40, 0x6d7, 0, QStringLiteral("в"));
+  QApplication::sendEvent(&child_, &press);
+  EXPECT_EQ(fired_, (std::vector<Fired>{Fired{HandlerId::NextCB, CMD_Next}}));
+}
+
 TEST_F(Shortcuts, KeysOfAnotherWindowOrADialogFireNothing) {
   QWidget other;
   QKeyEvent press(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);

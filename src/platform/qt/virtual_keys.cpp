@@ -1,6 +1,7 @@
 #include "platform/qt/virtual_keys.h"
 
 #include <QKeyEvent>
+#include <string_view>
 
 namespace vexlor {
 
@@ -66,7 +67,29 @@ std::optional<std::int32_t> FindCode(const KeyCodePair* first, const KeyCodePair
   return std::nullopt;
 }
 
+// The letter and digit keys by their position: XKB key codes (evdev codes + 8) of the rows of
+// a PC keyboard, as a US layout labels them.
+constexpr struct {
+  std::uint32_t firstKeyCode;
+  const char* labels;
+} kKeyRows[] = {
+    {10, "1234567890"},
+    {24, "QWERTYUIOP"},
+    {38, "ASDFGHJKL"},
+    {52, "ZXCVBNM"},
+};
+
 }  // namespace
+
+std::optional<std::int32_t> VirtualKeyCodeByPosition(std::uint32_t keyCode) {
+  for (const auto& row : kKeyRows) {
+    const std::string_view labels(row.labels);
+    if (keyCode >= row.firstKeyCode && keyCode < row.firstKeyCode + labels.size()) {
+      return labels[keyCode - row.firstKeyCode];
+    }
+  }
+  return std::nullopt;
+}
 
 std::optional<std::int32_t> VirtualKeyCode(int qtKey, bool keypad) {
   if (keypad) {
@@ -82,7 +105,12 @@ std::optional<std::int32_t> VirtualKeyCode(int qtKey, bool keypad) {
 }
 
 std::optional<std::int32_t> VirtualKeyCode(const QKeyEvent& event) {
-  return VirtualKeyCode(event.key(), event.modifiers().testFlag(Qt::KeypadModifier));
+  if (std::optional<std::int32_t> code =
+          VirtualKeyCode(event.key(), event.modifiers().testFlag(Qt::KeypadModifier))) {
+    return code;
+  }
+  // A letter of another script (a Cyrillic layout, say) still names its key by position.
+  return VirtualKeyCodeByPosition(event.nativeScanCode());
 }
 
 }  // namespace vexlor

@@ -17,7 +17,12 @@ namespace vexlor {
 // (modifier keys alone, letters of other scripts, dead keys).
 std::optional<std::int32_t> VirtualKeyCode(int qtKey, bool keypad);
 
-// The same for a key event.
+// The letter or digit key at the position of an XKB key code (X11 and Wayland), as a US layout
+// labels it; none for other keys.
+std::optional<std::int32_t> VirtualKeyCodeByPosition(std::uint32_t keyCode);
+
+// The same for a key event; a key the toolkit gives no known code (a letter of another
+// script) is taken by its position.
 std::optional<std::int32_t> VirtualKeyCode(const QKeyEvent& event);
 
 }  // namespace vexlor
