@@ -17,7 +17,13 @@ void AdviseLargePages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t 
   const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
   const auto start = (std::uintptr_t(data) + page - 1) & ~(page - 1);
   const auto end = (std::uintptr_t(data) + bytes) & ~(page - 1);
-  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+  if (end > start) {
+    void* const first = reinterpret_cast<void*>(start);
+    madvise(first, end - start, MADV_HUGEPAGE);
+#ifdef MADV_DONTFORK
+    madvise(first, end - start, MADV_DONTFORK);
+#endif
+  }
 #endif
 }
 

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/memory_hints.h"
+
 namespace vexlor {
 
 namespace {
@@ -147,7 +149,14 @@ bool ResampleScaledPart(const Image& image, int scaledWidth, int scaledHeight, S
   try {
     const AxisTaps across = MakeAxisTaps(image.Width(), scaledWidth, part.x, part.width);
     const AxisTaps down = MakeAxisTaps(image.Height(), scaledHeight, part.y, part.height);
-    out.resize(std::size_t(part.width) * std::size_t(part.height));
+    const std::size_t count = std::size_t(part.width) * std::size_t(part.height);
+    if (out.capacity() < count) {
+      // New memory is mapped in with one call rather than page by page as it is written.
+      out.clear();
+      out.reserve(count);
+      PrefaultPages(out.data(), count * sizeof(Pixel));
+    }
+    out.resize(count);
     const std::size_t lineFloats = std::size_t(across.highest - across.lowest + 1) * 4;
     std::vector<float> lines[2] = {std::vector<float>(lineFloats), {}};
     const auto rows = [&](int k0, int k1, std::vector<float>& line) {
