@@ -46,10 +46,11 @@ start_watchdog() {
 
 # Starts a private Xvfb of SCREEN_W x SCREEN_H and exports DISPLAY; any arguments are passed
 # on to the server. The server takes a free display number itself and reports it once it is
-# ready, so that tests running side by side never share a server.
+# ready, so that tests running side by side never share a server. It never resets: a server
+# that resets when its last client leaves refuses a viewer that connects at that moment.
 start_xvfb() {
   local i n=
-  Xvfb -displayfd 9 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp "$@" \
+  Xvfb -displayfd 9 -noreset -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp "$@" \
     9>"$WORK/xvfb.display" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   for i in $(seq 200); do

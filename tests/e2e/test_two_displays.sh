@@ -9,9 +9,8 @@ VEXLOR=$(realpath "$1")
 source "$(dirname "$0")/lib.sh"
 SCREEN_W=3200
 SCREEN_H=1080
-# Monitors set with RandR live until the server resets, which it does by default each time
-# its last client leaves.
-start_xvfb -noreset
+# The monitors set with RandR below last because the server never resets.
+start_xvfb
 VIEWER_ENV=(QT_QPA_PLATFORM=xcb)
 
 SETTINGS_DIR=$VIEWER_HOME/.config/Vexlor
