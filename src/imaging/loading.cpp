@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 
+#include "imaging/decode_progress.h"
+#include "imaging/decoders/decoders.h"
 #include "imaging/general_loader.h"
 #include "imaging/icns_reader.h"
 #include "imaging/ico_reader.h"
@@ -64,6 +68,10 @@ ImageLoader::ImageLoader(LoaderEnvironment environment, TempFileSet& temp_files)
 
 Image* ImageLoader::LoadImageFile(const std::string& path) {
   TraceStartPoint("load begins");
+  if (LoadShrunkJpeg(path)) {
+    TraceStartPoint("shrink done");
+    return loaded_.Image.get();
+  }
   shrunkEarly_.reset();
   std::optional<Image> image = LoadGeneralAndShrink(path);
   TraceStartPoint("decoded");
@@ -78,6 +86,55 @@ Image* ImageLoader::LoadImageFile(const std::string& path) {
   SmartShrink();
   shrunkEarly_.reset();
   return loaded_.Image.get();
+}
+
+namespace {
+
+// Tells a decoder on this thread when its result is no longer wanted.
+class StopWhen final : public DecodeProgress {
+ public:
+  explicit StopWhen(const std::function<bool()>& stop) : stop_(stop) {}
+  void ImageCreated(const Image&) noexcept override {}
+  void RowsDone(int) noexcept override {}
+  bool StopRequested() const noexcept override { return stop_(); }
+
+ private:
+  const std::function<bool()>& stop_;
+};
+
+}  // namespace
+
+bool ImageLoader::LoadShrunkJpeg(const std::string& path) {
+  if (!env_.deferFullImage || env_.settings.DisableSmartShrink || !env_.displays) return false;
+  std::optional<FileBytes> file = ReadFileBytes(path);
+  if (!file || RecogniseImage(file->Bytes()) != &kJpegDecoder) return false;
+  TraceStartPoint("file read");
+  const auto bytes = std::make_shared<const FileBytes>(std::move(*file));
+  std::optional<ShrunkJpeg> shrunk =
+      DecodeJpegShrunk(bytes->Bytes(), [this](int width, int height) -> std::optional<std::pair<int, int>> {
+        const std::optional<DisplaySize> size = SmartShrinkSize(width, height, env_.displays());
+        if (!size) return std::nullopt;
+        return std::make_pair(size->width, size->height);
+      });
+  if (!shrunk) return false;
+  loaded_.Path = path;
+  loaded_.FullWidth = shrunk->fullWidth;
+  loaded_.FullHeight = shrunk->fullHeight;
+  loaded_.Width = shrunk->image.Width();
+  loaded_.Height = shrunk->image.Height();
+  loaded_.Image = std::make_unique<Image>(std::move(shrunk->image));
+  loaded_.Shrunk = true;
+  // The same decode a load without shrinking makes, from the bytes already read.
+  loaded_.FullImage = DeferredImage::Later([bytes](const std::function<bool()>& stop) {
+    TraceStartPoint("full-size decode begins");
+    StopWhen observer(stop);
+    const ScopedDecodeProgress observe(&observer);
+    std::optional<Image> full = DecodeImageMemory(bytes->Bytes());
+    TraceStartPoint("full-size decode ends");
+    return full;
+  });
+  loaded_.FileDate = FileDateLocal(path);
+  return true;
 }
 
 std::optional<Image> ImageLoader::LoadGeneralAndShrink(const std::string& path) {
@@ -147,7 +204,7 @@ void ImageLoader::SmartShrink() {
   }
   shrunkEarly_.reset();
   if (!shrunk) return;
-  loaded_.FullImage = std::move(loaded_.Image);
+  loaded_.FullImage = DeferredImage(std::move(loaded_.Image));
   loaded_.Image = std::make_unique<Image>(std::move(*shrunk));
   loaded_.Shrunk = true;
   loaded_.Width = loaded_.Image->Width();

@@ -39,6 +39,10 @@ struct LoaderEnvironment {
   // Smart shrink may start while the image is still being decoded, on a thread of its own;
   // `displays` must then be safe to call from any thread.
   bool shrinkWhileDecoding = false;
+  // A JPEG that smart shrink makes smaller is decoded straight into its shrunk copy; the
+  // full-size copy is decoded again from the file's bytes only when it is started or asked for
+  // (see DeferredImage).
+  bool deferFullImage = false;
 };
 
 class ImageLoader {
@@ -59,6 +63,7 @@ class ImageLoader {
 
  private:
   std::optional<vexlor::Image> LoadGeneralAndShrink(const std::string& path);
+  bool LoadShrunkJpeg(const std::string& path);
 
   LoaderEnvironment env_;
   TempFileSet& tempFiles_;
