@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/start_file_prefetch.h"
+#include "imaging/decode_progress.h"
 #include "imaging/encoders/encoders.h"
 #include "imaging/general_loader.h"
 #include "imaging/loading.h"
@@ -119,6 +120,28 @@ TEST(DeferredFullImage, StartFileHandsOverTheShrunkImageAndMakesTheCopyLater) {
       EXPECT_EQ(PixelsOf(*record->FullImage.Get()), PixelsOf(*usual.FullImage.Get()));
     }
     record.reset();
+  }
+}
+
+// Dropping a full-size copy still being made stops its decode: a JPEG decode told to stop
+// decodes no further rows.
+TEST(DeferredFullImage, AJpegDecodeToldToStopDecodesNothingMore) {
+  struct StopAtOnce final : DecodeProgress {
+    void ImageCreated(const Image&) noexcept override {}
+    void RowsDone(int) noexcept override { ++rows; }
+    bool StopRequested() const noexcept override { return true; }
+    int rows = 0;
+  } stop;
+  const std::optional<EncodedBytes> jpeg = EncodeJpeg(MakePhotoLikeImage(300, 200, 3), 90);
+  ASSERT_TRUE(jpeg);
+  std::optional<Image> image;
+  {
+    const ScopedDecodeProgress observe(&stop);
+    image = DecodeImageMemory(ByteSpan(jpeg->data(), jpeg->size()));
+  }
+  EXPECT_EQ(stop.rows, 0);
+  if (image) {
+    for (const Pixel p : PixelsOf(*image)) ASSERT_EQ(p, 0xFF808080u);
   }
 }
 

@@ -43,6 +43,8 @@ struct DataEnd {
   JDIMENSION imcu_rows = 0;  // rows of blocks of the scan being read complete by then
 };
 
+class RowSink;
+
 struct DecodeContext {
   jpeg_decompress_struct cinfo;
   jpeg_error_mgr error;
@@ -51,7 +53,10 @@ struct DecodeContext {
   int max_scans = 0;
   boolean (*fill_memory_source)(j_decompress_ptr) = nullptr;
   DataEnd end;
+  RowSink* sink = nullptr;  // during ReadJpeg
 };
+
+bool StopRequested(RowSink* sink);
 
 DecodeContext& ContextOf(j_common_ptr cinfo) {
   // The struct is the first member, so the pointer is also the context's.
@@ -88,9 +93,12 @@ int MaxScansFor(std::uint64_t pixels) {
   return int(std::clamp<std::uint64_t>(kPixelScanBudget / std::max<std::uint64_t>(pixels, 1), 16, 500));
 }
 
+// Also ends a decode whose result is no longer wanted while it reads the scans of a
+// progressive file, which takes about as long as the rest.
 void LimitScans(j_common_ptr cinfo) {
   auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
-  if (dinfo->input_scan_number > ContextOf(cinfo).max_scans) JumpOnError(cinfo);
+  DecodeContext& context = ContextOf(cinfo);
+  if (dinfo->input_scan_number > context.max_scans || StopRequested(context.sink)) JumpOnError(cinfo);
 }
 
 // Adobe writes CMYK and YCCK with inverted values (255 is no ink); others store plain CMYK.
@@ -127,6 +135,8 @@ class RowSink {
   virtual bool StopRequested() noexcept { return false; }
 };
 
+bool StopRequested(RowSink* sink) { return sink != nullptr && sink->StopRequested(); }
+
 // Reads scanlines into the sink's rows, `rows_done` telling how far it got; true when it got
 // to the end. Once the data has ended, the rows left are plain grey: the caller fills them in
 // without decoding them.
@@ -158,6 +168,7 @@ bool ReadRows(DecodeContext& context, RowSink& sink, int& rows_done) {
 // `rows_done` below the height. No local here may need a destructor (see the note at the top).
 bool ReadJpeg(DecodeContext& context, ByteSpan data, RowSink& sink, int& rows_done) {
   j_decompress_ptr cinfo = &context.cinfo;
+  context.sink = &sink;
   if (setjmp(context.jump)) return rows_done > 0;
 
   jpeg_mem_src(cinfo, data.data(), static_cast<unsigned long>(data.size()));
@@ -190,7 +201,6 @@ class ImageSink final : public RowSink {
     image = Image::CreateUninitialised(width, height, 24);
     if (!image) return false;
     image->SetSourceDepth(source_depth);
-    progress_ = CurrentDecodeProgress();
     if (progress_ != nullptr) progress_->ImageCreated(*image);
     return true;
   }
@@ -203,7 +213,7 @@ class ImageSink final : public RowSink {
   std::optional<Image> image;
 
  private:
-  DecodeProgress* progress_ = nullptr;
+  DecodeProgress* const progress_ = CurrentDecodeProgress();
 };
 
 // Shrinks the rows as they come, keeping only the few the resampler still reads.
