@@ -68,12 +68,14 @@ ImageLoader::ImageLoader(LoaderEnvironment environment, TempFileSet& temp_files)
 
 Image* ImageLoader::LoadImageFile(const std::string& path) {
   TraceStartPoint("load begins");
-  if (LoadShrunkJpeg(path)) {
+  // The file's bytes, when they were read for a shrunk decode that did not apply.
+  std::shared_ptr<const FileBytes> bytes;
+  if (LoadShrunkJpeg(path, bytes)) {
     TraceStartPoint("shrink done");
     return loaded_.Image.get();
   }
   shrunkEarly_.reset();
-  std::optional<Image> image = LoadGeneralAndShrink(path);
+  std::optional<Image> image = LoadGeneralAndShrink(path, bytes.get());
   TraceStartPoint("decoded");
   if (!image) image = LoadIconImage(path, -1);
   if (!image && env_.settings.LoadWEBPViaDWEBP) image = LoadWebpViaDwebp(path);
@@ -104,12 +106,13 @@ class StopWhen final : public DecodeProgress {
 
 }  // namespace
 
-bool ImageLoader::LoadShrunkJpeg(const std::string& path) {
+bool ImageLoader::LoadShrunkJpeg(const std::string& path, std::shared_ptr<const FileBytes>& bytes) {
   if (!env_.deferFullImage || env_.settings.DisableSmartShrink || !env_.displays) return false;
   std::optional<FileBytes> file = ReadFileBytes(path);
-  if (!file || RecogniseImage(file->Bytes()) != &kJpegDecoder) return false;
+  if (!file) return false;
   TraceStartPoint("file read");
-  const auto bytes = std::make_shared<const FileBytes>(std::move(*file));
+  bytes = std::make_shared<const FileBytes>(std::move(*file));
+  if (RecogniseImage(bytes->Bytes()) != &kJpegDecoder) return false;
   std::optional<ShrunkJpeg> shrunk =
       DecodeJpegShrunk(bytes->Bytes(), [this](int width, int height) -> std::optional<std::pair<int, int>> {
         const std::optional<DisplaySize> size = SmartShrinkSize(width, height, env_.displays());
@@ -125,7 +128,7 @@ bool ImageLoader::LoadShrunkJpeg(const std::string& path) {
   loaded_.Image = std::make_unique<Image>(std::move(shrunk->image));
   loaded_.Shrunk = true;
   // The same decode a load without shrinking makes, from the bytes already read.
-  loaded_.FullImage = DeferredImage::Later([bytes](const std::function<bool()>& stop) {
+  loaded_.FullImage = DeferredImage::Later([bytes = std::move(bytes)](const std::function<bool()>& stop) {
     TraceStartPoint("full-size decode begins");
     StopWhen observer(stop);
     const ScopedDecodeProgress observe(&observer);
@@ -137,17 +140,18 @@ bool ImageLoader::LoadShrunkJpeg(const std::string& path) {
   return true;
 }
 
-std::optional<Image> ImageLoader::LoadGeneralAndShrink(const std::string& path) {
-  if (!env_.shrinkWhileDecoding || env_.settings.DisableSmartShrink || !env_.displays) {
-    return LoadImageGeneral(path);
-  }
+std::optional<Image> ImageLoader::LoadGeneralAndShrink(const std::string& path, const FileBytes* bytes) {
+  const auto load = [&path, bytes] {
+    return bytes != nullptr ? DecodeImageMemory(bytes->Bytes()) : LoadImageGeneral(path);
+  };
+  if (!env_.shrinkWhileDecoding || env_.settings.DisableSmartShrink || !env_.displays) return load();
   ShrinkWhileDecoding shrink([this](int width, int height) {
     return SmartShrinkSize(width, height, env_.displays());
   });
   std::optional<Image> image;
   {
     const ScopedDecodeProgress observe(&shrink);
-    image = LoadImageGeneral(path);
+    image = load();
   }
   if (!image) return std::nullopt;
   const std::optional<DisplaySize> size =

@@ -2,12 +2,14 @@
 // The loading pipeline: from a path to the image the viewer shows.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/temp_files.h"
 #include "imaging/image_records.h"
+#include "platform/file_io.h"
 
 namespace vexlor {
 
@@ -62,8 +64,9 @@ class ImageLoader {
   void SmartShrink();
 
  private:
-  std::optional<vexlor::Image> LoadGeneralAndShrink(const std::string& path);
-  bool LoadShrunkJpeg(const std::string& path);
+  // Decodes `bytes` when given (the file's, read already), else reads the file.
+  std::optional<vexlor::Image> LoadGeneralAndShrink(const std::string& path, const FileBytes* bytes);
+  bool LoadShrunkJpeg(const std::string& path, std::shared_ptr<const FileBytes>& bytes);
 
   LoaderEnvironment env_;
   TempFileSet& tempFiles_;

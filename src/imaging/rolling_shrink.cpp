@@ -47,7 +47,7 @@ std::unique_ptr<RollingShrink> RollingShrink::Create(int width, int height, int 
       // No thread: the rows are made by the writing thread as they come.
     }
     return shrink;
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {
     return nullptr;
   }
 }

@@ -125,7 +125,10 @@ J_COLOR_SPACE OutputSpaceFor(J_COLOR_SPACE file_space) {
 class RowSink {
  public:
   virtual ~RowSink() = default;
-  // The output size is known; false when nothing is to be decoded.
+  // Asked once the header is read, before the (possibly long) reading of the scans: false
+  // when an image of this size is not wanted.
+  virtual bool Wants(int /*width*/, int /*height*/) noexcept { return true; }
+  // The rows are about to be decoded; false when they cannot be taken.
   virtual bool Begin(int width, int height, int source_depth) noexcept = 0;
   // Where row y is written; rows are asked for top to bottom, a few at a time.
   virtual Pixel* Row(int y) noexcept = 0;
@@ -178,6 +181,7 @@ bool ReadJpeg(DecodeContext& context, ByteSpan data, RowSink& sink, int& rows_do
   // The header ends with that of the first scan, whose data follows.
   if (cinfo->src->bytes_in_buffer == 0) return false;
   if (!IsAcceptableImageSize(cinfo->image_width, cinfo->image_height)) return false;
+  if (!sink.Wants(int(cinfo->image_width), int(cinfo->image_height))) return false;
 
   cinfo->out_color_space = OutputSpaceFor(cinfo->jpeg_color_space);
   cinfo->dct_method = JDCT_ISLOW;
@@ -221,18 +225,21 @@ class ShrinkSink final : public RowSink {
  public:
   explicit ShrinkSink(const JpegShrinkSize& size_for) : sizeFor_(size_for) {}
 
-  bool Begin(int width, int height, int source_depth) noexcept override {
+  bool Wants(int width, int height) noexcept override {
     try {
-      const std::optional<std::pair<int, int>> size = sizeFor_(width, height);
-      if (!size) return false;
-      shrink_ = RollingShrink::Create(width, height, size->first, size->second, kRowsPerRead);
-      width_ = width;
-      height_ = height;
-      sourceDepth_ = source_depth;
-      return shrink_ != nullptr;
+      size_ = sizeFor_(width, height);
+      return size_.has_value();
     } catch (const std::exception&) {
       return false;
     }
+  }
+  bool Begin(int width, int height, int source_depth) noexcept override {
+    if (!size_) return false;
+    shrink_ = RollingShrink::Create(width, height, size_->first, size_->second, kRowsPerRead);
+    width_ = width;
+    height_ = height;
+    sourceDepth_ = source_depth;
+    return shrink_ != nullptr;
   }
   Pixel* Row(int y) noexcept override { return shrink_->Row(y); }
   void RowsDone(int rows) noexcept override { shrink_->RowsDone(rows); }
@@ -252,6 +259,7 @@ class ShrinkSink final : public RowSink {
 
  private:
   const JpegShrinkSize& sizeFor_;
+  std::optional<std::pair<int, int>> size_;
   std::unique_ptr<RollingShrink> shrink_;
   int width_ = 0;
   int height_ = 0;
