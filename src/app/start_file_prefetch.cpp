@@ -33,6 +33,7 @@ void StartFilePrefetch::Start(const std::string& path, LoaderEnvironment environ
   environment.displays = [this] { return WaitForDisplays(); };
   // The published sizes can be waited for on any thread.
   environment.shrinkWhileDecoding = true;
+  environment.deferFullImage = true;
   try {
     worker_ = std::thread([this, env = std::move(environment)]() mutable { Work(std::move(env)); });
   } catch (const std::system_error&) {

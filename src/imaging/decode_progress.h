@@ -17,6 +17,8 @@ class DecodeProgress {
   virtual void ImageCreated(const Image& image) noexcept = 0;
   // Rows 0 .. rows - 1 hold their final pixels; never called with fewer rows than before.
   virtual void RowsDone(int rows) noexcept = 0;
+  // True when the result is no longer wanted: a decoder that checks may stop early.
+  virtual bool StopRequested() const noexcept { return false; }
 };
 
 // The observer of decodes on this thread, or null.

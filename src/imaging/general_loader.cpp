@@ -15,12 +15,18 @@ const ImageDecoder* const kGeneralDecoders[] = {
 
 }  // namespace
 
-std::optional<Image> DecodeImageMemory(ByteSpan data) {
-  if (data.empty()) return std::nullopt;
+const ImageDecoder* RecogniseImage(ByteSpan data) {
+  if (data.empty()) return nullptr;
   for (const ImageDecoder* decoder : kGeneralDecoders) {
-    if (decoder->recognises(data)) return decoder->decode(data);
+    if (decoder->recognises(data)) return decoder;
   }
-  return std::nullopt;
+  return nullptr;
+}
+
+std::optional<Image> DecodeImageMemory(ByteSpan data) {
+  const ImageDecoder* decoder = RecogniseImage(data);
+  if (decoder == nullptr) return std::nullopt;
+  return decoder->decode(data);
 }
 
 std::optional<Image> LoadImageGeneral(const std::string& path) {

@@ -11,6 +11,8 @@ namespace vexlor {
 // Tries icon files (as an icon object without drawing surface), then BMP, PNG, JPEG 2000, GIF,
 // JPEG and TIFF, in that order.
 std::optional<Image> DecodeImageMemory(ByteSpan data);
+// The decoder DecodeImageMemory uses for the data, or null when none recognises it.
+const ImageDecoder* RecogniseImage(ByteSpan data);
 std::optional<Image> LoadImageGeneral(const std::string& path);
 
 }  // namespace vexlor

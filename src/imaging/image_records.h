@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "imaging/deferred_image.h"
 #include "imaging/image.h"
 
 namespace vexlor {
@@ -21,7 +22,7 @@ struct LoadedImageRecord {
   int Width = 0, Height = 0;          // size of Image
   int FullWidth = 0, FullHeight = 0;  // size as decoded, before smart shrink
   bool Shrunk = false;
-  ImagePtr FullImage;         // full-size copy, only when Shrunk
+  DeferredImage FullImage;    // full-size copy, only when Shrunk; may still be being made
   std::int64_t FileDate = 0;  // last modification in local time (seconds); 0 without a path
 };
 
@@ -32,7 +33,7 @@ struct CurrentImageRecord {
   int Width = 0, Height = 0;
   int FullWidth = 0, FullHeight = 0;
   bool Shrunk = false;
-  ImagePtr FullImage;
+  DeferredImage FullImage;  // FullImage.Get() waits for it when it is still being made
   std::int64_t FileDate = 0;
   int FrameCount = 0;
   bool Animated = false;

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 
+#include "imaging/decode_progress.h"
+#include "imaging/decoders/decoders.h"
 #include "imaging/general_loader.h"
 #include "imaging/icns_reader.h"
 #include "imaging/ico_reader.h"
@@ -64,8 +68,14 @@ ImageLoader::ImageLoader(LoaderEnvironment environment, TempFileSet& temp_files)
 
 Image* ImageLoader::LoadImageFile(const std::string& path) {
   TraceStartPoint("load begins");
+  // The file's bytes, when they were read for a shrunk decode that did not apply.
+  std::shared_ptr<const FileBytes> bytes;
+  if (LoadShrunkJpeg(path, bytes)) {
+    TraceStartPoint("shrink done");
+    return loaded_.Image.get();
+  }
   shrunkEarly_.reset();
-  std::optional<Image> image = LoadGeneralAndShrink(path);
+  std::optional<Image> image = LoadGeneralAndShrink(path, bytes.get());
   TraceStartPoint("decoded");
   if (!image) image = LoadIconImage(path, -1);
   if (!image && env_.settings.LoadWEBPViaDWEBP) image = LoadWebpViaDwebp(path);
@@ -80,17 +90,68 @@ Image* ImageLoader::LoadImageFile(const std::string& path) {
   return loaded_.Image.get();
 }
 
-std::optional<Image> ImageLoader::LoadGeneralAndShrink(const std::string& path) {
-  if (!env_.shrinkWhileDecoding || env_.settings.DisableSmartShrink || !env_.displays) {
-    return LoadImageGeneral(path);
-  }
+namespace {
+
+// Tells a decoder on this thread when its result is no longer wanted.
+class StopWhen final : public DecodeProgress {
+ public:
+  explicit StopWhen(const std::function<bool()>& stop) : stop_(stop) {}
+  void ImageCreated(const Image&) noexcept override {}
+  void RowsDone(int) noexcept override {}
+  bool StopRequested() const noexcept override { return stop_(); }
+
+ private:
+  const std::function<bool()>& stop_;
+};
+
+}  // namespace
+
+bool ImageLoader::LoadShrunkJpeg(const std::string& path, std::shared_ptr<const FileBytes>& bytes) {
+  if (!env_.deferFullImage || env_.settings.DisableSmartShrink || !env_.displays) return false;
+  std::optional<FileBytes> file = ReadFileBytes(path);
+  if (!file) return false;
+  TraceStartPoint("file read");
+  bytes = std::make_shared<const FileBytes>(std::move(*file));
+  if (RecogniseImage(bytes->Bytes()) != &kJpegDecoder) return false;
+  std::optional<ShrunkJpeg> shrunk =
+      DecodeJpegShrunk(bytes->Bytes(), [this](int width, int height) -> std::optional<std::pair<int, int>> {
+        const std::optional<DisplaySize> size = SmartShrinkSize(width, height, env_.displays());
+        if (!size) return std::nullopt;
+        return std::make_pair(size->width, size->height);
+      });
+  if (!shrunk) return false;
+  loaded_.Path = path;
+  loaded_.FullWidth = shrunk->fullWidth;
+  loaded_.FullHeight = shrunk->fullHeight;
+  loaded_.Width = shrunk->image.Width();
+  loaded_.Height = shrunk->image.Height();
+  loaded_.Image = std::make_unique<Image>(std::move(shrunk->image));
+  loaded_.Shrunk = true;
+  // The same decode a load without shrinking makes, from the bytes already read.
+  loaded_.FullImage = DeferredImage::Later([bytes = std::move(bytes)](const std::function<bool()>& stop) {
+    TraceStartPoint("full-size decode begins");
+    StopWhen observer(stop);
+    const ScopedDecodeProgress observe(&observer);
+    std::optional<Image> full = DecodeImageMemory(bytes->Bytes());
+    TraceStartPoint("full-size decode ends");
+    return full;
+  });
+  loaded_.FileDate = FileDateLocal(path);
+  return true;
+}
+
+std::optional<Image> ImageLoader::LoadGeneralAndShrink(const std::string& path, const FileBytes* bytes) {
+  const auto load = [&path, bytes] {
+    return bytes != nullptr ? DecodeImageMemory(bytes->Bytes()) : LoadImageGeneral(path);
+  };
+  if (!env_.shrinkWhileDecoding || env_.settings.DisableSmartShrink || !env_.displays) return load();
   ShrinkWhileDecoding shrink([this](int width, int height) {
     return SmartShrinkSize(width, height, env_.displays());
   });
   std::optional<Image> image;
   {
     const ScopedDecodeProgress observe(&shrink);
-    image = LoadImageGeneral(path);
+    image = load();
   }
   if (!image) return std::nullopt;
   const std::optional<DisplaySize> size =
@@ -147,7 +208,7 @@ void ImageLoader::SmartShrink() {
   }
   shrunkEarly_.reset();
   if (!shrunk) return;
-  loaded_.FullImage = std::move(loaded_.Image);
+  loaded_.FullImage = DeferredImage(std::move(loaded_.Image));
   loaded_.Image = std::make_unique<Image>(std::move(*shrunk));
   loaded_.Shrunk = true;
   loaded_.Width = loaded_.Image->Width();

@@ -2,12 +2,14 @@
 // The loading pipeline: from a path to the image the viewer shows.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/temp_files.h"
 #include "imaging/image_records.h"
+#include "platform/file_io.h"
 
 namespace vexlor {
 
@@ -39,6 +41,10 @@ struct LoaderEnvironment {
   // Smart shrink may start while the image is still being decoded, on a thread of its own;
   // `displays` must then be safe to call from any thread.
   bool shrinkWhileDecoding = false;
+  // A JPEG that smart shrink makes smaller is decoded straight into its shrunk copy; the
+  // full-size copy is decoded again from the file's bytes only when it is started or asked for
+  // (see DeferredImage).
+  bool deferFullImage = false;
 };
 
 class ImageLoader {
@@ -58,7 +64,9 @@ class ImageLoader {
   void SmartShrink();
 
  private:
-  std::optional<vexlor::Image> LoadGeneralAndShrink(const std::string& path);
+  // Decodes `bytes` when given (the file's, read already), else reads the file.
+  std::optional<vexlor::Image> LoadGeneralAndShrink(const std::string& path, const FileBytes* bytes);
+  bool LoadShrunkJpeg(const std::string& path, std::shared_ptr<const FileBytes>& bytes);
 
   LoaderEnvironment env_;
   TempFileSet& tempFiles_;

@@ -127,8 +127,8 @@ Pixel ClampedPixel(double b, double g, double r, double a) {
 class FloatResampler {
  public:
   FloatResampler(const Pixel* src, int src_w, int src_h, Pixel* dst, int dst_w, int dst_h,
-                 bool has_alpha)
-      : src_(src), srcW_(src_w), dst_(dst), dstW_(dst_w), alpha_(has_alpha),
+                 bool has_alpha, int ring_rows = 0)
+      : src_(src), srcW_(src_w), ringRows_(ring_rows), dst_(dst), dstW_(dst_w), alpha_(has_alpha),
         rows_(ToFloat(MakeAxisFilter(src_h, dst_h))),
         cols_(ToFloat(MakeAxisFilter(src_w, dst_w))) {}
 
@@ -137,6 +137,7 @@ class FloatResampler {
   }
 
   int SourceRowsNeeded(int y) const { return rows_.axis.first[y] + rows_.axis.count[y]; }
+  int FirstSourceRow(int y) const { return rows_.axis.first[y]; }
 
   void Rows(int y0, int y1, int part) {
     float* line = scratch_[part].data();
@@ -162,7 +163,7 @@ class FloatResampler {
     std::fill_n(line, 4 * std::size_t(srcW_), 0.0f);
     const float* w = rows_.weights.data() + rows_.axis.offset[y];
     for (int k = 0; k < rows_.axis.count[y]; ++k) {
-      const Pixel* row = src_ + std::size_t(rows_.axis.first[y] + k) * std::size_t(srcW_);
+      const Pixel* row = SourceRow(rows_.axis.first[y] + k);
       for (int x = 0; x < srcW_; ++x) {
         const Pixel p = row[x];
         const float a = alpha_ ? float(PixelAlpha(p)) : 1.0f;
@@ -187,6 +188,10 @@ class FloatResampler {
     }
   }
 
+  const Pixel* SourceRow(int row) const {
+    return src_ + std::size_t(ringRows_ > 0 ? row % ringRows_ : row) * std::size_t(srcW_);
+  }
+
   static Pixel Unpremultiply(const double* sum) {
     if (sum[3] <= 0.0) return 0;
     const double scale = 255.0 / sum[3];
@@ -195,6 +200,7 @@ class FloatResampler {
 
   const Pixel* src_;
   int srcW_;
+  int ringRows_;  // source row r is row r % ringRows_ of src_ when above 0
   Pixel* dst_;
   int dstW_;
   bool alpha_;
@@ -252,8 +258,8 @@ int PremultipliedChannel(Pixel p, int c, bool alpha) {
 class FixedResampler {
  public:
   FixedResampler(const Pixel* src, int src_w, int src_h, Pixel* dst, int dst_w, int dst_h,
-                 bool has_alpha)
-      : src_(src), srcW_(src_w), dst_(dst), dstW_(dst_w), alpha_(has_alpha),
+                 bool has_alpha, int ring_rows = 0)
+      : src_(src), srcW_(src_w), ringRows_(ring_rows), dst_(dst), dstW_(dst_w), alpha_(has_alpha),
         rows_(MakeAxisFilter(src_h, dst_h)), rowWeights_(FixedWeights(rows_)),
         cols_(MakeAxisFilter(src_w, dst_w)) {
     // Every output pixel sums the same number of tap pairs, padded with zero weights, so the
@@ -276,6 +282,7 @@ class FixedResampler {
   }
 
   int SourceRowsNeeded(int y) const { return rows_.first[y] + rows_.count[y]; }
+  int FirstSourceRow(int y) const { return rows_.first[y]; }
 
   void Rows(int y0, int y1, int part) {
     std::int16_t* line = scratch_[part].data();
@@ -309,8 +316,8 @@ class FixedResampler {
     __m128i weight[kMaxPairs];
     for (int p = 0; p < pairs; ++p) {
       const int k = 2 * p;
-      rowA[p] = src_ + std::size_t(rows_.first[y] + k) * std::size_t(srcW_);
-      rowB[p] = k + 1 < count ? rowA[p] + srcW_ : rowA[p];
+      rowA[p] = SourceRow(rows_.first[y] + k);
+      rowB[p] = k + 1 < count ? SourceRow(rows_.first[y] + k + 1) : rowA[p];
       weight[p] = _mm_set1_epi32(int(WeightPair(w[k], k + 1 < count ? w[k + 1] : 0)));
     }
 
@@ -354,7 +361,7 @@ class FixedResampler {
       for (int c = 0; c < 4; ++c) {
         int sum = 1 << (shift - 1);
         for (int k = 0; k < count; ++k) {
-          const Pixel p = src_[std::size_t(rows_.first[y] + k) * std::size_t(srcW_) + x];
+          const Pixel p = SourceRow(rows_.first[y] + k)[x];
           sum += w[k] * PremultipliedChannel(p, c, kAlpha);
         }
         line[4 * std::size_t(x) + c] = std::int16_t(std::clamp(sum >> shift, -32768, 32767));
@@ -416,6 +423,10 @@ class FixedResampler {
     }
   }
 
+  const Pixel* SourceRow(int row) const {
+    return src_ + std::size_t(ringRows_ > 0 ? row % ringRows_ : row) * std::size_t(srcW_);
+  }
+
   // `sum` holds B G R A with colours as v * a / 4 and alpha as a * 255 / 4, times 2^14. An
   // opaque pixel's alpha arrives as exactly kOpaque, which maps every alpha back to itself.
   static Pixel Unpremultiply(const std::int32_t* sum) {
@@ -431,6 +442,7 @@ class FixedResampler {
 
   const Pixel* src_;
   int srcW_;
+  int ringRows_;  // source row r is row r % ringRows_ of src_ when above 0
   Pixel* dst_;
   int dstW_;
   bool alpha_;
@@ -462,11 +474,12 @@ template <typename Resampler>
 class RowResamplerOf final : public RowResampler {
  public:
   RowResamplerOf(const Pixel* src, int src_w, int src_h, Pixel* dst, int dst_w, int dst_h,
-                 bool has_alpha)
-      : resampler_(src, src_w, src_h, dst, dst_w, dst_h, has_alpha) {
+                 bool has_alpha, int ring_rows)
+      : resampler_(src, src_w, src_h, dst, dst_w, dst_h, has_alpha, ring_rows) {
     resampler_.AllocateScratch(1);
   }
   int SourceRowsNeeded(int y) const override { return resampler_.SourceRowsNeeded(y); }
+  int FirstSourceRow(int y) const override { return resampler_.FirstSourceRow(y); }
   void MakeRows(int y0, int y1) override { resampler_.Rows(y0, y1, 0); }
 
  private:
@@ -477,18 +490,18 @@ class RowResamplerOf final : public RowResampler {
 
 std::unique_ptr<RowResampler> RowResampler::Create(const Pixel* src, int src_w, int src_h,
                                                    Pixel* dst, int dst_w, int dst_h,
-                                                   bool has_alpha) {
+                                                   bool has_alpha, int ring_rows) {
   if (!src || !dst || !IsAcceptableImageSize(src_w, src_h) || !IsAcceptableImageSize(dst_w, dst_h) ||
-      (src_w == dst_w && src_h == dst_h))
+      (src_w == dst_w && src_h == dst_h) || ring_rows < 0)
     return nullptr;
   try {
 #if defined(__SSE2__)
     if (FitsFixedPoint(src_w, dst_w) && FitsFixedPoint(src_h, dst_h))
       return std::make_unique<RowResamplerOf<FixedResampler>>(src, src_w, src_h, dst, dst_w, dst_h,
-                                                              has_alpha);
+                                                              has_alpha, ring_rows);
 #endif
     return std::make_unique<RowResamplerOf<FloatResampler>>(src, src_w, src_h, dst, dst_w, dst_h,
-                                                            has_alpha);
+                                                            has_alpha, ring_rows);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

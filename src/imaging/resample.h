@@ -18,11 +18,17 @@ bool ResamplePixels(const Pixel* src, int src_w, int src_h, Pixel* dst, int dst_
 class RowResampler {
  public:
   virtual ~RowResampler() = default;
-  // None when the sizes are not acceptable or equal, or memory runs out.
+  // None when the sizes are not acceptable or equal, or memory runs out. With `ring_rows`
+  // above 0, `src` holds only that many rows, source row r at row r % ring_rows: the caller
+  // writes each row there once every output row still to be made has done with its
+  // predecessor in that place.
   static std::unique_ptr<RowResampler> Create(const Pixel* src, int src_w, int src_h, Pixel* dst,
-                                              int dst_w, int dst_h, bool has_alpha);
+                                              int dst_w, int dst_h, bool has_alpha,
+                                              int ring_rows = 0);
   // How many source rows, from the top, output row y reads; rises with y.
   virtual int SourceRowsNeeded(int y) const = 0;
+  // The first source row output row y reads; never falls as y rises.
+  virtual int FirstSourceRow(int y) const = 0;
   // Makes output rows y0 .. y1 - 1.
   virtual void MakeRows(int y0, int y1) = 0;
 };

@@ -106,8 +106,8 @@ TEST(LoadImageFile, RecordsTheLoadAndShrinksLargeImages) {
   EXPECT_EQ(loaded.Height, 2658);
   EXPECT_EQ(loaded.FullWidth, 2600);
   EXPECT_EQ(loaded.FullHeight, 2700);
-  ASSERT_TRUE(loaded.FullImage);
-  EXPECT_EQ(loaded.FullImage->Width(), 2600);
+  ASSERT_TRUE(loaded.FullImage.Get());
+  EXPECT_EQ(loaded.FullImage.Get()->Width(), 2600);
   EXPECT_EQ(*ReadPixel(*image, 100, 100), MakePixel(9, 99, 199));
   EXPECT_NE(loaded.FileDate, 0);
 

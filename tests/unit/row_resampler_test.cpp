@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -85,6 +86,48 @@ TEST(RowResampler, EachRowReadsOnlyTheSourceRowsItNeeds) {
           << "row " << y;
     }
     EXPECT_EQ(previous, c.srcH);
+  }
+}
+
+// Source rows kept only in a ring of a few rows, each written once the output rows still to
+// be made no longer read the row it replaces: the same result as from the whole source.
+TEST(RowResampler, RowsReadFromARingOfRowsEqualTheWholeResample) {
+  for (const SizeCase& c : kCases) {
+    if (c.dstH > c.srcH) continue;  // rings are for shrinking
+    SCOPED_TRACE(::testing::Message() << c.srcW << "x" << c.srcH << " -> " << c.dstW << "x"
+                                      << c.dstH << (c.alpha ? " alpha" : ""));
+    const std::vector<Pixel> src = NoisePixels(c.srcW, c.srcH, c.alpha, 13);
+    std::vector<Pixel> whole(std::size_t(c.dstW) * std::size_t(c.dstH));
+    ASSERT_TRUE(ResamplePixels(src.data(), c.srcW, c.srcH, whole.data(), c.dstW, c.dstH, c.alpha));
+    auto probe = RowResampler::Create(src.data(), c.srcW, c.srcH, whole.data(), c.dstW, c.dstH, c.alpha);
+    ASSERT_NE(probe, nullptr);
+    int widest = 1;
+    for (int y = 0; y < c.dstH; ++y) {
+      widest = std::max(widest, probe->SourceRowsNeeded(y) - probe->FirstSourceRow(y));
+      if (y > 0) {
+        EXPECT_GE(probe->FirstSourceRow(y), probe->FirstSourceRow(y - 1));
+      }
+    }
+    const int ring_rows = widest + 1;
+    std::vector<Pixel> ring(std::size_t(ring_rows) * std::size_t(c.srcW), 0xDEADBEEFu);
+    std::vector<Pixel> out(whole.size(), 0x12345678u);
+    auto resampler = RowResampler::Create(ring.data(), c.srcW, c.srcH, out.data(), c.dstW,
+                                          c.dstH, c.alpha, ring_rows);
+    ASSERT_NE(resampler, nullptr);
+    int made = 0;
+    for (int row = 0; row < c.srcH; ++row) {
+      if (made < c.dstH) {
+        ASSERT_GT(resampler->FirstSourceRow(made), row - ring_rows);
+      }
+      std::copy_n(src.data() + std::size_t(row) * std::size_t(c.srcW), c.srcW,
+                  ring.data() + std::size_t(row % ring_rows) * std::size_t(c.srcW));
+      while (made < c.dstH && resampler->SourceRowsNeeded(made) <= row + 1) {
+        resampler->MakeRows(made, made + 1);
+        ++made;
+      }
+    }
+    EXPECT_EQ(made, c.dstH);
+    EXPECT_EQ(out, whole);
   }
 }
 

@@ -216,7 +216,7 @@ TEST(ShrinkWhileDecoding, LoaderRecordIsTheSameEitherWay) {
   EXPECT_EQ(early.Height, 320);
   EXPECT_EQ(early.FullWidth, 900);
   EXPECT_EQ(PixelsOf(*early.Image), PixelsOf(*usual.Image));
-  EXPECT_EQ(PixelsOf(*early.FullImage), PixelsOf(*usual.FullImage));
+  EXPECT_EQ(PixelsOf(*early.FullImage.Get()), PixelsOf(*usual.FullImage.Get()));
   EXPECT_EQ(early.Image->SourceDepth(), usual.Image->SourceDepth());
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/qt/after_first_paint.h"
 #include "app/qt/application.h"
 #include "app/qt/first_paint_warm_up.h"
 #include "app/qt/quit_signals.h"
@@ -53,7 +54,12 @@ int Run(int argc, char** argv) {
   Application application(state, std::move(hooks));
   application.UsePrefetch(&prefetch);
   if (!application.CreateMainWindow()) return 0;
-  if (prefetch.Started()) WarmUpFirstPaint(*application.CurrentView().window());
+  if (prefetch.Started()) {
+    WarmUpFirstPaint(*application.CurrentView().window());
+    // A start image shrunk while decoding has its full-size copy made only now.
+    RunAfterFirstPaint(*application.CurrentView().window(),
+                       [&state] { state.currentImage.FullImage.Start(); });
+  }
   // A session that ends (or a plain `kill`) runs the exit sequence like any other quit.
   const QuitSignals quitSignals([&application] { application.RequestQuit(); });
   application.ContinueStartUp(args);

@@ -12,10 +12,14 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <exception>
+#include <memory>
 #include <new>
+#include <utility>
 
 #include "imaging/decode_progress.h"
 #include "imaging/decoders/decoders.h"
+#include "imaging/rolling_shrink.h"
 
 namespace vexlor {
 
@@ -39,6 +43,8 @@ struct DataEnd {
   JDIMENSION imcu_rows = 0;  // rows of blocks of the scan being read complete by then
 };
 
+class RowSink;
+
 struct DecodeContext {
   jpeg_decompress_struct cinfo;
   jpeg_error_mgr error;
@@ -47,7 +53,10 @@ struct DecodeContext {
   int max_scans = 0;
   boolean (*fill_memory_source)(j_decompress_ptr) = nullptr;
   DataEnd end;
+  RowSink* sink = nullptr;  // during ReadJpeg
 };
+
+bool StopRequested(RowSink* sink);
 
 DecodeContext& ContextOf(j_common_ptr cinfo) {
   // The struct is the first member, so the pointer is also the context's.
@@ -84,9 +93,12 @@ int MaxScansFor(std::uint64_t pixels) {
   return int(std::clamp<std::uint64_t>(kPixelScanBudget / std::max<std::uint64_t>(pixels, 1), 16, 500));
 }
 
+// Also ends a decode whose result is no longer wanted while it reads the scans of a
+// progressive file, which takes about as long as the rest.
 void LimitScans(j_common_ptr cinfo) {
   auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
-  if (dinfo->input_scan_number > ContextOf(cinfo).max_scans) JumpOnError(cinfo);
+  DecodeContext& context = ContextOf(cinfo);
+  if (dinfo->input_scan_number > context.max_scans || StopRequested(context.sink)) JumpOnError(cinfo);
 }
 
 // Adobe writes CMYK and YCCK with inverted values (255 is no ink); others store plain CMYK.
@@ -108,36 +120,58 @@ J_COLOR_SPACE OutputSpaceFor(J_COLOR_SPACE file_space) {
   return JCS_EXT_BGRA;
 }
 
-// Reads scanlines into the image's rows, `rows_done` telling how far it got; true when it got
+// Where the decoded rows go: the rows of a whole image, or a few rows at a time into a smaller
+// buffer. Called from code that libjpeg may jump out of; the sinks do not throw.
+class RowSink {
+ public:
+  virtual ~RowSink() = default;
+  // Asked once the header is read, before the (possibly long) reading of the scans: false
+  // when an image of this size is not wanted.
+  virtual bool Wants(int /*width*/, int /*height*/) noexcept { return true; }
+  // The rows are about to be decoded; false when they cannot be taken.
+  virtual bool Begin(int width, int height, int source_depth) noexcept = 0;
+  // Where row y is written; rows are asked for top to bottom, a few at a time.
+  virtual Pixel* Row(int y) noexcept = 0;
+  // Rows 0 .. rows - 1 hold their final pixels.
+  virtual void RowsDone(int rows) noexcept = 0;
+  // True to stop decoding early (the result is then thrown away).
+  virtual bool StopRequested() noexcept { return false; }
+};
+
+bool StopRequested(RowSink* sink) { return sink != nullptr && sink->StopRequested(); }
+
+// Reads scanlines into the sink's rows, `rows_done` telling how far it got; true when it got
 // to the end. Once the data has ended, the rows left are plain grey: the caller fills them in
 // without decoding them.
-bool ReadRows(DecodeContext& context, Image& image, int& rows_done) {
+bool ReadRows(DecodeContext& context, RowSink& sink, int& rows_done) {
   j_decompress_ptr cinfo = &context.cinfo;
   const bool cmyk = cinfo->out_color_space == JCS_CMYK;
   const bool inverted = cinfo->saw_Adobe_marker;
-  DecodeProgress* const progress = CurrentDecodeProgress();
+  const int width = int(cinfo->output_width);
   JSAMPROW rows[kRowsPerRead];
   while (cinfo->output_scanline < cinfo->output_height) {
+    if (sink.StopRequested()) return false;
     const int first = int(cinfo->output_scanline);
     const int count = std::min<int>(kRowsPerRead, int(cinfo->output_height) - first);
-    for (int i = 0; i < count; ++i) rows[i] = reinterpret_cast<JSAMPROW>(image.Row(first + i));
+    for (int i = 0; i < count; ++i) rows[i] = reinterpret_cast<JSAMPROW>(sink.Row(first + i));
     const int got = int(jpeg_read_scanlines(cinfo, rows, JDIMENSION(count)));
     if (cmyk) {
-      for (int i = 0; i < got; ++i) CmykRowToBgra(rows[i], image.Width(), inverted);
+      for (int i = 0; i < got; ++i) CmykRowToBgra(rows[i], width, inverted);
     }
     rows_done = first + got;
-    if (progress != nullptr && got > 0) progress->RowsDone(rows_done);
+    if (got > 0) sink.RowsDone(rows_done);
     if (cinfo->output_scanline >= FirstMissingRow(cinfo, context.end)) break;
     if (got == 0) break;  // cannot happen with a memory source; guards against a loop
   }
   return cinfo->output_scanline == cinfo->output_height;
 }
 
-// Decodes the file into `image`. False when the header is unusable or there is no data; when
-// the data ends early or libjpeg fails after some rows, true with `rows_done` below the height.
-// No local here may need a destructor (see the note at the top).
-bool ReadJpeg(DecodeContext& context, ByteSpan data, std::optional<Image>& image, int& rows_done) {
+// Decodes the file into the sink. False when the header is unusable, there is no data or the
+// sink takes nothing; when the data ends early or libjpeg fails after some rows, true with
+// `rows_done` below the height. No local here may need a destructor (see the note at the top).
+bool ReadJpeg(DecodeContext& context, ByteSpan data, RowSink& sink, int& rows_done) {
   j_decompress_ptr cinfo = &context.cinfo;
+  context.sink = &sink;
   if (setjmp(context.jump)) return rows_done > 0;
 
   jpeg_mem_src(cinfo, data.data(), static_cast<unsigned long>(data.size()));
@@ -147,6 +181,7 @@ bool ReadJpeg(DecodeContext& context, ByteSpan data, std::optional<Image>& image
   // The header ends with that of the first scan, whose data follows.
   if (cinfo->src->bytes_in_buffer == 0) return false;
   if (!IsAcceptableImageSize(cinfo->image_width, cinfo->image_height)) return false;
+  if (!sink.Wants(int(cinfo->image_width), int(cinfo->image_height))) return false;
 
   cinfo->out_color_space = OutputSpaceFor(cinfo->jpeg_color_space);
   cinfo->dct_method = JDCT_ISLOW;
@@ -154,14 +189,82 @@ bool ReadJpeg(DecodeContext& context, ByteSpan data, std::optional<Image>& image
   jpeg_start_decompress(cinfo);  // reads every scan of a progressive file
   if (cinfo->output_components != 4) return false;
 
-  image = Image::CreateUninitialised(int(cinfo->output_width), int(cinfo->output_height), 24);
-  if (!image) return false;
-  image->SetSourceDepth(cinfo->jpeg_color_space == JCS_GRAYSCALE ? 8 : 24);
-  if (DecodeProgress* progress = CurrentDecodeProgress()) progress->ImageCreated(*image);
+  if (!sink.Begin(int(cinfo->output_width), int(cinfo->output_height),
+                  cinfo->jpeg_color_space == JCS_GRAYSCALE ? 8 : 24)) {
+    return false;
+  }
   // When the rows stop early, destroying the struct is all that is left to do.
-  if (ReadRows(context, *image, rows_done)) jpeg_finish_decompress(cinfo);
+  if (ReadRows(context, sink, rows_done)) jpeg_finish_decompress(cinfo);
   return true;
 }
+
+// The rows of a whole image, reported to the thread's decode observer.
+class ImageSink final : public RowSink {
+ public:
+  bool Begin(int width, int height, int source_depth) noexcept override {
+    image = Image::CreateUninitialised(width, height, 24);
+    if (!image) return false;
+    image->SetSourceDepth(source_depth);
+    if (progress_ != nullptr) progress_->ImageCreated(*image);
+    return true;
+  }
+  Pixel* Row(int y) noexcept override { return image->Row(y); }
+  void RowsDone(int rows) noexcept override {
+    if (progress_ != nullptr) progress_->RowsDone(rows);
+  }
+  bool StopRequested() noexcept override { return progress_ != nullptr && progress_->StopRequested(); }
+
+  std::optional<Image> image;
+
+ private:
+  DecodeProgress* const progress_ = CurrentDecodeProgress();
+};
+
+// Shrinks the rows as they come, keeping only the few the resampler still reads.
+class ShrinkSink final : public RowSink {
+ public:
+  explicit ShrinkSink(const JpegShrinkSize& size_for) : sizeFor_(size_for) {}
+
+  bool Wants(int width, int height) noexcept override {
+    try {
+      size_ = sizeFor_(width, height);
+      return size_.has_value();
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+  bool Begin(int width, int height, int source_depth) noexcept override {
+    if (!size_) return false;
+    shrink_ = RollingShrink::Create(width, height, size_->first, size_->second, kRowsPerRead);
+    width_ = width;
+    height_ = height;
+    sourceDepth_ = source_depth;
+    return shrink_ != nullptr;
+  }
+  Pixel* Row(int y) noexcept override { return shrink_->Row(y); }
+  void RowsDone(int rows) noexcept override { shrink_->RowsDone(rows); }
+
+  // Rows from `rows_done` down are the grey libjpeg gives for missing data.
+  std::optional<Image> Finish(int rows_done) {
+    if (!shrink_) return std::nullopt;
+    for (int y = std::max(rows_done, 0); y < height_; y += kRowsPerRead) {
+      const int end = std::min(height_, y + kRowsPerRead);
+      for (int row = y; row < end; ++row) std::fill_n(Row(row), width_, kMissingPixel);
+      RowsDone(end);
+    }
+    std::optional<Image> shrunk = shrink_->Finish();
+    if (shrunk) shrunk->SetSourceDepth(sourceDepth_);
+    return shrunk;
+  }
+
+ private:
+  const JpegShrinkSize& sizeFor_;
+  std::optional<std::pair<int, int>> size_;
+  std::unique_ptr<RollingShrink> shrink_;
+  int width_ = 0;
+  int height_ = 0;
+  int sourceDepth_ = 24;
+};
 
 // Owns the decompression struct for the length of one decode.
 class JpegDecoder {
@@ -189,13 +292,24 @@ class JpegDecoder {
   }
 
   std::optional<Image> Decode(ByteSpan data) {
-    std::optional<Image> image;
+    ImageSink sink;
     int rows_done = 0;
-    if (!ReadJpeg(context_, data, image, rows_done) || !image) return std::nullopt;
+    if (!ReadJpeg(context_, data, sink, rows_done) || !sink.image) return std::nullopt;
+    std::optional<Image>& image = sink.image;
     for (int y = rows_done; y < image->Height(); ++y) {
       std::fill_n(image->Row(y), image->Width(), kMissingPixel);
     }
-    return image;
+    return std::move(image);
+  }
+
+  std::optional<ShrunkJpeg> DecodeShrunk(ByteSpan data, const JpegShrinkSize& size_for) {
+    ShrinkSink sink(size_for);
+    int rows_done = 0;
+    if (!ReadJpeg(context_, data, sink, rows_done)) return std::nullopt;
+    std::optional<Image> shrunk = sink.Finish(rows_done);
+    if (!shrunk) return std::nullopt;
+    return ShrunkJpeg{std::move(*shrunk), int(context_.cinfo.output_width),
+                      int(context_.cinfo.output_height)};
   }
 
  private:
@@ -216,5 +330,16 @@ std::optional<Image> DecodeJpeg(ByteSpan data) {
 }  // namespace
 
 const ImageDecoder kJpegDecoder{"jpeg", RecognisesJpeg, DecodeJpeg};
+
+std::optional<ShrunkJpeg> DecodeJpegShrunk(ByteSpan data, const JpegShrinkSize& size_for) {
+  if (!RecognisesJpeg(data)) return std::nullopt;
+  try {
+    JpegDecoder decoder;
+    if (!decoder.Create()) return std::nullopt;
+    return decoder.DecodeShrunk(data, size_for);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
 
 }  // namespace vexlor
