@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 
+#include "imaging/axis_filter.h"
 #include "platform/memory_hints.h"
 
 namespace vexlor {
@@ -23,57 +24,13 @@ struct AxisTaps {
   int highest = 0;  // largest source index read
 };
 
-// Output index i of an axis of n source pixels shown as m covers the source interval
-// [i * n / m, (i + 1) * n / m); the ends are exact in units of 1/m source pixel.
-void AddAreaTaps(AxisTaps& taps, std::int64_t n, std::int64_t m, std::int64_t i) {
-  const std::int64_t lo = i * n;
-  const std::int64_t hi = lo + n;
-  const std::int64_t j0 = lo / m;
-  const std::int64_t j1 = (hi - 1) / m;
-  taps.first.push_back(int(j0));
-  taps.count.push_back(int(j1 - j0 + 1));
-  for (std::int64_t j = j0; j <= j1; ++j) {
-    const std::int64_t covered = std::min(hi, (j + 1) * m) - std::max(lo, j * m);
-    taps.weights.push_back(float(double(covered) / double(n)));
-  }
-}
-
-// Catmull-Rom at the centre of output i; taps outside the image add to the edge pixel.
-void AddCubicTaps(AxisTaps& taps, int n, int m, std::int64_t i) {
-  const double s = std::clamp((double(i) + 0.5) * n / m - 0.5, 0.0, double(n - 1));
-  const int base = int(std::floor(s));
-  const double t = s - base;
-  const double w[4] = {0.5 * (-t * t * t + 2 * t * t - t), 0.5 * (3 * t * t * t - 5 * t * t + 2),
-                       0.5 * (-3 * t * t * t + 4 * t * t + t), 0.5 * (t * t * t - t * t)};
-  const int first = std::max(base - 1, 0);
-  const int last = std::min(base + 2, n - 1);
-  const std::size_t start = taps.weights.size();
-  taps.weights.resize(start + std::size_t(last - first + 1), 0.0f);
-  for (int k = 0; k < 4; ++k) {
-    const int j = std::clamp(base - 1 + k, 0, n - 1);
-    taps.weights[start + std::size_t(j - first)] += float(w[k]);
-  }
-  taps.first.push_back(first);
-  taps.count.push_back(last - first + 1);
-}
-
 // Taps for outputs start .. start + length - 1 of an axis of n source pixels shown as m.
 AxisTaps MakeAxisTaps(int n, int m, int start, int length) {
-  AxisTaps taps;
-  taps.first.reserve(std::size_t(length));
-  taps.count.reserve(std::size_t(length));
-  taps.offset.reserve(std::size_t(length));
-  for (int k = 0; k < length; ++k) {
-    taps.offset.push_back(taps.weights.size());
-    const std::int64_t i = std::int64_t(start) + k;
-    if (m <= n) {
-      AddAreaTaps(taps, n, m, i);
-    } else {
-      AddCubicTaps(taps, n, m, i);
-    }
-  }
+  AxisFilter filter = MakeAxisFilter(n, m, start, length);
+  AxisTaps taps{std::move(filter.first), std::move(filter.count), std::move(filter.offset),
+                std::vector<float>(filter.weights.begin(), filter.weights.end()), 0, 0};
   taps.lowest = taps.first.front();
-  taps.highest = taps.first.back() + taps.count.back() - 1;
+  taps.highest = taps.first.front();
   for (std::size_t k = 0; k < taps.first.size(); ++k) {
     taps.lowest = std::min(taps.lowest, taps.first[k]);
     taps.highest = std::max(taps.highest, taps.first[k] + taps.count[k] - 1);

@@ -31,15 +31,6 @@ namespace vexlor {
 
 namespace {
 
-LoaderEnvironment MakeLoaderEnvironment(const AppSettings& settings) {
-  LoaderEnvironment environment;
-  environment.settings.LoadWEBPViaDWEBP = settings.load_webp_via_dwebp != 0;
-  environment.settings.DisableSmartShrink = settings.disable_smart_shrink != 0;
-  environment.displays = DisplaySizes;
-  environment.tempFolder = PrivateTempFolder().value_or(std::string());
-  return environment;
-}
-
 MainWindowOptions WindowOptions(const AppSettings& settings) {
   MainWindowOptions options;
   options.limitToWindowSize = settings.limit_to_window_size != 0;
@@ -51,6 +42,15 @@ MainWindowOptions WindowOptions(const AppSettings& settings) {
 }
 
 }  // namespace
+
+LoaderEnvironment LoaderEnvironmentFor(const AppSettings& settings) {
+  LoaderEnvironment environment;
+  environment.settings.LoadWEBPViaDWEBP = settings.load_webp_via_dwebp != 0;
+  environment.settings.DisableSmartShrink = settings.disable_smart_shrink != 0;
+  environment.displays = DisplaySizes;
+  environment.tempFolder = PrivateTempFolder().value_or(std::string());
+  return environment;
+}
 
 std::vector<DisplaySize> DisplaySizes() {
   std::vector<DisplaySize> sizes;
@@ -64,8 +64,9 @@ std::vector<DisplaySize> DisplaySizes() {
 
 namespace {
 
-void ShowMessage(QMessageBox::Icon icon, const char* title, const char* text) {
-  QMessageBox box(icon, QString::fromUtf8(title), QString::fromUtf8(text), QMessageBox::Ok);
+void ShowMessage(QMessageBox::Icon icon, const QString& title, const QString& text,
+                 QWidget* parent = nullptr) {
+  QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
   box.exec();
 }
 
@@ -74,7 +75,7 @@ void ShowMessage(QMessageBox::Icon icon, const char* title, const char* text) {
 Application::Application(AppState& state, ApplicationHooks hooks)
     : state_(state),
       hooks_(std::move(hooks)),
-      loader_(MakeLoaderEnvironment(state.settings), state.tempFiles),
+      loader_(LoaderEnvironmentFor(state.settings), state.tempFiles),
       dispatch_(std::make_unique<CommandDispatch>(
           [this](HandlerId handler, CommandId command) { RunBoundHandler(handler, command); },
           [this](QWidget* window, CommandId command) { AfterCommand(window, command); })),
@@ -105,7 +106,8 @@ Application::~Application() {
 
 bool Application::CreateMainWindow() {
   if (!menus_->LoadBuiltIn(state_.registry)) {
-    ShowMessage(QMessageBox::Critical, "Vexlor - Error", "Could not load MenuManager!");
+    ShowMessage(QMessageBox::Critical, QStringLiteral("Vexlor - Error"),
+                QStringLiteral("Could not load MenuManager!"));
     return false;
   }
   ApplyShortcutOverrides(*menus_->Definition(),
@@ -123,7 +125,8 @@ bool Application::CreateMainWindow() {
 
 void Application::BuildMainWindowMenus() {
   if (!menus_->BuildMenu(kMainMenuNumber, window_.get(), kMainMenuId)) {
-    ShowMessage(QMessageBox::Warning, "Vexlor", "Could not build Main Menu!");
+    ShowMessage(QMessageBox::Warning, QStringLiteral("Vexlor"),
+                QStringLiteral("Could not build Main Menu!"));
   }
   // With Shift, an Open With key runs the program without leaving the viewer open.
   for (int i = 1; i <= kOpenWithCommandCount; ++i) {
@@ -287,11 +290,9 @@ void Application::MakeImageCurrent() {
 }
 
 void Application::ShowOpenError(const std::string& path) {
-  QWidget* parent = state_.mainWindowShown ? window_.get() : nullptr;
-  QMessageBox box(QMessageBox::Warning, QStringLiteral("Vexlor"),
-                  QStringLiteral("Could not load image:\n") + QString::fromStdString(path),
-                  QMessageBox::Ok, parent);
-  box.exec();
+  ShowMessage(QMessageBox::Warning, QStringLiteral("Vexlor"),
+              QStringLiteral("Could not load image:\n") + QString::fromStdString(path),
+              state_.mainWindowShown ? window_.get() : nullptr);
 }
 
 void Application::RefreshWindowView() {

@@ -37,6 +37,10 @@ struct ApplicationHooks {
 // The display sizes in device pixels, in the toolkit's order.
 std::vector<DisplaySize> DisplaySizes();
 
+// What the loader takes from the settings, with the displays of DisplaySizes and the private
+// temporary folder.
+LoaderEnvironment LoaderEnvironmentFor(const AppSettings& settings);
+
 class Application final : public MainWindowHost {
  public:
   Application(AppState& state, ApplicationHooks hooks);

@@ -13,7 +13,6 @@
 #include "app/qt/settings_hooks.h"
 #include "app/start_file_prefetch.h"
 #include "files/paths.h"
-#include "platform/private_temp_folder.h"
 #include "view/qt/image_view.h"
 
 namespace vexlor {
@@ -26,11 +25,9 @@ void StartPrefetch(StartFilePrefetch& prefetch, const AppState& state,
                    const std::vector<std::string>& args) {
   const CommandLine line = ParseCommandLine(args);
   if (line.startFile.empty()) return;
-  LoaderEnvironment environment;
-  environment.settings.LoadWEBPViaDWEBP = state.settings.load_webp_via_dwebp != 0;
-  environment.settings.DisableSmartShrink = state.settings.disable_smart_shrink != 0;
-  environment.tempFolder = PrivateTempFolder().value_or(std::string());
-  prefetch.Start(NormalizePath(MakeAbsolutePath(line.startFile, "")), std::move(environment));
+  // The prefetch replaces the displays with those the toolkit publishes once it has started.
+  prefetch.Start(NormalizePath(MakeAbsolutePath(line.startFile, "")),
+                 LoaderEnvironmentFor(state.settings));
 }
 
 int Run(int argc, char** argv) {

@@ -47,11 +47,18 @@ void MenuManager::ForgetWindow(QWidget* window) {
     if (added.window == window) dispatch_.RemoveShortcut(window, added.shortcut);
   }
   std::erase_if(addedShortcuts_, [window](const AddedShortcut& a) { return a.window == window; });
+  UnbindRecorded(window);
+}
+
+void MenuManager::UnbindRecorded(const QWidget* window) {
+  const auto matches = [window](const AddedBinding& a) {
+    return window == nullptr || a.window == window;
+  };
   for (std::vector<AddedBinding>* list : {&addedBindings_, &closeBindings_}) {
     for (const AddedBinding& added : *list) {
-      if (added.window == window) dispatch_.Unbind(window, added.command, added.target);
+      if (matches(added)) dispatch_.Unbind(added.window, added.command, added.target);
     }
-    std::erase_if(*list, [window](const AddedBinding& a) { return a.window == window; });
+    std::erase_if(*list, matches);
   }
 }
 
@@ -208,12 +215,7 @@ void MenuManager::ShowPopup(int popup, QPoint position, QWidget* window) {
 }
 
 void MenuManager::Release() {
-  for (std::vector<AddedBinding>* list : {&addedBindings_, &closeBindings_}) {
-    for (const AddedBinding& added : *list) {
-      dispatch_.Unbind(added.window, added.command, added.target);
-    }
-    list->clear();
-  }
+  UnbindRecorded(nullptr);
   addedShortcuts_.clear();
   building_.clear();
   menus_.clear();

@@ -83,6 +83,9 @@ class MenuManager {
   };
 
   void ForgetWindow(QWidget* window);
+  // Unbinds the recorded handler and close bindings of `window` (null: of every window) and
+  // drops their records.
+  void UnbindRecorded(const QWidget* window);
   QMenu& NewMenu(int number);
   void Render(const std::vector<MenuLine>& lines, QMenu& menu);
   void AddLine(const MenuLine& line);
