@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "app/runtime_registry.h"
+#include "commands/runtime_registry.h"
 #include "menu/menu_layout.h"
 #include "menu/menu_parser.h"
 #include "menu/shortcut_overrides.h"

@@ -1,18 +1,12 @@
 #include "app/command_line.h"
 
-#include <algorithm>
 #include <string_view>
+
+#include "text/ascii.h"
 
 namespace vexlor {
 
 namespace {
-
-std::string LowerAscii(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-  });
-  return text;
-}
 
 // "/word", "-word" or "--word".
 bool IsSwitch(std::string_view lowered, std::string_view word) {
@@ -32,7 +26,7 @@ bool IsSwitch(std::string_view lowered, std::string_view word) {
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
   for (const std::string& arg : args) {
-    const std::string lowered = LowerAscii(arg);
+    const std::string lowered = ToAsciiLower(arg);
     if (IsSwitch(lowered, "child")) {
       line.childInstance = true;
     } else if (IsSwitch(lowered, "paste")) {

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/temp_files.h"
+#include "platform/temp_file_set.h"
 #include "imaging/loading.h"
 
 namespace vexlor {

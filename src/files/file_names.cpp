@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "settings/ascii.h"
+#include "text/ascii.h"
 
 namespace vexlor {
 
@@ -64,11 +64,6 @@ int CompareFileNamesForList(std::string_view a, std::string_view b) {
 
 bool SameFileName(std::string_view a, std::string_view b, PathStyle style) {
   return style == PathStyle::Windows ? EqualsIgnoringAsciiCase(a, b) : a == b;
-}
-
-std::string_view FileNameExtension(std::string_view name) {
-  const std::size_t dot = name.rfind('.');
-  return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
 }
 
 }  // namespace vexlor

@@ -22,7 +22,4 @@ std::u16string FileNameSortKey(std::string_view name);
 // files that may sit side by side).
 bool SameFileName(std::string_view a, std::string_view b, PathStyle style = NativePathStyle());
 
-// The text after the last dot of a file name; "" when there is no dot.
-std::string_view FileNameExtension(std::string_view name);
-
 }  // namespace vexlor

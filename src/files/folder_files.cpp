@@ -9,7 +9,8 @@
 #include <utility>
 
 #include "files/file_names.h"
-#include "imaging/loading.h"
+#include "text/file_extension.h"
+#include "text/image_extensions.h"
 
 namespace vexlor {
 
@@ -66,7 +67,7 @@ bool BelongsInFolderList(const std::string& name, const std::string& currentName
   if (SameFileName(name, currentName, options.style)) return true;
   const std::string_view extension = FileNameExtension(name);
   return !extension.empty() &&
-         IsViewableExtension(std::string(extension), options.loadWebpViaDwebp);
+         IsViewableExtension(extension, options.loadWebpViaDwebp);
 }
 
 void SortFolderNames(std::vector<std::string>& names) {

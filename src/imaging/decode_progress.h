@@ -1,8 +1,8 @@
 #pragma once
 // Lets work that only reads a decoded image start while the decoder is still writing it (the
-// smart shrink of a large start file). A decoder that supports it reports the image it
-// writes into and how many rows from the top are final; decoders that do not simply report
-// nothing. Reports go to the observer installed on the decoding thread.
+// smart shrink of a large start file), and lets a decode whose result is no longer wanted
+// stop. A decoder that supports it reports the image it writes into and how many rows from
+// the top are final to the observer it is given; decoders that do not simply report nothing.
 
 #include "imaging/image.h"
 
@@ -19,21 +19,6 @@ class DecodeProgress {
   virtual void RowsDone(int rows) noexcept = 0;
   // True when the result is no longer wanted: a decoder that checks may stop early.
   virtual bool StopRequested() const noexcept { return false; }
-};
-
-// The observer of decodes on this thread, or null.
-DecodeProgress* CurrentDecodeProgress();
-
-// Installs an observer on this thread for its lifetime.
-class ScopedDecodeProgress {
- public:
-  explicit ScopedDecodeProgress(DecodeProgress* progress);
-  ~ScopedDecodeProgress();
-  ScopedDecodeProgress(const ScopedDecodeProgress&) = delete;
-  ScopedDecodeProgress& operator=(const ScopedDecodeProgress&) = delete;
-
- private:
-  DecodeProgress* previous_;
 };
 
 }  // namespace vexlor

@@ -23,17 +23,20 @@ const ImageDecoder* RecogniseImage(ByteSpan data) {
   return nullptr;
 }
 
-std::optional<Image> DecodeImageMemory(ByteSpan data) {
+std::optional<Image> DecodeImageMemory(ByteSpan data, DecodeProgress* progress) {
   const ImageDecoder* decoder = RecogniseImage(data);
   if (decoder == nullptr) return std::nullopt;
+  if (progress != nullptr && decoder->decodeReporting != nullptr) {
+    return decoder->decodeReporting(data, *progress);
+  }
   return decoder->decode(data);
 }
 
-std::optional<Image> LoadImageGeneral(const std::string& path) {
+std::optional<Image> LoadImageGeneral(const std::string& path, DecodeProgress* progress) {
   const std::optional<FileBytes> file = ReadFileBytes(path);
   if (!file) return std::nullopt;
   TraceStartPoint("file read");
-  return DecodeImageMemory(file->Bytes());
+  return DecodeImageMemory(file->Bytes(), progress);
 }
 
 }  // namespace vexlor

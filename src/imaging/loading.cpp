@@ -9,6 +9,7 @@
 
 #include "imaging/decode_progress.h"
 #include "imaging/decoders/decoders.h"
+#include "imaging/decoders/jpeg.h"
 #include "imaging/general_loader.h"
 #include "imaging/icns_reader.h"
 #include "imaging/ico_reader.h"
@@ -18,26 +19,16 @@
 #include "platform/file_io.h"
 #include "platform/run_program.h"
 #include "platform/start_trace.h"
+#include "text/ascii.h"
+#include "text/file_extension.h"
 
 namespace vexlor {
 
 namespace {
 
-std::string LowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return char(std::tolower(c)); });
-  return text;
-}
-
 std::string FileNamePart(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string ExtensionOf(const std::string& path) {
-  const std::string name = FileNamePart(path);
-  const auto dot = name.find_last_of('.');
-  return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }
 
 // Decodes entries 0..count-1 and keeps the strictly tallest; the first wins among equals.
@@ -92,7 +83,7 @@ Image* ImageLoader::LoadImageFile(const std::string& path) {
 
 namespace {
 
-// Tells a decoder on this thread when its result is no longer wanted.
+// Tells a decoder when its result is no longer wanted.
 class StopWhen final : public DecodeProgress {
  public:
   explicit StopWhen(const std::function<bool()>& stop) : stop_(stop) {}
@@ -131,8 +122,7 @@ bool ImageLoader::LoadShrunkJpeg(const std::string& path, std::shared_ptr<const 
   loaded_.FullImage = DeferredImage::Later([bytes = std::move(bytes)](const std::function<bool()>& stop) {
     TraceStartPoint("full-size decode begins");
     StopWhen observer(stop);
-    const ScopedDecodeProgress observe(&observer);
-    std::optional<Image> full = DecodeImageMemory(bytes->Bytes());
+    std::optional<Image> full = DecodeImageMemory(bytes->Bytes(), &observer);
     TraceStartPoint("full-size decode ends");
     return full;
   });
@@ -141,18 +131,17 @@ bool ImageLoader::LoadShrunkJpeg(const std::string& path, std::shared_ptr<const 
 }
 
 std::optional<Image> ImageLoader::LoadGeneralAndShrink(const std::string& path, const FileBytes* bytes) {
-  const auto load = [&path, bytes] {
-    return bytes != nullptr ? DecodeImageMemory(bytes->Bytes()) : LoadImageGeneral(path);
+  const auto load = [&path, bytes](DecodeProgress* progress) {
+    return bytes != nullptr ? DecodeImageMemory(bytes->Bytes(), progress)
+                            : LoadImageGeneral(path, progress);
   };
-  if (!env_.shrinkWhileDecoding || env_.settings.DisableSmartShrink || !env_.displays) return load();
+  if (!env_.shrinkWhileDecoding || env_.settings.DisableSmartShrink || !env_.displays) {
+    return load(nullptr);
+  }
   ShrinkWhileDecoding shrink([this](int width, int height) {
     return SmartShrinkSize(width, height, env_.displays());
   });
-  std::optional<Image> image;
-  {
-    const ScopedDecodeProgress observe(&shrink);
-    image = load();
-  }
+  std::optional<Image> image = load(&shrink);
   if (!image) return std::nullopt;
   const std::optional<DisplaySize> size =
       SmartShrinkSize(image->Width(), image->Height(), env_.displays());
@@ -176,7 +165,7 @@ std::optional<Image> ImageLoader::LoadIconImage(const std::string& path, int ind
 }
 
 std::optional<Image> ImageLoader::LoadWebpViaDwebp(const std::string& path) {
-  if (LowerCase(ExtensionOf(path)) != "webp" || env_.tempFolder.empty()) return std::nullopt;
+  if (ToAsciiLower(PathExtension(path)) != "webp" || env_.tempFolder.empty()) return std::nullopt;
   const std::string output = env_.tempFolder + FileNamePart(path) + ".tmp";
   tempFiles_.Add(output);
   if (!env_.webp.run(env_.webp.program, {path, "-o", output})) return std::nullopt;
@@ -232,15 +221,6 @@ std::optional<DisplaySize> SmartShrinkSize(int width, int height, const std::vec
   const double s = std::max(double(largest) / width, double(largest) / height);
   if (s >= 1.0) return std::nullopt;
   return DisplaySize{int(std::lround(width * s)), int(std::lround(height * s))};
-}
-
-bool IsViewableExtension(const std::string& extension, bool load_webp_via_dwebp) {
-  static const char* const kViewable[] = {"bmp", "jpg", "jpeg", "jp2", "png", "gif",
-                                          "ico", "icns", "tif", "tiff"};
-  const std::string ext = LowerCase(extension);
-  if (ext == "webp") return load_webp_via_dwebp;
-  return std::any_of(std::begin(kViewable), std::end(kViewable),
-                     [&ext](const char* v) { return ext == v; });
 }
 
 std::int64_t FileDateLocal(const std::string& path) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/temp_files.h"
+#include "platform/temp_file_set.h"
 #include "imaging/image_records.h"
 #include "platform/file_io.h"
 
@@ -82,9 +82,6 @@ std::optional<Image> FlattenIconImage(Image icon);
 // The size smart shrink gives an image, or none when it is left as it is: only when both sides
 // exceed the largest display side D does the image shrink, its shorter side becoming D.
 std::optional<DisplaySize> SmartShrinkSize(int width, int height, const std::vector<DisplaySize>& displays);
-
-// Whether files with this extension (without the dot, any case) are shown by the viewer.
-bool IsViewableExtension(const std::string& extension, bool load_webp_via_dwebp);
 
 // The file's last modification time as local-time seconds, 0 when it cannot be read.
 std::int64_t FileDateLocal(const std::string& path);

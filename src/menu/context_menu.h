@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/command_ids.h"
+#include "commands/command_ids.h"
 
 namespace vexlor {
 

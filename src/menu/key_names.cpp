@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "settings/ascii.h"
+#include "text/ascii.h"
 
 namespace vexlor {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "menu/menu_definition.h"
-#include "settings/ascii.h"
+#include "text/ascii.h"
 
 namespace vexlor {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/runtime_registry.h"
+#include "commands/runtime_registry.h"
 #include "menu/xml_document.h"
 
 namespace vexlor {

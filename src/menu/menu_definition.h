@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/command_ids.h"
+#include "commands/command_ids.h"
 #include "imaging/image.h"
 #include "menu/shortcut_text.h"
 

@@ -1,6 +1,6 @@
 #include "menu/menu_identifiers.h"
 
-#include "settings/ascii.h"
+#include "text/ascii.h"
 
 namespace vexlor {
 

@@ -2,7 +2,7 @@
 
 #include "imaging/general_loader.h"
 #include "platform/file_io.h"
-#include "settings/ascii.h"
+#include "text/ascii.h"
 
 namespace vexlor {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/runtime_registry.h"
+#include "commands/runtime_registry.h"
 #include "imaging/image.h"
 #include "menu/menu_definition.h"
 #include "menu/menu_failure.h"

@@ -8,7 +8,7 @@
 #include "menu/menu_identifiers.h"
 #include "menu/shortcut_text.h"
 #include "menu/xml_document.h"
-#include "settings/ascii.h"
+#include "text/ascii.h"
 
 namespace vexlor {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/runtime_registry.h"
+#include "commands/runtime_registry.h"
 #include "menu/menu_definition.h"
 #include "menu/menu_failure.h"
 #include "menu/menu_item_image.h"

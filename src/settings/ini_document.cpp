@@ -3,7 +3,7 @@
 #include <new>
 
 #include "platform/file_io.h"
-#include "settings/ascii.h"
+#include "text/ascii.h"
 
 namespace vexlor {
 

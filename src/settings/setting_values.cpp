@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "settings/ascii.h"
+#include "text/ascii.h"
 
 namespace vexlor {
 

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "platform/file_io.h"
-#include "settings/ascii.h"
+#include "text/ascii.h"
 
 namespace vexlor {
 

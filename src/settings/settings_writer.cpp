@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/file_io.h"
+#include "text/version.h"
 
 namespace vexlor {
 
@@ -46,7 +47,7 @@ class IniWriter {
   IniWriter() {
     text_ = "\xEF\xBB\xBF";
     text_ += kLineEnd;
-    text_ += "; Vexlor " VEXLOR_VERSION_TEXT;
+    text_ += std::string("; ") + kNameAndVersion;
     text_ += kLineEnd;
   }
 

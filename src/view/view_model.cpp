@@ -7,6 +7,9 @@
 #include <limits>
 #include <string>
 
+#include "text/file_extension.h"
+#include "text/image_extensions.h"
+
 namespace vexlor {
 namespace {
 
@@ -42,8 +45,6 @@ int SaturateToInt(std::int64_t value) {
   return int(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
                                       std::numeric_limits<int>::max()));
 }
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -364,17 +365,7 @@ bool ImageViewModel::CanvasCoversArea() const {
 }
 
 bool ShowsSmartFitInFullscreen(std::string_view path) {
-  const std::size_t nameStart = path.find_last_of("/\\");
-  const std::string_view name =
-      nameStart == std::string_view::npos ? path : path.substr(nameStart + 1);
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos) return false;
-  std::string extension;
-  for (char c : name.substr(dot + 1)) extension += LowerAscii(c);
-  static constexpr std::array<std::string_view, 5> kDrawingExtensions = {"bmp", "png", "gif",
-                                                                         "ico", "icns"};
-  return std::find(kDrawingExtensions.begin(), kDrawingExtensions.end(), extension) !=
-         kDrawingExtensions.end();
+  return IsDrawingExtension(PathExtension(path));
 }
 
 }  // namespace vexlor

@@ -7,10 +7,11 @@
 #include <string>
 
 #include "imaging/image_records.h"
+#include "text/version.h"
 
 namespace vexlor {
 
-inline constexpr const char* kPlainWindowTitle = "Vexlor 1.8";
+inline constexpr const char* kPlainWindowTitle = kNameAndVersion;
 
 // "Vexlor 1.8" with no image; otherwise the file name (or "Pasted Image") + " - Vexlor".
 std::string WindowTitleText(const CurrentImageRecord& current);

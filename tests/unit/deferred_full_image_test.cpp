@@ -134,11 +134,7 @@ TEST(DeferredFullImage, AJpegDecodeToldToStopDecodesNothingMore) {
   } stop;
   const std::optional<EncodedBytes> jpeg = EncodeJpeg(MakePhotoLikeImage(300, 200, 3), 90);
   ASSERT_TRUE(jpeg);
-  std::optional<Image> image;
-  {
-    const ScopedDecodeProgress observe(&stop);
-    image = DecodeImageMemory(ByteSpan(jpeg->data(), jpeg->size()));
-  }
+  const std::optional<Image> image = DecodeImageMemory(ByteSpan(jpeg->data(), jpeg->size()), &stop);
   EXPECT_EQ(stop.rows, 0);
   if (image) {
     for (const Pixel p : PixelsOf(*image)) ASSERT_EQ(p, 0xFF808080u);

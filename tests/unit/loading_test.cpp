@@ -5,6 +5,7 @@
 #include "imaging/encoders/encoders.h"
 #include "imaging/image_ops.h"
 #include "imaging/loading.h"
+#include "text/image_extensions.h"
 #include "support/temp_dir.h"
 
 namespace vexlor {

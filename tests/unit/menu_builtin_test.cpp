@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/command_ids.h"
-#include "app/runtime_registry.h"
+#include "commands/command_ids.h"
+#include "commands/runtime_registry.h"
 #include "menu/builtin_menu_definition.h"
 #include "menu/menu_parser.h"
 #include "menu/shortcut_text.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/runtime_registry.h"
+#include "commands/runtime_registry.h"
 #include "menu/builtin_menu_definition.h"
 #include "menu/menu_parser.h"
 #include "menu/shortcut_overrides.h"

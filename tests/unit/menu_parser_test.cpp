@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "app/runtime_registry.h"
+#include "commands/runtime_registry.h"
 #include "menu/menu_identifiers.h"
 #include "menu/shortcut_text.h"
 #include "menu/xml_document.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/runtime_registry.h"
+#include "commands/runtime_registry.h"
 #include "menu/builtin_menu_definition.h"
 #include "menu/context_menu.h"
 #include "menu/menu_layout.h"

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "app/temp_files.h"
+#include "platform/temp_file_set.h"
 #include "platform/file_io.h"
 #include "platform/private_temp_folder.h"
 #include "platform/run_program.h"

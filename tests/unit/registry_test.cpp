@@ -3,8 +3,8 @@
 #include <set>
 #include <string>
 
-#include "app/command_ids.h"
-#include "app/runtime_registry.h"
+#include "commands/command_ids.h"
+#include "commands/runtime_registry.h"
 
 namespace vexlor {
 namespace {

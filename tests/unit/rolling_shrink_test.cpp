@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "imaging/decoders/decoders.h"
+#include "imaging/decoders/jpeg.h"
 #include "imaging/encoders/encoders.h"
 #include "imaging/general_loader.h"
 #include "imaging/resample.h"

@@ -145,25 +145,6 @@ TEST(ShrinkWhileDecoding, StopsWhenTheDecodeFailsOrIsAbandoned) {
   EXPECT_LE(asked.load(), 1);
 }
 
-TEST(DecodeProgress, ObserversNestAndAreOnlySeenOnTheirThread) {
-  ShrinkWhileDecoding outer(FixedTarget(std::nullopt));
-  ShrinkWhileDecoding inner(FixedTarget(std::nullopt));
-  EXPECT_EQ(CurrentDecodeProgress(), nullptr);
-  {
-    const ScopedDecodeProgress a(&outer);
-    EXPECT_EQ(CurrentDecodeProgress(), &outer);
-    {
-      const ScopedDecodeProgress b(&inner);
-      EXPECT_EQ(CurrentDecodeProgress(), &inner);
-    }
-    EXPECT_EQ(CurrentDecodeProgress(), &outer);
-    DecodeProgress* seen = &outer;
-    std::thread([&seen] { seen = CurrentDecodeProgress(); }).join();
-    EXPECT_EQ(seen, nullptr);
-  }
-  EXPECT_EQ(CurrentDecodeProgress(), nullptr);
-}
-
 // The JPEG decoder's reports, whole and cut short: the shrink equals the one made after it.
 TEST(DecodeProgress, JpegDecodeShrunkAlongTheWayEqualsTheShrinkAfterIt) {
   const Image source = NoiseImage(640, 480, 4);
@@ -173,11 +154,7 @@ TEST(DecodeProgress, JpegDecodeShrunkAlongTheWayEqualsTheShrinkAfterIt) {
     SCOPED_TRACE(keep);
     const ByteSpan bytes(jpeg->data(), keep);
     ShrinkWhileDecoding shrink(FixedTarget(DisplaySize{200, 150}));
-    std::optional<Image> decoded;
-    {
-      const ScopedDecodeProgress observe(&shrink);
-      decoded = DecodeImageMemory(bytes);
-    }
+    const std::optional<Image> decoded = DecodeImageMemory(bytes, &shrink);
     if (!decoded) {
       shrink.Cancel();
       continue;

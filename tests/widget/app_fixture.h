@@ -8,6 +8,13 @@
 #include <string>
 
 #include "app/qt/application.h"
+#include "app/qt/command_host.h"
+#include "app/qt/event_loop.h"
+#include "app/qt/image_opening.h"
+#include "app/qt/navigation.h"
+#include "app/qt/start_and_exit.h"
+#include "app/qt/view_refresh.h"
+#include "app/qt/window_clicks.h"
 #include "imaging/image.h"
 #include "modal_guard.h"
 #include "support/temp_dir.h"
@@ -23,7 +30,7 @@ class AppTest : public ::testing::Test {
     ASSERT_TRUE(app_->CreateMainWindow());
   }
   void TearDown() override {
-    app_->ExitSequence();
+    ExitSequence(*app_);
     app_.reset();
     // A test that expects a message takes it; any other message is a fault.
     for (const DismissedDialog& dialog : TakeDismissedDialogs()) {

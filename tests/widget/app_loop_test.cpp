@@ -9,18 +9,24 @@ namespace {
 
 using AppLoop = AppTest;
 
-TEST(HandlerTable, EveryRegisteredHandlerHasOneFunction) {
+// The registered handler names reach the functions of the handlers the program carries out;
+// a value that names no handler has none.
+TEST(HandlerTable, RegisteredHandlersReachTheirFunctions) {
   RuntimeRegistry registry;
   RegisterBuiltInNames(registry);
-  ASSERT_EQ(kHandlerTable.size(), kHandlerNames.size());
-  for (std::size_t i = 0; i < kHandlerNames.size(); ++i) {
-    const NamedHandler& named = kHandlerNames[i];
-    EXPECT_EQ(kHandlerTable[i].id, named.id) << named.name;
-    EXPECT_NE(kHandlerTable[i].run, nullptr) << named.name;
-    EXPECT_EQ(FindHandlerFunction(named.id), kHandlerTable[i].run);
-    EXPECT_EQ(registry.FindHandler(named.name), named.id);
+  for (const NamedHandler& named : kHandlerNames) {
+    EXPECT_EQ(registry.FindHandler(named.name), named.id) << named.name;
+  }
+  for (const HandlerId carriedOut : {HandlerId::PrevCB, HandlerId::NextCB, HandlerId::BackCB,
+                                     HandlerId::ForwardCB, HandlerId::ZoomInCB,
+                                     HandlerId::ZoomOutCB, HandlerId::Zoom100CB,
+                                     HandlerId::ZoomFitCB, HandlerId::ToggleStatusbarCB,
+                                     HandlerId::EditPrefsCB, HandlerId::Close,
+                                     HandlerId::CloseWinCB}) {
+    EXPECT_NE(FindHandlerFunction(carriedOut), nullptr) << HandlerName(carriedOut);
   }
   EXPECT_EQ(FindHandlerFunction(HandlerId(0)), nullptr);
+  EXPECT_EQ(FindHandlerFunction(HandlerId(kHandlerCount + 1)), nullptr);
 }
 
 TEST_F(AppLoop, TheIdleStepClearsPendingNavigationOnceTheQueueIsEmpty) {
@@ -29,9 +35,9 @@ TEST_F(AppLoop, TheIdleStepClearsPendingNavigationOnceTheQueueIsEmpty) {
   QObject scope;
   QTimer::singleShot(50, &scope, [&] {
     seen = state_.navigation.pending;
-    app_->RequestQuit();
+    RequestQuit(state_);
   });
-  app_->RunEventLoop();
+  RunEventLoop(*app_);
   EXPECT_EQ(seen, NavigationKind::None);
   EXPECT_TRUE(state_.quitRequested);
 }
@@ -41,11 +47,11 @@ TEST_F(AppLoop, QuitEndsTheLoopAfterTheCurrentEvent) {
   bool laterEventRan = false;
   QObject scope;  // drops the pending timer when the test ends
   QTimer::singleShot(0, &scope, [&] {
-    app_->RequestQuit();
+    RequestQuit(state_);
     ranAfterQuitInSameEvent = true;
     QTimer::singleShot(0, &scope, [&] { laterEventRan = true; });
   });
-  app_->RunEventLoop();
+  RunEventLoop(*app_);
   EXPECT_TRUE(ranAfterQuitInSameEvent);
   EXPECT_FALSE(laterEventRan);
 }
@@ -58,38 +64,38 @@ TEST_F(AppLoop, ClosingTheWindowRequestsTheQuitAndKeepsTheWindow) {
 }
 
 TEST_F(AppLoop, CloseAndEditSettingsQuit) {
-  app_->BindCommand(CMD_Close, HandlerId::Close);
-  app_->FireCommand(CMD_Close);
+  app_->Commands().Bind(CMD_Close, HandlerId::Close);
+  app_->Commands().Fire(CMD_Close);
   EXPECT_TRUE(state_.quitRequested);
   EXPECT_FALSE(state_.editSettingsOnExit);
-  app_->BindCommand(CMD_EditPrefs, HandlerId::EditPrefsCB);
-  app_->FireCommand(CMD_EditPrefs);
+  app_->Commands().Bind(CMD_EditPrefs, HandlerId::EditPrefsCB);
+  app_->Commands().Fire(CMD_EditPrefs);
   EXPECT_TRUE(state_.editSettingsOnExit);
 }
 
 TEST_F(AppLoop, HandlersSeeTheCommandThatFiredThem) {
-  app_->BindCommand(CMD_DeletePermanent, HandlerId::Close);
-  app_->BindCommand(CMD_DeletePermanent, HandlerId::Close);  // bound once
-  EXPECT_EQ(app_->CurrentCommand(), CMD_NoOp);
-  app_->FireCommand(CMD_DeletePermanent);
+  app_->Commands().Bind(CMD_DeletePermanent, HandlerId::Close);
+  app_->Commands().Bind(CMD_DeletePermanent, HandlerId::Close);  // bound once
+  EXPECT_EQ(app_->Commands().Current(), CMD_NoOp);
+  app_->Commands().Fire(CMD_DeletePermanent);
   EXPECT_TRUE(state_.quitRequested);
-  EXPECT_EQ(app_->CurrentCommand(), CMD_NoOp);
+  EXPECT_EQ(app_->Commands().Current(), CMD_NoOp);
 }
 
 TEST_F(AppLoop, ATitleMessageLastsASecondThenTheTitleReturns) {
-  ASSERT_TRUE(app_->OpenImageFile(WritePng("a.png", 10, 10)));
-  app_->ShowTitleMessage("Copied path");
+  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("a.png", 10, 10)));
+  app_->Views().ShowTitleMessage("Copied path");
   EXPECT_EQ(Window().windowTitle().toStdString(), "Copied path");
   EXPECT_TRUE(Window().TitleMessageActive());
   QObject scope;
-  QTimer::singleShot(1300, &scope, [&] { app_->RequestQuit(); });
-  app_->RunEventLoop();
+  QTimer::singleShot(1300, &scope, [&] { RequestQuit(state_); });
+  RunEventLoop(*app_);
   EXPECT_EQ(Window().windowTitle().toStdString(), "a.png - Vexlor");
   EXPECT_FALSE(Window().TitleMessageActive());
 }
 
 TEST_F(AppLoop, TheExitSequenceDeletesTemporaryFilesAndFreesTheImage) {
-  ASSERT_TRUE(app_->OpenImageFile(WritePng("a.png", 10, 10)));
+  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("a.png", 10, 10)));
   const std::string temp = WritePng("temp.png", 2, 2);
   state_.tempFiles.Add(temp);
   bool saved = false;
@@ -102,7 +108,7 @@ TEST_F(AppLoop, TheExitSequenceDeletesTemporaryFilesAndFreesTheImage) {
                                },
                                nullptr});
   ASSERT_TRUE(app_->CreateMainWindow());
-  app_->ExitSequence();
+  ExitSequence(*app_);
   // The fixture's own exit must not reach the hooks above.
   app_ = std::make_unique<Application>(state_, ApplicationHooks{});
   ASSERT_TRUE(app_->CreateMainWindow());

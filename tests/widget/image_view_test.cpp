@@ -40,7 +40,7 @@ QRgb Background(const ImageView& view) {
 }
 
 TEST_F(ImageViewWidget, ASmallImageIsCentredAtOneToOneOverTheBackground) {
-  ASSERT_TRUE(app_->OpenImageFile(WritePng("red.png", Flat(100, 50, 24, MakePixel(220, 20, 30)))));
+  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("red.png", Flat(100, 50, 24, MakePixel(220, 20, 30)))));
   ShowWindow();
   ImageView& view = Window().View();
   const QImage shot = view.grab().toImage();
@@ -55,7 +55,7 @@ TEST_F(ImageViewWidget, ASmallImageIsCentredAtOneToOneOverTheBackground) {
 }
 
 TEST_F(ImageViewWidget, ALargeImageIsFittedAndFollowsTheWindow) {
-  ASSERT_TRUE(app_->OpenImageFile(WritePng("wide.png", Flat(2000, 1000, 24, MakePixel(10, 200, 60)))));
+  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("wide.png", Flat(2000, 1000, 24, MakePixel(10, 200, 60)))));
   ShowWindow();
   ImageView& view = Window().View();
   const ImageViewModel& model = view.Model();
@@ -79,7 +79,7 @@ TEST_F(ImageViewWidget, TransparentPixelsShowTheBackground) {
   for (int y = 0; y < 40; ++y) {
     for (int x = 20; x < 40; ++x) image.Row(y)[x] = MakePixel(0, 0, 255, 255);
   }
-  ASSERT_TRUE(app_->OpenImageFile(WritePng("alpha.png", image)));
+  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("alpha.png", image)));
   ShowWindow();
   ImageView& view = Window().View();
   view.SetBackgroundColour(0x00FF00);  // green, red in the low byte
@@ -97,7 +97,7 @@ TEST_F(ImageViewWidget, AZoomedViewDrawsTheVisiblePartAndScrolls) {
   for (int y = 0; y < 100; ++y) {
     for (int x = 0; x < 200; ++x) image.Row(y)[x] = (x % 2) ? MakePixel(255, 255, 255) : MakePixel(0, 0, 0);
   }
-  ASSERT_TRUE(app_->OpenImageFile(WritePng("stripes.png", image)));
+  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("stripes.png", image)));
   ShowWindow();
   ImageView& view = Window().View();
   view.SetZoomPercent(1000);
@@ -129,7 +129,7 @@ TEST_F(ImageViewWidget, AZoomedViewDrawsTheVisiblePartAndScrolls) {
 }
 
 TEST_F(ImageViewWidget, ATinyImageShowsAtItsMinimumZoom) {
-  ASSERT_TRUE(app_->OpenImageFile(WritePng("dot.png", Flat(2, 2, 24, MakePixel(9, 9, 200)))));
+  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("dot.png", Flat(2, 2, 24, MakePixel(9, 9, 200)))));
   ShowWindow();
   EXPECT_EQ(Window().View().Canvas()->size(), QSize(20, 20));
   const QImage shot = Window().View().Canvas()->grab().toImage();
@@ -137,22 +137,22 @@ TEST_F(ImageViewWidget, ATinyImageShowsAtItsMinimumZoom) {
 }
 
 TEST_F(ImageViewWidget, TheZoomCommandsActOnTheView) {
-  ASSERT_TRUE(app_->OpenImageFile(WritePng("a.png", 100, 80)));
+  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("a.png", 100, 80)));
   ShowWindow();
-  app_->BindCommand(CMD_ZoomIn, HandlerId::ZoomInCB);
-  app_->BindCommand(CMD_ZoomOut, HandlerId::ZoomOutCB);
-  app_->BindCommand(CMD_Zoom100, HandlerId::Zoom100CB);
-  app_->BindCommand(CMD_ZoomFit, HandlerId::ZoomFitCB);
+  app_->Commands().Bind(CMD_ZoomIn, HandlerId::ZoomInCB);
+  app_->Commands().Bind(CMD_ZoomOut, HandlerId::ZoomOutCB);
+  app_->Commands().Bind(CMD_Zoom100, HandlerId::Zoom100CB);
+  app_->Commands().Bind(CMD_ZoomFit, HandlerId::ZoomFitCB);
   const ImageViewModel& model = Window().View().Model();
-  app_->FireCommand(CMD_ZoomIn);
+  app_->Commands().Fire(CMD_ZoomIn);
   EXPECT_DOUBLE_EQ(model.Zoom(), 1.2);
-  app_->FireCommand(CMD_ZoomIn);
+  app_->Commands().Fire(CMD_ZoomIn);
   EXPECT_DOUBLE_EQ(model.Zoom(), 1.44);
-  app_->FireCommand(CMD_ZoomOut);
+  app_->Commands().Fire(CMD_ZoomOut);
   EXPECT_DOUBLE_EQ(model.Zoom(), 1.44 / 1.2);
-  app_->FireCommand(CMD_Zoom100);
+  app_->Commands().Fire(CMD_Zoom100);
   EXPECT_DOUBLE_EQ(model.Zoom(), 1.0);
-  app_->FireCommand(CMD_ZoomFit);
+  app_->Commands().Fire(CMD_ZoomFit);
   EXPECT_TRUE(model.Has(ImageViewModel::FollowFit));
   EXPECT_DOUBLE_EQ(model.Zoom(), model.FitZoom());
   EXPECT_GT(model.Zoom(), 1.0);
@@ -161,9 +161,9 @@ TEST_F(ImageViewWidget, TheZoomCommandsActOnTheView) {
 }
 
 TEST_F(ImageViewWidget, OpeningAFileAppliesSmartFitAgain) {
-  ASSERT_TRUE(app_->OpenImageFile(WritePng("big.png", 1500, 1500)));
+  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("big.png", 1500, 1500)));
   EXPECT_LT(Window().View().Model().Zoom(), 1.0);
-  ASSERT_TRUE(app_->OpenImageFile(WritePng("small.png", 60, 60)));
+  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("small.png", 60, 60)));
   EXPECT_EQ(Window().View().Model().Zoom(), 1.0);
   EXPECT_FALSE(Window().View().Model().Has(ImageViewModel::FollowFit));
 }
@@ -180,23 +180,23 @@ TEST_F(FullscreenView, PhotosFillTheDisplayWhileDrawingsStayAtOneToOne) {
   ImageView fullscreen(nullptr, ImageViewModel::NoHorizontalBar | ImageViewModel::NoVerticalBar);
   fullscreen.resize(800, 600);
   fullscreen.SyncContainerSize();
-  app_->ForgetFullscreenView();
+  app_->Views().ForgetFullscreenView();
 
-  ASSERT_TRUE(app_->OpenImageFile(WritePng("drawing.png", 100, 50)));
-  app_->RefreshFullscreenView(fullscreen);
+  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("drawing.png", 100, 50)));
+  app_->Views().RefreshFullscreenView(fullscreen);
   EXPECT_EQ(fullscreen.Model().Zoom(), 1.0);
 
   // The same file under a photograph's extension is fitted, enlarged to fill the display.
   const std::string photo = dir_.File("photo.jpg");
   std::rename(WritePng("tmp.png", 100, 50).c_str(), photo.c_str());
-  ASSERT_TRUE(app_->OpenImageFile(photo));
-  app_->RefreshFullscreenView(fullscreen);
+  ASSERT_TRUE(app_->Opening().OpenImageFile(photo));
+  app_->Views().RefreshFullscreenView(fullscreen);
   EXPECT_DOUBLE_EQ(fullscreen.Model().Zoom(), 8.0);
   EXPECT_TRUE(fullscreen.Model().Has(ImageViewModel::FollowFit));
 
   // Showing the same image again keeps its zoom.
   fullscreen.SetZoomPercent(300);
-  app_->RefreshFullscreenView(fullscreen);
+  app_->Views().RefreshFullscreenView(fullscreen);
   EXPECT_DOUBLE_EQ(fullscreen.Model().Zoom(), 3.0);
   EXPECT_FALSE(fullscreen.HorizontalBar()->isVisibleTo(&fullscreen));
 }

@@ -222,7 +222,7 @@ TEST_F(Popups, WithoutTheHandlerNamesTheDefinitionDoesNotLoadAndNoWindowIsMade) 
 }
 
 TEST_F(Popups, TheFourPopupsShowTheirEntriesWithShortcuts) {
-  const QMenu* full = app_->Menus().Menu(kPopupFull);
+  const QMenu* full = app_->Commands().Menus().Menu(kPopupFull);
   ASSERT_NE(full, nullptr);
   const std::vector<std::string> texts = EntryTexts(*full);
   const std::vector<std::string> head(texts.begin(), texts.begin() + 5);
@@ -233,59 +233,59 @@ TEST_F(Popups, TheFourPopupsShowTheirEntriesWithShortcuts) {
   ASSERT_NE(settings->menu(), nullptr);
   EXPECT_EQ(settings->text().toStdString(), "Settings…");
 
-  const QMenu* noImage = app_->Menus().Menu(kPopupNoImage);
+  const QMenu* noImage = app_->Commands().Menus().Menu(kPopupNoImage);
   ASSERT_NE(noImage, nullptr);
   EXPECT_EQ(EntryTexts(*noImage).front(), "Open Image…\tCtrl+O");
-  ASSERT_NE(app_->Menus().Menu(kPopupNoPath), nullptr);
-  ASSERT_NE(app_->Menus().Menu(kPopupOpenWith), nullptr);
-  EXPECT_EQ(app_->Menus().Entry(kPopupOpenWith, CMD_OpenWithBrowse)->text().toStdString(),
+  ASSERT_NE(app_->Commands().Menus().Menu(kPopupNoPath), nullptr);
+  ASSERT_NE(app_->Commands().Menus().Menu(kPopupOpenWith), nullptr);
+  EXPECT_EQ(app_->Commands().Menus().Entry(kPopupOpenWith, CMD_OpenWithBrowse)->text().toStdString(),
             "Browse…\tCtrl+Shift+O");
 }
 
 TEST_F(Popups, TheContextMenuFitsTheImageShown) {
-  EXPECT_EQ(app_->PrepareContextMenu(), kPopupNoImage);
+  EXPECT_EQ(app_->Clicks().PrepareContextMenu(), kPopupNoImage);
 
-  ASSERT_TRUE(app_->OpenImageFile(WritePng("a.png", 20, 10)));
-  EXPECT_EQ(app_->PrepareContextMenu(), kPopupFull);
+  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("a.png", 20, 10)));
+  EXPECT_EQ(app_->Clicks().PrepareContextMenu(), kPopupFull);
   for (CommandId command : {CMD_Save, CMD_Rename, CMD_CopyPath, CMD_RotLeft, CMD_Delete}) {
-    EXPECT_TRUE(app_->Menus().Entry(kPopupFull, command)->isEnabled()) << command;
+    EXPECT_TRUE(app_->Commands().Menus().Entry(kPopupFull, command)->isEnabled()) << command;
   }
 
   state_.currentImage.Path.clear();  // as after a paste
-  EXPECT_EQ(app_->PrepareContextMenu(), kPopupNoPath);
-  EXPECT_FALSE(app_->Menus().Entry(kPopupFull, CMD_Rename)->isEnabled());
-  EXPECT_TRUE(app_->Menus().Entry(kPopupFull, CMD_Save)->isEnabled());
+  EXPECT_EQ(app_->Clicks().PrepareContextMenu(), kPopupNoPath);
+  EXPECT_FALSE(app_->Commands().Menus().Entry(kPopupFull, CMD_Rename)->isEnabled());
+  EXPECT_TRUE(app_->Commands().Menus().Entry(kPopupFull, CMD_Save)->isEnabled());
 
   state_.settings.single_instance = 1;
-  app_->PrepareContextMenu();
-  EXPECT_TRUE(app_->Menus().Entry(kPopupNoImage, CMD_ToggleSingleInstance)->isChecked());
+  app_->Clicks().PrepareContextMenu();
+  EXPECT_TRUE(app_->Commands().Menus().Entry(kPopupNoImage, CMD_ToggleSingleInstance)->isChecked());
   state_.settings.single_instance = 0;
-  app_->PrepareContextMenu();
-  EXPECT_FALSE(app_->Menus().Entry(kPopupNoImage, CMD_ToggleSingleInstance)->isChecked());
+  app_->Clicks().PrepareContextMenu();
+  EXPECT_FALSE(app_->Commands().Menus().Entry(kPopupNoImage, CMD_ToggleSingleInstance)->isChecked());
 }
 
 TEST_F(Popups, AnAnimationCannotBeRotated) {
-  ASSERT_TRUE(app_->OpenImageFile(WriteGif("a.gif", 8, 8, 3)));
-  EXPECT_EQ(app_->PrepareContextMenu(), kPopupFull);
-  EXPECT_FALSE(app_->Menus().Entry(kPopupFull, CMD_RotLeft)->isEnabled());
-  EXPECT_FALSE(app_->Menus().Entry(kPopupNoPath, CMD_RotRight)->isEnabled());
+  ASSERT_TRUE(app_->Opening().OpenImageFile(WriteGif("a.gif", 8, 8, 3)));
+  EXPECT_EQ(app_->Clicks().PrepareContextMenu(), kPopupFull);
+  EXPECT_FALSE(app_->Commands().Menus().Entry(kPopupFull, CMD_RotLeft)->isEnabled());
+  EXPECT_FALSE(app_->Commands().Menus().Entry(kPopupNoPath, CMD_RotRight)->isEnabled());
 }
 
 TEST_F(Popups, TheMainWindowFiresCommandsByKey) {
-  ASSERT_TRUE(app_->OpenImageFile(WritePng("a.png", 20, 10)));
+  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("a.png", 20, 10)));
   ShowWindow();
   ASSERT_TRUE(Window().Bar().Shown());
   QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-  QApplication::sendEvent(app_->CurrentView().Canvas(), &tab);
+  QApplication::sendEvent(app_->Views().CurrentView().Canvas(), &tab);
   EXPECT_FALSE(Window().Bar().Shown());
   EXPECT_EQ(state_.settings.show_statusbar, 0);
 }
 
 TEST_F(Popups, OpenWithKeysWithShiftFireTheirOwnCommands) {
   // OpenWith1 is Ctrl+1; with Shift it fires command 1000 on the main window.
-  EXPECT_EQ(app_->Dispatch().ShortcutCommand(app_->Window(), ParseShortcut("Ctrl+Shift+1")),
+  EXPECT_EQ(app_->Commands().Dispatch().ShortcutCommand(app_->Window(), ParseShortcut("Ctrl+Shift+1")),
             CMD_OpenWith1);
-  EXPECT_EQ(app_->Dispatch().ShortcutCommand(app_->Window(), ParseShortcut("Ctrl+Shift+9")),
+  EXPECT_EQ(app_->Commands().Dispatch().ShortcutCommand(app_->Window(), ParseShortcut("Ctrl+Shift+9")),
             CMD_OpenWith9);
 }
 
@@ -293,7 +293,7 @@ TEST_F(Popups, OpenWithKeysWithShiftFireTheirOwnCommands) {
 class UserShortcuts : public AppTest {
  protected:
   void StartWith(const std::string& group) {
-    app_->ExitSequence();
+    ExitSequence(*app_);
     const std::string text = "[Shortcuts]\r\n" + group;
     std::filesystem::create_directories(dir_.File("config/Vexlor"));
     dir_.Write("config/Vexlor/vexlor.ini", std::vector<std::uint8_t>(text.begin(), text.end()));
@@ -308,7 +308,7 @@ class UserShortcuts : public AppTest {
     ASSERT_TRUE(app_->CreateMainWindow());
   }
   std::optional<CommandId> CommandOf(const char* shortcut) {
-    return app_->Dispatch().ShortcutCommand(app_->Window(), ParseShortcut(shortcut));
+    return app_->Commands().Dispatch().ShortcutCommand(app_->Window(), ParseShortcut(shortcut));
   }
 };
 
@@ -324,9 +324,9 @@ TEST_F(UserShortcuts, TheGroupChangesKeysAndTheExitWritesThemBack) {
   EXPECT_EQ(CommandOf("Ctrl+K"), std::nullopt);
   EXPECT_EQ(CommandOf("Shift+Back"), CMD_Forward);
   // Save lost its key, and its popup entry shows none.
-  EXPECT_EQ(app_->Menus().Entry(kPopupFull, CMD_Save)->text().toStdString(), "Save");
+  EXPECT_EQ(app_->Commands().Menus().Entry(kPopupFull, CMD_Save)->text().toStdString(), "Save");
 
-  app_->ExitSequence();
+  ExitSequence(*app_);
   const std::vector<std::uint8_t> bytes = ReadBytes(dir_.File("config/Vexlor/vexlor.ini"));
   const std::string written(bytes.begin(), bytes.end());
   for (const char* line : {"Next = None\r\n", "Open = Ctrl+S\r\n", "Save = None\r\n",

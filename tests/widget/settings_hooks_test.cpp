@@ -48,7 +48,7 @@ class SettingsHooks : public AppTest {
 
   // Start-up with the settings hooks: reads the settings, then makes the window.
   void Start() {
-    app_->ExitSequence();
+    ExitSequence(*app_);
     ApplicationHooks hooks = MakeSettingsHooks(environment_, [this](const std::string& path) {
       opened_.push_back(path);
       contentWhenOpened_ = IsExistingFile(path) ? Text(ReadBytes(path)) : "";
@@ -73,7 +73,7 @@ TEST_F(SettingsHooks, NoFileStartsFromDefaultsAndTheExitWritesTheUserFile) {
   EXPECT_EQ(state_.settings.show_statusbar, 1);
   EXPECT_FALSE(IsExistingFolder(dir_.File("config") + "/Vexlor"));  // reading creates nothing
   EXPECT_EQ(Window().size(), QSize(640, 480));
-  app_->ExitSequence();
+  ExitSequence(*app_);
   ASSERT_TRUE(IsExistingFile(UserFile()));
   EXPECT_EQ(ReadBytes(UserFile()), FormatSettingsFile(state_.settings, DefaultShortcutLines()));
   EXPECT_EQ(state_.settings.window_w, 640);
@@ -91,7 +91,7 @@ TEST_F(SettingsHooks, TheUserFileIsReadAndWrittenBackInTheProgramsForm) {
   EXPECT_FALSE(Window().Bar().Shown());
   EXPECT_EQ(Window().size(), QSize(350, 250));
   EXPECT_TRUE(Window().View().Model().Has(ImageViewModel::InvertWheelZoom));
-  app_->ExitSequence();
+  ExitSequence(*app_);
   const std::string written = Text(ReadBytes(UserFile()));
   EXPECT_EQ(written.find("my notes"), std::string::npos);
   EXPECT_NE(written.find("\r\nWindowW = 350\r\nWindowH = 250\r\n"), std::string::npos) << written;
@@ -103,7 +103,7 @@ TEST_F(SettingsHooks, AMarkerBesideTheProgramKeepsTheFileThere) {
   dir_.Write("program/Portable.DAT", {});
   Start();
   EXPECT_TRUE(state_.settingsLocation.portable);
-  app_->ExitSequence();
+  ExitSequence(*app_);
   EXPECT_TRUE(IsExistingFile(ProgramFile()));
   EXPECT_FALSE(IsExistingFile(UserFile()));
 }
@@ -112,18 +112,18 @@ TEST_F(SettingsHooks, AnUnwritableFolderLosesNothingAndSaysNothing) {
   // The settings folder's parent is a file: the folder cannot be made, the write fails.
   dir_.Write("config", Bytes("in the way"));
   Start();
-  app_->ExitSequence();
+  ExitSequence(*app_);
   EXPECT_EQ(Text(ReadBytes(dir_.File("config"))), "in the way");
   EXPECT_FALSE(IsExistingFile(ProgramFile()));
 }
 
 TEST_F(SettingsHooks, EditSettingsOpensTheFileAfterItWasWritten) {
   Start();
-  ASSERT_TRUE(app_->OpenImageFile(WritePng("a.png", 6, 6)));
-  app_->EditPrefs();
+  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("a.png", 6, 6)));
+  QuitAndEditSettings(state_);
   EXPECT_TRUE(state_.quitRequested);
   EXPECT_TRUE(opened_.empty());
-  app_->ExitSequence();
+  ExitSequence(*app_);
   ASSERT_EQ(opened_.size(), 1u);
   EXPECT_EQ(opened_[0], UserFile());
   EXPECT_NE(contentWhenOpened_.find("\r\nLastPath = " + dir_.path() + "/\r\n"), std::string::npos)
@@ -132,8 +132,8 @@ TEST_F(SettingsHooks, EditSettingsOpensTheFileAfterItWasWritten) {
 
 TEST_F(SettingsHooks, APlainQuitOpensNothing) {
   Start();
-  app_->RequestQuit();
-  app_->ExitSequence();
+  RequestQuit(state_);
+  ExitSequence(*app_);
   EXPECT_TRUE(opened_.empty());
   EXPECT_TRUE(IsExistingFile(UserFile()));
 }
@@ -144,16 +144,16 @@ TEST_F(SettingsHooks, ASigtermEndsTheLoopThroughTheQuitRequest) {
   {
     QuitSignals watcher([&] {
       ++calls;
-      app_->RequestQuit();
+      RequestQuit(state_);
     });
     ASSERT_TRUE(watcher.Active());
     QObject scope;
     QTimer::singleShot(0, &scope, [] { std::raise(SIGTERM); });
     QTimer::singleShot(5000, &scope, [&] {
       timedOut = true;
-      app_->RequestQuit();
+      RequestQuit(state_);
     });
-    app_->RunEventLoop();
+    RunEventLoop(*app_);
   }
   EXPECT_FALSE(timedOut);
   EXPECT_EQ(calls, 1);

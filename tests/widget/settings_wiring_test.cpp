@@ -19,7 +19,7 @@ class SettingsWiring : public AppTest {
   void Restart() {
     // The old window's exit writes its placement into the settings: keep the ones given.
     const AppSettings wanted = state_.settings;
-    app_->ExitSequence();
+    ExitSequence(*app_);
     state_.settings = wanted;
     app_ = std::make_unique<Application>(
         state_, ApplicationHooks{nullptr,
@@ -29,7 +29,7 @@ class SettingsWiring : public AppTest {
                                  nullptr});
     ASSERT_TRUE(app_->CreateMainWindow());
   }
-  void Exit() { app_->ExitSequence(); }
+  void Exit() { ExitSequence(*app_); }
 
   // The settings as read from a file holding `text` (none: no file at all).
   static AppSettings FromFile(const TempDir& dir, const char* text) {
@@ -192,10 +192,10 @@ TEST_F(SettingsWiring, OpeningAFileSetsLastPathToItsFolder) {
   state_.settings = AppSettings();
   state_.settings.last_path = "/elsewhere/";
   Restart();
-  ASSERT_TRUE(app_->OpenImageFile(WritePng("shot.png", 8, 8)));
+  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("shot.png", 8, 8)));
   EXPECT_EQ(state_.settings.last_path, dir_.path() + "/");
   // A file that does not open leaves it.
-  EXPECT_FALSE(app_->OpenImageFile("/no/such/folder/x.png"));
+  EXPECT_FALSE(app_->Opening().OpenImageFile("/no/such/folder/x.png"));
   EXPECT_EQ(state_.settings.last_path, dir_.path() + "/");
   Exit();
   EXPECT_EQ(saved_.last_path, dir_.path() + "/");

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/runtime_registry.h"
-#include "app/temp_files.h"
+#include "commands/runtime_registry.h"
+#include "platform/temp_file_set.h"
 #include "files/browse_history.h"
 #include "files/folder_files.h"
 #include "files/navigation_state.h"

@@ -1,77 +1,61 @@
 #include "app/qt/handler_table.h"
 
+#include <array>
+#include <initializer_list>
+
 #include "app/qt/application.h"
+#include "app/qt/event_loop.h"
+#include "app/qt/navigation.h"
+#include "app/qt/view_refresh.h"
 #include "view/qt/image_view.h"
 
 namespace vexlor {
 
 namespace {
 
-// Handlers whose behaviour comes with later parts of the program: registered, bound and
-// callable, doing nothing yet.
-void NotYetAvailable(Application&) {}
+struct HandlerEntry {
+  HandlerId id;
+  HandlerFunction run;
+};
 
-void ZoomInCB(Application& app) { app.CurrentView().ZoomBy(+1, false); }
-void ZoomOutCB(Application& app) { app.CurrentView().ZoomBy(-1, false); }
-void Zoom100CB(Application& app) { app.CurrentView().SetZoomPercent(100.0); }
-void ZoomFitCB(Application& app) { app.CurrentView().ZoomToFit(); }
-void ToggleStatusbarCB(Application& app) { app.ToggleStatusbar(); }
-void PrevCB(Application& app) { app.NavigateFolder(NavigationKind::Previous, -1); }
-void NextCB(Application& app) { app.NavigateFolder(NavigationKind::Next, +1); }
-void BackCB(Application& app) { app.NavigateHistory(NavigationKind::Back, -1); }
-void ForwardCB(Application& app) { app.NavigateHistory(NavigationKind::Forward, +1); }
-void CloseCB(Application& app) { app.Close(); }
-void CloseWinCB(Application& app) { app.CloseWinCB(); }
-void EditPrefsCB(Application& app) { app.EditPrefs(); }
+// Each handler the program carries out, with what it does: the topic that owns the behaviour.
+constexpr HandlerEntry kHandlers[] = {
+    {HandlerId::PrevCB,
+     [](Application& app) { app.Navigator().StepFolder(NavigationKind::Previous, -1); }},
+    {HandlerId::NextCB,
+     [](Application& app) { app.Navigator().StepFolder(NavigationKind::Next, +1); }},
+    {HandlerId::BackCB,
+     [](Application& app) { app.Navigator().StepHistory(NavigationKind::Back, -1); }},
+    {HandlerId::ForwardCB,
+     [](Application& app) { app.Navigator().StepHistory(NavigationKind::Forward, +1); }},
+    {HandlerId::ZoomInCB, [](Application& app) { app.Views().CurrentView().ZoomBy(+1, false); }},
+    {HandlerId::ZoomOutCB, [](Application& app) { app.Views().CurrentView().ZoomBy(-1, false); }},
+    {HandlerId::Zoom100CB,
+     [](Application& app) { app.Views().CurrentView().SetZoomPercent(100.0); }},
+    {HandlerId::ZoomFitCB, [](Application& app) { app.Views().CurrentView().ZoomToFit(); }},
+    {HandlerId::ToggleStatusbarCB, [](Application& app) { app.Views().ToggleStatusbar(); }},
+    {HandlerId::EditPrefsCB, [](Application& app) { QuitAndEditSettings(app.State()); }},
+    {HandlerId::Close, [](Application& app) { RequestQuit(app.State()); }},
+    {HandlerId::CloseWinCB, [](Application& app) { RequestQuit(app.State()); }},
+};
+
+// Indexed by HandlerIndex; each handler appears at most once in kHandlers.
+constexpr std::array<HandlerFunction, kHandlerCount> MakeTable() {
+  std::array<HandlerFunction, kHandlerCount> table{};
+  for (const HandlerEntry& entry : kHandlers) {
+    if (table[HandlerIndex(entry.id)] != nullptr) throw "a handler is listed twice";
+    table[HandlerIndex(entry.id)] = entry.run;
+  }
+  return table;
+}
+
+constexpr std::array<HandlerFunction, kHandlerCount> kHandlerTable = MakeTable();
 
 }  // namespace
 
-const std::array<HandlerEntry, kHandlerNames.size()> kHandlerTable = {{
-    {HandlerId::OpenCB, NotYetAvailable},
-    {HandlerId::SaveCB, NotYetAvailable},
-    {HandlerId::SaveAsCB, NotYetAvailable},
-    {HandlerId::RenameCB, NotYetAvailable},
-    {HandlerId::DeleteCB, NotYetAvailable},
-    {HandlerId::ExplorerCB, NotYetAvailable},
-    {HandlerId::PropertiesCB, NotYetAvailable},
-    {HandlerId::PrevCB, PrevCB},
-    {HandlerId::NextCB, NextCB},
-    {HandlerId::BackCB, BackCB},
-    {HandlerId::ForwardCB, ForwardCB},
-    {HandlerId::ReloadCB, NotYetAvailable},
-    {HandlerId::CopyImg, NotYetAvailable},
-    {HandlerId::CopyPath, NotYetAvailable},
-    {HandlerId::CopyDataURI, NotYetAvailable},
-    {HandlerId::PasteCB, NotYetAvailable},
-    {HandlerId::RotCW, NotYetAvailable},
-    {HandlerId::RotCCW, NotYetAvailable},
-    {HandlerId::ZoomInCB, ZoomInCB},
-    {HandlerId::ZoomOutCB, ZoomOutCB},
-    {HandlerId::Zoom100CB, Zoom100CB},
-    {HandlerId::ZoomFitCB, ZoomFitCB},
-    {HandlerId::FullscreenCB, NotYetAvailable},
-    {HandlerId::StartStopCB, NotYetAvailable},
-    {HandlerId::SpeedUpCB, NotYetAvailable},
-    {HandlerId::SlowDownCB, NotYetAvailable},
-    {HandlerId::ToggleStatusbarCB, ToggleStatusbarCB},
-    {HandlerId::CustomBackgroundCB, NotYetAvailable},
-    {HandlerId::CustomFullscreenCB, NotYetAvailable},
-    {HandlerId::OpenWithBrowseCB, NotYetAvailable},
-    {HandlerId::ActionCB, NotYetAvailable},
-    {HandlerId::BuildActionMenu, NotYetAvailable},
-    {HandlerId::ToggleSingleInstanceHotkeyCB, NotYetAvailable},
-    {HandlerId::NewCB, NotYetAvailable},
-    {HandlerId::EditPrefsCB, EditPrefsCB},
-    {HandlerId::Close, CloseCB},
-    {HandlerId::CloseWinCB, CloseWinCB},
-    {HandlerId::AboutCB, NotYetAvailable},
-}};
-
 HandlerFunction FindHandlerFunction(HandlerId id) {
-  for (const HandlerEntry& binding : kHandlerTable) {
-    if (binding.id == id) return binding.run;
-  }
-  return nullptr;
+  const std::size_t index = HandlerIndex(id);
+  return index < kHandlerTable.size() ? kHandlerTable[index] : nullptr;
 }
 
 }  // namespace vexlor

@@ -8,12 +8,14 @@
 #include "app/command_line.h"
 #include "app/qt/after_first_paint.h"
 #include "app/qt/application.h"
+#include "app/qt/event_loop.h"
 #include "app/qt/first_paint_warm_up.h"
+#include "app/qt/loader_environment.h"
 #include "app/qt/quit_signals.h"
 #include "app/qt/settings_hooks.h"
+#include "app/qt/start_and_exit.h"
 #include "app/start_file_prefetch.h"
 #include "files/paths.h"
-#include "view/qt/image_view.h"
 
 namespace vexlor {
 
@@ -52,16 +54,16 @@ int Run(int argc, char** argv) {
   application.UsePrefetch(&prefetch);
   if (!application.CreateMainWindow()) return 0;
   if (prefetch.Started()) {
-    WarmUpFirstPaint(*application.CurrentView().window());
+    WarmUpFirstPaint(*application.Window());
     // A start image shrunk while decoding has its full-size copy made only now.
-    RunAfterFirstPaint(*application.CurrentView().window(),
+    RunAfterFirstPaint(*application.Window(),
                        [&state] { state.currentImage.FullImage.Start(); });
   }
   // A session that ends (or a plain `kill`) runs the exit sequence like any other quit.
-  const QuitSignals quitSignals([&application] { application.RequestQuit(); });
-  application.ContinueStartUp(args);
-  application.RunEventLoop();
-  application.ExitSequence();
+  const QuitSignals quitSignals([&state] { RequestQuit(state); });
+  ContinueStartUp(application, args);
+  RunEventLoop(application);
+  ExitSequence(application);
   return 0;
 }
 

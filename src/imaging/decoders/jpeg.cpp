@@ -19,6 +19,7 @@
 
 #include "imaging/decode_progress.h"
 #include "imaging/decoders/decoders.h"
+#include "imaging/decoders/jpeg.h"
 #include "imaging/rolling_shrink.h"
 
 namespace vexlor {
@@ -198,9 +199,11 @@ bool ReadJpeg(DecodeContext& context, ByteSpan data, RowSink& sink, int& rows_do
   return true;
 }
 
-// The rows of a whole image, reported to the thread's decode observer.
+// The rows of a whole image, reported to the decode's observer when it has one.
 class ImageSink final : public RowSink {
  public:
+  explicit ImageSink(DecodeProgress* progress) : progress_(progress) {}
+
   bool Begin(int width, int height, int source_depth) noexcept override {
     image = Image::CreateUninitialised(width, height, 24);
     if (!image) return false;
@@ -217,7 +220,7 @@ class ImageSink final : public RowSink {
   std::optional<Image> image;
 
  private:
-  DecodeProgress* const progress_ = CurrentDecodeProgress();
+  DecodeProgress* const progress_;
 };
 
 // Shrinks the rows as they come, keeping only the few the resampler still reads.
@@ -291,8 +294,8 @@ class JpegDecoder {
     return true;
   }
 
-  std::optional<Image> Decode(ByteSpan data) {
-    ImageSink sink;
+  std::optional<Image> Decode(ByteSpan data, DecodeProgress* progress) {
+    ImageSink sink(progress);
     int rows_done = 0;
     if (!ReadJpeg(context_, data, sink, rows_done) || !sink.image) return std::nullopt;
     std::optional<Image>& image = sink.image;
@@ -317,19 +320,25 @@ class JpegDecoder {
   bool created_ = false;
 };
 
-std::optional<Image> DecodeJpeg(ByteSpan data) {
+std::optional<Image> DecodeJpegWith(ByteSpan data, DecodeProgress* progress) {
   try {
     JpegDecoder decoder;
     if (!decoder.Create()) return std::nullopt;
-    return decoder.Decode(data);
+    return decoder.Decode(data, progress);
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
 }
 
+std::optional<Image> DecodeJpeg(ByteSpan data) { return DecodeJpegWith(data, nullptr); }
+
 }  // namespace
 
-const ImageDecoder kJpegDecoder{"jpeg", RecognisesJpeg, DecodeJpeg};
+const ImageDecoder kJpegDecoder{"jpeg", RecognisesJpeg, DecodeJpeg, DecodeJpegReporting};
+
+std::optional<Image> DecodeJpegReporting(ByteSpan data, DecodeProgress& progress) {
+  return DecodeJpegWith(data, &progress);
+}
 
 std::optional<ShrunkJpeg> DecodeJpegShrunk(ByteSpan data, const JpegShrinkSize& size_for) {
   if (!RecognisesJpeg(data)) return std::nullopt;

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/command_ids.h"
+#include "commands/command_ids.h"
 #include "menu/shortcut_text.h"
 
 class QKeyEvent;

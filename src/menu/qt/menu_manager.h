@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/command_ids.h"
-#include "app/runtime_registry.h"
+#include "commands/command_ids.h"
+#include "commands/runtime_registry.h"
 #include "menu/context_menu.h"
 #include "menu/menu_definition.h"
 #include "menu/menu_failure.h"

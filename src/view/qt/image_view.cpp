@@ -14,15 +14,12 @@
 #include <utility>
 
 #include "view/input_rules.h"
+#include "view/qt/colour_value.h"
 #include "view/qt/image_canvas.h"
 
 namespace vexlor {
 
 namespace {
-
-QColor FromWindowsColour(std::uint32_t colour) {
-  return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
-}
 
 void PlaceBar(QScrollBar* bar, const ScrollBarLayout& layout, const QRect& geometry) {
   const QSignalBlocker blocker(bar);
@@ -66,8 +63,7 @@ ImageView::ImageView(QWidget* parent, std::int32_t options)
   vertical_->hide();
   setAutoFillBackground(true);
   const QColor button = palette().color(QPalette::Button);
-  SetBackgroundColour(std::uint32_t(button.red()) | std::uint32_t(button.green()) << 8 |
-                      std::uint32_t(button.blue()) << 16);
+  SetBackgroundColour(ColourValueOf(button));
   connect(horizontal_, &QScrollBar::valueChanged, this,
           [this](int value) { OnBarMoved(ImageViewModel::Orientation::Horizontal, value); });
   connect(vertical_, &QScrollBar::valueChanged, this,
@@ -122,7 +118,7 @@ void ImageView::ScrollBy(int dx, int dy) { Apply(model_.ScrollBy(dx, dy)); }
 
 void ImageView::SetBackgroundColour(std::uint32_t colour) {
   model_.SetBackgroundColour(colour);
-  background_ = FromWindowsColour(model_.BackgroundColour());
+  background_ = QColorOfValue(model_.BackgroundColour());
   QPalette colours = palette();
   colours.setColor(QPalette::Window, background_);
   setPalette(colours);

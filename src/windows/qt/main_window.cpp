@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/file_io.h"
+#include "view/qt/colour_value.h"
 #include "view/qt/image_view.h"
 #include "view/view_model.h"
 #include "windows/qt/display_rects.h"
@@ -60,8 +61,7 @@ MainWindow::MainWindow(MainWindowHost& host, const MainWindowOptions& options)
 
   // The default background is the palette's window colour (the system colour of menus).
   const QColor window = palette().color(QPalette::Window);
-  view_->SetBackgroundColour(std::uint32_t(window.red()) | std::uint32_t(window.green()) << 8 |
-                             std::uint32_t(window.blue()) << 16);
+  view_->SetBackgroundColour(ColourValueOf(window));
 }
 
 MainWindow::~MainWindow() { statusBar_.reset(); }

@@ -1,4 +1,4 @@
-#include "app/temp_files.h"
+#include "platform/temp_file_set.h"
 
 #include <unistd.h>
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "app/command_ids.h"
+#include "commands/command_ids.h"
 
 namespace vexlor {
 
@@ -37,7 +37,7 @@ class RuntimeRegistry {
   std::unordered_map<std::string, HandlerId> handlers_;
 };
 
-// Registers the 38 handler names, then the 50 command names.
+// Registers every handler name, then every command name.
 void RegisterBuiltInNames(RuntimeRegistry& registry);
 
 // A lookup that failed reports `missingName`; the caller records the failure with the text it

@@ -1,5 +1,6 @@
 #pragma once
-// ASCII letter case for the names users write in the settings file (groups, keys, values).
+// ASCII letter case: names that users and definitions write (registry names, switches,
+// settings groups and keys, extensions) compare without regard to it, in every locale.
 
 #include <string>
 #include <string_view>

@@ -1,15 +1,11 @@
-#include "app/runtime_registry.h"
+#include "commands/runtime_registry.h"
+
+#include "text/ascii.h"
 
 namespace vexlor {
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-std::string Key(std::string_view name) {
-  std::string key(name);
-  for (char& c : key) c = LowerAscii(c);
-  return key;
-}
+std::string Key(std::string_view name) { return ToAsciiLower(name); }
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }

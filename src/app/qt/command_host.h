@@ -1,0 +1,65 @@
+#pragma once
+// The main window's commands: the menu definition with the user's shortcuts, the window's
+// keyboard shortcuts and bindings built from it, and the running of bound handlers. Each
+// distinct handler bound to a fired number runs once and reads the number through Current().
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "commands/command_ids.h"
+#include "commands/runtime_registry.h"
+#include "settings/settings_location.h"
+#include "settings/settings_writer.h"
+
+class QWidget;
+
+namespace vexlor {
+
+class CommandDispatch;
+class MenuManager;
+
+class CommandHost {
+ public:
+  // Runs a handler's function; Current() tells the command it runs for.
+  using HandlerRunner = std::function<void(HandlerId handler)>;
+
+  explicit CommandHost(HandlerRunner runHandler);
+  ~CommandHost();
+  CommandHost(const CommandHost&) = delete;
+  CommandHost& operator=(const CommandHost&) = delete;
+
+  // The built-in menu definition with the shortcuts of the settings file's "Shortcuts" group.
+  // False when the definition cannot be loaded.
+  bool LoadDefinition(const RuntimeRegistry& registry, const SettingsLocation& location);
+  // The window's menu (hidden: its items give the shortcuts and bindings) and the popups;
+  // the window is the one Bind, Unbind and Fire act on. False when the window menu failed.
+  bool BuildMenus(QWidget& window);
+  // The lines of the "Shortcuts" group to write at exit; none without a definition.
+  std::vector<SettingLine> ShortcutLines() const;
+  // Unbinds what the menus bound and drops the definition (exit).
+  void ReleaseMenus();
+  // Destroys the menus; before the window they were built for goes.
+  void DestroyMenus();
+
+  void Bind(CommandId command, HandlerId handler);
+  void Unbind(CommandId command);
+  void Fire(CommandId command);
+  // Runs one handler outside a fired command, with the current command unchanged.
+  void Run(HandlerId handler);
+  CommandId Current() const { return current_; }
+
+  CommandDispatch& Dispatch() { return *dispatch_; }
+  MenuManager& Menus() { return *menus_; }
+
+ private:
+  void RunFor(HandlerId handler, CommandId command);
+
+  HandlerRunner runHandler_;
+  std::unique_ptr<CommandDispatch> dispatch_;
+  std::unique_ptr<MenuManager> menus_;
+  QWidget* window_ = nullptr;
+  CommandId current_ = CMD_NoOp;
+};
+
+}  // namespace vexlor

@@ -1,0 +1,93 @@
+#include "app/qt/image_opening.h"
+
+#include <optional>
+
+#include "app/qt/view_refresh.h"
+#include "app/start_file_prefetch.h"
+#include "files/paths.h"
+#include "imaging/loading.h"
+#include "platform/file_io.h"
+#include "view/qt/image_view.h"
+#include "windows/qt/main_window.h"
+#include "windows/qt/message_box.h"
+#include "windows/qt/window_raise.h"
+
+namespace vexlor {
+
+ImageOpening::ImageOpening(AppState& state, MainWindow& window, ViewRefresh& views,
+                           ImageLoader& loader, StartFilePrefetch* prefetch)
+    : state_(state), window_(window), views_(views), loader_(loader), prefetch_(prefetch) {}
+
+Image* ImageOpening::LoadImageFile(const std::string& path) {
+  if (prefetch_ != nullptr) {
+    StartFilePrefetch* prefetch = prefetch_;
+    prefetch_ = nullptr;
+    if (std::optional<LoadedImageRecord> ready = prefetch->Take(path, state_.tempFiles)) {
+      loader_.LoadedImage() = std::move(*ready);
+      return loader_.LoadedImage().Image.get();
+    }
+  }
+  return loader_.LoadImageFile(path);
+}
+
+bool ImageOpening::OpenImageFile(const std::string& path) {
+  bool result = false;
+  if (!path.empty() && IsExistingFile(path)) {
+    Image* image = LoadImageFile(path);
+    RestoreFromMinimized(window_, state_.mainWindowShown, window_.Placement().maximized);
+    if (image != nullptr) {
+      MakeImageCurrent();
+      state_.settings.last_path = FolderPart(state_.currentImage.Path);
+      if (state_.mainWindowShown) views_.SuspendWindowRedraw(true);
+      views_.RefreshWindowView();
+      window_.View().SmartFit();
+      views_.UpdateStatusBar();
+      views_.UpdateTitle();
+      if (state_.mainWindowShown) views_.SuspendWindowRedraw(false);
+      RaiseAfterOpen(window_, state_.mainWindowShown, state_.fullscreenActive);
+      result = true;
+    }
+  }
+  state_.navigation.openedByNavigation = false;
+  return result;
+}
+
+void ImageOpening::MakeImageCurrent() {
+  CurrentImageRecord& current = state_.currentImage;
+  if (current.HasImage()) ReleaseCurrentImage(current);
+  LoadedImageRecord& loaded = loader_.LoadedImage();
+  current.Path = loaded.Path;
+  current.Width = loaded.Width;
+  current.Height = loaded.Height;
+  current.FullWidth = loaded.FullWidth;
+  current.FullHeight = loaded.FullHeight;
+  current.Shrunk = loaded.Shrunk;
+  current.FullImage = std::move(loaded.FullImage);
+  current.FileDate = loaded.FileDate;
+  current.RotatedImages[0] = std::move(loaded.Image);
+  current.FrameCount = current.HasImage() ? current.Image()->FrameCount() : 0;
+  current.Animated = current.FrameCount >= 2;
+  current.Rotation = 0;
+  current.SavedRotation = 0;
+  views_.NoteNewImage();
+  NoteShownFile(state_.history, state_.navigation, current.Path);
+}
+
+void ImageOpening::ShowOpenError(const std::string& path) {
+  ShowMessage(MessageKind::Warning, "Vexlor", "Could not load image:\n" + path,
+              state_.mainWindowShown ? &window_ : nullptr);
+}
+
+void ImageOpening::OpenDropped(const std::vector<std::string>& paths,
+                               const std::function<void()>& openDialog) {
+  if (paths.empty()) return;
+  const std::string path = MakeAbsolutePath(paths.front(), "");
+  if (IsExistingFolder(path)) {
+    state_.settings.last_path = FolderWithSeparator(path);
+    openDialog();
+    return;
+  }
+  if (!OpenImageFile(path)) ShowOpenError(path);
+}
+
+}  // namespace vexlor

@@ -1,0 +1,47 @@
+#pragma once
+// Opening a file into the viewer: the one routine that shows a file, making the loaded image
+// the current one, and the message when a file does not open.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/qt/app_state.h"
+
+namespace vexlor {
+
+class Image;
+class ImageLoader;
+class MainWindow;
+class StartFilePrefetch;
+class ViewRefresh;
+
+class ImageOpening {
+ public:
+  // The start file may already be decoding in `prefetch` (may be null); its result is used
+  // by the first open when it is still valid.
+  ImageOpening(AppState& state, MainWindow& window, ViewRefresh& views, ImageLoader& loader,
+               StartFilePrefetch* prefetch);
+
+  // The single way to show a file; shows no message itself.
+  bool OpenImageFile(const std::string& path);
+  // Makes the last loaded image the current image.
+  void MakeImageCurrent();
+  void ShowOpenError(const std::string& path);
+  // Only the start file can use the early decode.
+  void DropPrefetch() { prefetch_ = nullptr; }
+  // A drop on the window: the first path counts. A folder becomes the folder the Open dialog
+  // starts in and `openDialog` runs; a file is opened, with a message when it does not open.
+  void OpenDropped(const std::vector<std::string>& paths, const std::function<void()>& openDialog);
+
+ private:
+  Image* LoadImageFile(const std::string& path);
+
+  AppState& state_;
+  MainWindow& window_;
+  ViewRefresh& views_;
+  ImageLoader& loader_;
+  StartFilePrefetch* prefetch_;
+};
+
+}  // namespace vexlor

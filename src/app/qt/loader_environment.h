@@ -1,0 +1,18 @@
+#pragma once
+// What the image loader takes from the running program.
+
+#include <vector>
+
+#include "imaging/loading.h"
+#include "settings/app_settings.h"
+
+namespace vexlor {
+
+// The display sizes in device pixels, in the toolkit's order.
+std::vector<DisplaySize> DisplaySizes();
+
+// What the loader takes from the settings, with the displays of DisplaySizes and the private
+// temporary folder.
+LoaderEnvironment LoaderEnvironmentFor(const AppSettings& settings);
+
+}  // namespace vexlor

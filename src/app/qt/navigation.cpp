@@ -1,0 +1,27 @@
+#include "app/qt/navigation.h"
+
+#include <string>
+
+#include "app/qt/image_opening.h"
+
+namespace vexlor {
+
+void Navigation::StepFolder(NavigationKind kind, int direction) {
+  if (!BeginNavigation(state_.navigation, kind)) return;
+  FolderScanOptions options;
+  options.loadWebpViaDwebp = state_.settings.load_webp_via_dwebp != 0;
+  const CurrentImageRecord& current = state_.currentImage;
+  vexlor::StepFolder(state_.folderFiles, state_.navigation, current.HasImage(), current.Path,
+                     direction, options,
+                     [this](std::string path) { return opening_.OpenImageFile(path); });
+}
+
+void Navigation::StepHistory(NavigationKind kind, int direction) {
+  if (!BeginNavigation(state_.navigation, kind)) return;
+  GoHistory(state_.history, state_.navigation, state_.currentImage.Path, direction,
+            [this](std::string path) { return opening_.OpenImageFile(path); });
+}
+
+void Navigation::OnIdle() { OnNavigationIdle(state_.navigation); }
+
+}  // namespace vexlor

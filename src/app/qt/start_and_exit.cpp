@@ -1,0 +1,62 @@
+#include "app/qt/start_and_exit.h"
+
+#include "app/command_line.h"
+#include "app/qt/application.h"
+#include "app/qt/command_host.h"
+#include "app/qt/event_loop.h"
+#include "app/qt/image_opening.h"
+#include "app/qt/view_refresh.h"
+#include "files/paths.h"
+#include "view/qt/image_view.h"
+
+namespace vexlor {
+
+void ContinueStartUp(Application& app, const std::vector<std::string>& args) {
+  AppState& state = app.State();
+  const CommandLine line = ParseCommandLine(args);
+  state.childInstance = line.childInstance;
+  state.pasteAtStart = line.pasteAtStart;
+  state.startFile = line.startFile;
+
+  if (!state.startFile.empty()) {
+    const std::string path = NormalizePath(MakeAbsolutePath(state.startFile, ""));
+    if (!app.Opening().OpenImageFile(path)) {
+      app.Opening().ShowOpenError(path);
+      RequestQuit(state);
+    }
+  }
+  app.Opening().DropPrefetch();
+
+  if (!state.quitRequested) {
+    MainWindow& window = *app.Window();
+    window.KeepOnScreen();
+    window.show();
+    window.activateWindow();
+    state.mainWindowShown = true;
+  }
+}
+
+void RunEventLoop(Application& app) {
+  RunEventLoop(app.State(), [&app] { app.IdleStep(); });
+}
+
+void ExitSequence(Application& app) {
+  AppState& state = app.State();
+  if (MainWindow* window = app.Window()) {
+    window->hide();
+    window->View().Reset();
+    window->Bar().Destroy();
+    app.Views().ForgetWindowView();
+  }
+  ReleaseCurrentImage(state.currentImage);
+  state.tempFiles.DeleteAll();
+  state.tempFiles = TempFileSet();
+  if (MainWindow* window = app.Window()) window->StorePlacement(state.settings);
+  const ApplicationHooks& hooks = app.Hooks();
+  if (hooks.saveSettings) hooks.saveSettings(state, app.Commands().ShortcutLines());
+  if (state.editSettingsOnExit && hooks.editSettingsFile) hooks.editSettingsFile(state);
+  app.Commands().ReleaseMenus();
+  app.DestroyMainWindow();
+}
+
+}  // namespace vexlor

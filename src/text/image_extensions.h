@@ -1,0 +1,16 @@
+#pragma once
+// The file extensions of the image formats the viewer shows.
+
+#include <string_view>
+
+namespace vexlor {
+
+// Whether files with this extension (without the dot, any case) are shown by the viewer; WebP
+// only when it is converted by the external program.
+bool IsViewableExtension(std::string_view extension, bool load_webp_via_dwebp);
+
+// Whether the extension (any case) is that of a drawing format (BMP, PNG, GIF and icons)
+// rather than a photograph's: a drawing is shown at its natural size in fullscreen.
+bool IsDrawingExtension(std::string_view extension);
+
+}  // namespace vexlor
