@@ -8,6 +8,7 @@
 
 #include "files/file_names.h"
 #include "files/folder_files.h"
+#include "text/file_extension.h"
 
 namespace {
 
