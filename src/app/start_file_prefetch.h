@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/temp_file_set.h"
 #include "imaging/loading.h"
+#include "platform/temp_file_set.h"
 
 namespace vexlor {
 

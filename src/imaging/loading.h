@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/temp_file_set.h"
 #include "imaging/image_records.h"
 #include "platform/file_io.h"
+#include "platform/temp_file_set.h"
 
 namespace vexlor {
 

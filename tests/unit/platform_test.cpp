@@ -5,10 +5,10 @@
 #include <chrono>
 #include <filesystem>
 
-#include "platform/temp_file_set.h"
 #include "platform/file_io.h"
 #include "platform/private_temp_folder.h"
 #include "platform/run_program.h"
+#include "platform/temp_file_set.h"
 #include "support/temp_dir.h"
 
 namespace vexlor {

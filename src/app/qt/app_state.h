@@ -6,11 +6,11 @@
 #include <string>
 
 #include "commands/runtime_registry.h"
-#include "platform/temp_file_set.h"
 #include "files/browse_history.h"
 #include "files/folder_files.h"
 #include "files/navigation_state.h"
 #include "imaging/image_records.h"
+#include "platform/temp_file_set.h"
 #include "settings/app_settings.h"
 #include "settings/settings_location.h"
 
