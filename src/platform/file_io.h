@@ -41,6 +41,11 @@ std::optional<std::vector<std::uint8_t>> ReadFilePrefix(const std::string& path,
 // failure the old file stays as it was and the new one is removed.
 bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 
+// The file a path finally names: symbolic links at its end are followed (a relative link from
+// the link's folder), so that writing there updates the link's target and keeps the link. The
+// path itself when it is no link, also when nothing exists there; none for a loop of links.
+std::optional<std::string> FinalLinkTarget(const std::string& path);
+
 bool IsExistingFile(const std::string& path);
 bool IsExistingFolder(const std::string& path);
 std::optional<std::uint64_t> FileSize(const std::string& path);

@@ -99,7 +99,11 @@ std::vector<std::uint8_t> FormatSettingsFile(const AppSettings& settings,
 bool SaveSettingsFile(const std::string& path, const AppSettings& settings,
                       std::span<const SettingLine> shortcuts) {
   try {
-    return WriteFileAtomically(path, FormatSettingsFile(settings, shortcuts));
+    // A settings file kept as a link (dotfile managers do that) stays a link: its target is
+    // replaced instead.
+    const std::optional<std::string> target = FinalLinkTarget(path);
+    if (!target) return false;
+    return WriteFileAtomically(*target, FormatSettingsFile(settings, shortcuts));
   } catch (const std::bad_alloc&) {
     return false;
   }

@@ -517,6 +517,48 @@ TEST(SettingsSave, FolderInTheWayIsLeftAlone) {
   EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"vexlor.ini"});
 }
 
+// Settings files kept as links by dotfile managers: the link stays, its final target gets the
+// new text.
+TEST(SettingsSave, ALinkedFileKeepsItsLinkAndItsTargetIsReplaced) {
+  TempDir dir;
+  for (const char* folder : {"config", "dotfiles", "links"}) {
+    ASSERT_EQ(::mkdir(dir.File(folder).c_str(), 0755), 0);
+  }
+  const std::string target = dir.Write("dotfiles/vexlor.ini", Bytes("[Window]\nWindowW=800\n"));
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  // config/vexlor.ini -> links/middle (absolute) -> ../dotfiles/vexlor.ini (relative)
+  const std::string middle = dir.File("links/middle");
+  ASSERT_EQ(::symlink("../dotfiles/vexlor.ini", middle.c_str()), 0);
+  const std::string link = dir.File("config/vexlor.ini");
+  ASSERT_EQ(::symlink(middle.c_str(), link.c_str()), 0);
+
+  AppSettings s = LoadSettingsFile(link);
+  EXPECT_EQ(s.window_w, 800);
+  s.slideshow_ms = 1234;
+  ASSERT_TRUE(SaveSettingsFile(link, s, {}));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(std::filesystem::read_symlink(link), middle);
+  EXPECT_EQ(std::filesystem::read_symlink(middle), "../dotfiles/vexlor.ini");
+  EXPECT_EQ(testing::ReadBytes(target), FormatSettingsFile(s, {}));
+  struct stat info {};
+  ASSERT_EQ(::lstat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(LoadSettingsFile(link).slideshow_ms, 1234);
+  EXPECT_EQ(FolderNames(dir.File("config")), std::vector<std::string>{"vexlor.ini"});
+  EXPECT_EQ(FolderNames(dir.File("dotfiles")), std::vector<std::string>{"vexlor.ini"});
+
+  // A link whose target does not exist yet gets it made; a loop of links is not written.
+  const std::string fresh = dir.File("config/fresh.ini");
+  ASSERT_EQ(::symlink("../dotfiles/fresh.ini", fresh.c_str()), 0);
+  ASSERT_TRUE(SaveSettingsFile(fresh, s, {}));
+  EXPECT_TRUE(std::filesystem::is_symlink(fresh));
+  EXPECT_EQ(testing::ReadBytes(dir.File("dotfiles/fresh.ini")), FormatSettingsFile(s, {}));
+  const std::string loop = dir.File("config/loop.ini");
+  ASSERT_EQ(::symlink("loop.ini", loop.c_str()), 0);
+  EXPECT_FALSE(SaveSettingsFile(loop, s, {}));
+  EXPECT_TRUE(std::filesystem::is_symlink(loop));
+}
+
 TEST(SettingsSave, MissingFolderFailsSilently) {
   TempDir dir;
   EXPECT_FALSE(SaveSettingsFile(dir.File("no/such/vexlor.ini"), AppSettings(), {}));
