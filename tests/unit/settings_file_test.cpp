@@ -2,12 +2,15 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #ifdef __linux__
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <fcntl.h>
 #endif
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <set>
@@ -557,6 +560,47 @@ TEST(SettingsSave, ALinkedFileKeepsItsLinkAndItsTargetIsReplaced) {
   ASSERT_EQ(::symlink("loop.ini", loop.c_str()), 0);
   EXPECT_FALSE(SaveSettingsFile(loop, s, {}));
   EXPECT_TRUE(std::filesystem::is_symlink(loop));
+}
+
+// A save killed before its rename leaves its new file "vexlor.ini.XXXXXX"; the next save removes
+// such files, and nothing else.
+TEST(SettingsSave, NewFilesOfAKilledSaveAreRemovedAtTheNextSave) {
+  TempDir dir;
+  const std::string path = dir.Write("vexlor.ini", Bytes("[Window]\nWindowW=800\n"));
+  const auto an_hour_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  const auto plant = [&](const std::string& name, bool old) {
+    const std::string file = dir.Write(name, Bytes("\xEF\xBB\xBF\r\n; Vexlor 1.8\r\n"));
+    if (old) std::filesystem::last_write_time(file, an_hour_ago);
+    return file;
+  };
+  plant("vexlor.ini.a1B2c3", true);   // left by a killed save
+  plant("vexlor.ini.Zz9y8X", true);   // and another
+  plant("vexlor.ini.Q9x7Z0", false);  // being written by another instance right now
+  const std::string locked = plant("vexlor.ini.L0ck3d", true);  // held by a slow writer
+  plant("vexlor.ini.bak", true);
+  plant("vexlor.ini.backup", true);  // named by a person
+  plant("vexlor.ini.a1B2c3d", true);
+  plant("vexlor.ini.a1-2c3", true);
+  plant("other.ini.a1B2c3", true);
+  ASSERT_EQ(::symlink(path.c_str(), dir.File("vexlor.ini.S1mL1k").c_str()), 0);
+  ASSERT_EQ(::mkdir(dir.File("vexlor.ini.D1r3ct").c_str(), 0755), 0);
+  std::filesystem::last_write_time(dir.File("vexlor.ini.D1r3ct"), an_hour_ago);
+
+  const int holder = ::open(locked.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  const bool saved = SaveSettingsFile(path, AppSettings(), {});
+  ::close(holder);
+  ASSERT_TRUE(saved);
+
+  std::vector<std::string> names = FolderNames(dir.path());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"other.ini.a1B2c3", "vexlor.ini", "vexlor.ini.D1r3ct",
+                                             "vexlor.ini.L0ck3d", "vexlor.ini.Q9x7Z0",
+                                             "vexlor.ini.S1mL1k", "vexlor.ini.a1-2c3",
+                                             "vexlor.ini.a1B2c3d", "vexlor.ini.backup",
+                                             "vexlor.ini.bak"}));
+  EXPECT_EQ(testing::ReadBytes(path), FormatSettingsFile(AppSettings(), {}));
 }
 
 TEST(SettingsSave, MissingFolderFailsSilently) {
