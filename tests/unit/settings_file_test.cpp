@@ -157,6 +157,26 @@ TEST(IniDocument, AcceptsEveryLineEndAndEncoding) {
   }
 }
 
+TEST(IniDocument, WithoutAByteOrderMarkValidUtf8IsUtf8AndAnythingElseLatin1) {
+  struct Case {
+    std::string value;     // the bytes of the file
+    std::string expected;  // as UTF-8
+  };
+  const Case cases[] = {
+      {"\xC3\x9C ber", "\xC3\x9C ber"},                    // "Über" written as UTF-8
+      {"\xE2\x82\xAC \xF0\x9F\x98\x80", "\xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"\xDC ber", "\xC3\x9C ber"},                         // "Über" written as Latin-1
+      {"\xC3\x9C \xFF", "\xC3\x83\xC2\x9C \xC3\xBF"},      // one byte spoils the whole file
+      {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                      // overlong
+      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},            // a surrogate
+      {"\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80"},  // above U+10FFFF
+      {"\xC3", "\xC3\x83"},                                // cut short
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadText("[Paths]\nLastPath = " + c.value + "\n").last_path, c.expected) << c.value;
+  }
+}
+
 TEST(IniDocument, NamesIgnoreCaseAndTheFirstOccurrenceWins) {
   const AppSettings s = ReadText(
       "WindowX = 99\n"  // before any header: never found
