@@ -199,6 +199,40 @@ TEST(MenuManager, CallEntriesAddItemsWhereTheyStand) {
   EXPECT_EQ(menus.Menu(kPopupOpenWith)->actions().front()->data().toInt(), CMD_OpenWith1);
 }
 
+// Each title of a window menu opens a menu of its own beside the others, with the entries up
+// to the next title in it.
+TEST(MenuManager, EachTitleOpensAMenuOfItsOwn) {
+  RuntimeRegistry registry;
+  RegisterBuiltInNames(registry);
+  CommandDispatch dispatch(nullptr, nullptr);
+  MenuManager menus(dispatch, nullptr);
+  ASSERT_TRUE(menus.Load(R"xml(<MenuManager><items>
+      <item name="_Open..." mmid="Open" number="#CMD_Open" shortcut="Cmd-O"/>
+      <item name="Save" mmid="Save" number="#CMD_Save"/>
+      <item name="Copy" mmid="Copy" number="#CMD_CopyImage"/>
+    </items><menus><menu mmid="bar">
+      <title name="_File"><item mmid="open"/><sub name="More"><item mmid="save"/></sub></title>
+      <title name="_Edit"><item mmid="copy"/></title>
+      <title name="_View"/>
+    </menu></menus></MenuManager>)xml",
+                         registry));
+  QWidget window;
+  ASSERT_TRUE(menus.BuildMenu(kMainMenuNumber, &window, "bar"));
+  const QMenu* bar = menus.Menu(kMainMenuNumber);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(EntryTexts(*bar), (std::vector<std::string>{"&File", "&Edit", "&View"}));
+  std::vector<std::vector<std::string>> contents;
+  for (const QAction* title : bar->actions()) {
+    ASSERT_NE(title->menu(), nullptr) << title->text().toStdString();
+    contents.push_back(EntryTexts(*title->menu()));
+  }
+  EXPECT_EQ(contents, (std::vector<std::vector<std::string>>{
+                          {"&Open…\tCtrl+O", "More"}, {"Copy"}, {}}));
+  const QMenu* more = bar->actions()[0]->menu()->actions()[1]->menu();
+  ASSERT_NE(more, nullptr);
+  EXPECT_EQ(EntryTexts(*more), std::vector<std::string>{"Save"});
+}
+
 std::vector<std::string> EntryTexts(const QMenu& menu) {
   std::vector<std::string> texts;
   for (const QAction* action : menu.actions()) {

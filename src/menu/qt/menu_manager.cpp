@@ -134,8 +134,12 @@ void MenuManager::AddLine(const MenuLine& line) {
       menu.addSeparator();
       break;
     case MenuLine::Kind::kSubmenuBegin:
-    case MenuLine::Kind::kTitle:
       building_.push_back(menu.addMenu(QString::fromStdString(line.text)));
+      break;
+    case MenuLine::Kind::kTitle:
+      // A title opens a menu of the bar, beside the previous title's, never inside it.
+      building_.resize(1);
+      building_.push_back(building_.front()->addMenu(QString::fromStdString(line.text)));
       break;
     case MenuLine::Kind::kSubmenuEnd:
       if (building_.size() > 1) building_.pop_back();
