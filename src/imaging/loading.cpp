@@ -19,6 +19,7 @@
 #include "platform/file_io.h"
 #include "platform/run_program.h"
 #include "platform/start_trace.h"
+#include "platform/unique_file.h"
 #include "text/ascii.h"
 #include "text/file_extension.h"
 
@@ -166,10 +167,14 @@ std::optional<Image> ImageLoader::LoadIconImage(const std::string& path, int ind
 
 std::optional<Image> ImageLoader::LoadWebpViaDwebp(const std::string& path) {
   if (ToAsciiLower(PathExtension(path)) != "webp" || env_.tempFolder.empty()) return std::nullopt;
-  const std::string output = env_.tempFolder + FileNamePart(path) + ".tmp";
-  tempFiles_.Add(output);
-  if (!env_.webp.run(env_.webp.program, {path, "-o", output})) return std::nullopt;
-  return LoadImageGeneral(output);
+  // The converter writes wherever it is told, following links; so it is only ever told a
+  // fresh file of our own, never a name someone else may have put there first.
+  const std::optional<std::string> output =
+      CreateUniqueFile(env_.tempFolder, FileNamePart(path) + ".", ".tmp");
+  if (!output) return std::nullopt;
+  tempFiles_.Add(*output);
+  if (!env_.webp.run(env_.webp.program, {path, "-o", *output})) return std::nullopt;
+  return LoadImageGeneral(*output);
 }
 
 void ImageLoader::RecordLoadedImage(Image image, const std::string& path) {

@@ -59,6 +59,8 @@ class ImageLoader {
   vexlor::Image* LoadImageFile(const std::string& path);
   // Entry `index` of an ICO or ICNS file, or with -1 the tallest entry.
   std::optional<vexlor::Image> LoadIconImage(const std::string& path, int index);
+  // A ".webp" file (any case) converted by the external program into a new file of our own in
+  // the temporary folder, named "<file name>.XXXXXX.tmp" and deleted at exit.
   std::optional<vexlor::Image> LoadWebpViaDwebp(const std::string& path);
   void RecordLoadedImage(vexlor::Image image, const std::string& path);
   void SmartShrink();

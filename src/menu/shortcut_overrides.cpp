@@ -15,7 +15,9 @@ void ApplyShortcutOverrides(MenuDefinition& definition, const IniGroup* group) {
     const std::optional<std::size_t> item =
         definition.FindItemIndexByKey(NormalizeId(entry.key, false));
     if (!item) continue;
-    definition.AssignShortcut(*item, ParseShortcut(entry.value));
+    // A key is read like any other of the file: its first line gives the value, also when
+    // the key comes again further down.
+    definition.AssignShortcut(*item, ParseShortcut(group->Find(entry.key)->value));
   }
 }
 

@@ -12,11 +12,12 @@
 
 namespace vexlor {
 
-// Puts every item back on its default shortcut, then applies the group's lines in file order:
-// keys name items by mmid without regard to case, values are shortcut texts. A line for a
-// locked item keeps its default, a value that does not parse removes the shortcut, a
-// shortcut another item holds is taken from it (so the later of two lines wins), and keys
-// that name no item are ignored. Null `group` leaves every default.
+// Puts every item back on its default shortcut, then applies the group's keys in file order:
+// keys name items by mmid without regard to case, values are shortcut texts, and a key's value
+// is that of its first line (as everywhere in the file), however often the key comes again. A
+// line for a locked item keeps its default, a value that does not parse removes the shortcut,
+// a shortcut another item holds is taken from it (so of two keys with the same shortcut the
+// later one wins), and keys that name no item are ignored. Null `group` leaves every default.
 void ApplyShortcutOverrides(MenuDefinition& definition, const IniGroup* group);
 
 // As above on the settings file at `path` and its group `group_name` ("" names the keys of no

@@ -1,12 +1,18 @@
 #include "platform/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <new>
+#include <string_view>
+#include <utility>
 
 #include "platform/memory_hints.h"
 
@@ -112,6 +118,8 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
   std::string temp = path + ".XXXXXX";
   FileDescriptor file(::mkostemp(temp.data(), O_CLOEXEC));
   if (file.get() < 0) return false;
+  // Tells RemoveStaleAtomicWriteFiles in another process that this file is being written.
+  ::flock(file.get(), LOCK_EX | LOCK_NB);
   // Keep the permissions of the file we replace; a new file gets the usual ones.
   mode_t mode = 0666;
   if (auto old = StatPath(path)) {
@@ -129,6 +137,88 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     return false;
   }
   return true;
+}
+
+namespace {
+
+// What mkostemp puts in place of "XXXXXX".
+bool IsRandomPart(std::string_view text) {
+  return text.size() == 6 && std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+         });
+}
+
+bool IsLeftoverName(std::string_view file_name, std::string_view candidate) {
+  if (candidate.size() != file_name.size() + 7 || !candidate.starts_with(file_name) ||
+      candidate[file_name.size()] != '.') {
+    return false;
+  }
+  const std::string_view random = candidate.substr(file_name.size() + 1);
+  const bool word_like =
+      std::all_of(random.begin(), random.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  return IsRandomPart(random) && !word_like;
+}
+
+// The folder part of a path ("." when it has none) and its last component.
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+bool IsStaleLeftover(int folder, const char* name, std::chrono::seconds min_age) {
+  FileDescriptor file(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (file.get() < 0) return false;
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
+      info.st_nlink != 1) {
+    return false;
+  }
+  if (std::int64_t(::time(nullptr)) - std::int64_t(info.st_mtim.tv_sec) < min_age.count()) return false;
+  if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) return false;
+  // Still the file that was checked, not one put under the name since.
+  struct stat now {};
+  return ::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == info.st_dev &&
+         now.st_ino == info.st_ino;
+}
+
+}  // namespace
+
+void RemoveStaleAtomicWriteFiles(const std::string& path, std::chrono::seconds min_age) {
+  if (path.empty()) return;
+  const auto [folder_path, file_name] = SplitPath(path);
+  if (file_name.empty()) return;
+  DIR* folder = ::opendir(folder_path.c_str());
+  if (folder == nullptr) return;
+  while (const dirent* entry = ::readdir(folder)) {
+    if (IsLeftoverName(file_name, entry->d_name) &&
+        IsStaleLeftover(::dirfd(folder), entry->d_name, min_age)) {
+      ::unlinkat(::dirfd(folder), entry->d_name, 0);
+    }
+  }
+  ::closedir(folder);
+}
+
+std::optional<std::string> FinalLinkTarget(const std::string& path) {
+  // As many links as the kernel follows in one path before it gives up with ELOOP.
+  constexpr int kMaxLinks = 40;
+  std::string current = path;
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    struct stat info {};
+    if (current.empty() || ::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      return current;
+    }
+    std::string target(PATH_MAX, '\0');
+    const ssize_t size = ::readlink(current.c_str(), target.data(), target.size());
+    if (size <= 0 || std::size_t(size) >= target.size()) return std::nullopt;
+    target.resize(std::size_t(size));
+    const std::size_t slash = current.find_last_of('/');
+    if (target.front() != '/' && slash != std::string::npos) {
+      target = current.substr(0, slash + 1) + target;
+    }
+    current = std::move(target);
+  }
+  return std::nullopt;
 }
 
 bool IsExistingFile(const std::string& path) {

@@ -1,6 +1,7 @@
 #pragma once
 // Plain file access for the Qt-free core.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -38,8 +39,21 @@ std::optional<FileBytes> ReadFileBytes(const std::string& path);
 std::optional<std::vector<std::uint8_t>> ReadFilePrefix(const std::string& path, std::size_t count);
 
 // Writes `bytes` to a new file beside `path`, flushes it and renames it over `path`; on any
-// failure the old file stays as it was and the new one is removed.
+// failure the old file stays as it was and the new one is removed. The new file is named
+// `path` + "." + six letters or digits and is locked (flock) while it is written.
 bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// Removes the new files WriteFileAtomically left beside `path` when it was killed before its
+// rename. Only regular files of this user with exactly that name pattern count, and of those
+// only ones no writer holds locked and last written at least `min_age` ago, so that a write in
+// progress in another process is left alone. A name of small letters only (vexlor.ini.backup)
+// looks chosen by a person and is kept too.
+void RemoveStaleAtomicWriteFiles(const std::string& path, std::chrono::seconds min_age);
+
+// The file a path finally names: symbolic links at its end are followed (a relative link from
+// the link's folder), so that writing there updates the link's target and keeps the link. The
+// path itself when it is no link, also when nothing exists there; none for a loop of links.
+std::optional<std::string> FinalLinkTarget(const std::string& path);
 
 bool IsExistingFile(const std::string& path);
 bool IsExistingFolder(const std::string& path);

@@ -2,7 +2,8 @@
 // The INI text of the settings file, as read: groups of "Key = Value" lines.
 //
 // The reader accepts more than the program writes: an optional UTF-8 byte-order mark (without
-// it the bytes are Latin-1), CR, LF or CR LF line ends, leading spaces and tabs, ";" comments.
+// it the bytes are UTF-8 when they are valid UTF-8, else Latin-1), CR, LF or CR LF line ends,
+// leading spaces and tabs, ";" comments.
 // Group and key names compare without regard to ASCII case; keys before the first header
 // belong to no group and are never found.
 

@@ -1,6 +1,7 @@
 #include "settings/settings_writer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -99,8 +100,16 @@ std::vector<std::uint8_t> FormatSettingsFile(const AppSettings& settings,
 
 bool SaveSettingsFile(const std::string& path, const AppSettings& settings,
                       std::span<const SettingLine> shortcuts) {
+  // A save needs milliseconds; a new file older than this was left by one that was killed.
+  constexpr std::chrono::seconds kStaleAfter(60);
   try {
-    return WriteFileAtomically(path, FormatSettingsFile(settings, shortcuts));
+    // A settings file kept as a link (dotfile managers do that) stays a link: its target is
+    // replaced instead.
+    const std::optional<std::string> target = FinalLinkTarget(path);
+    if (!target) return false;
+    RemoveStaleAtomicWriteFiles(path, kStaleAfter);
+    if (*target != path) RemoveStaleAtomicWriteFiles(*target, kStaleAfter);
+    return WriteFileAtomically(*target, FormatSettingsFile(settings, shortcuts));
   } catch (const std::bad_alloc&) {
     return false;
   }

@@ -26,7 +26,8 @@ std::vector<std::uint8_t> FormatSettingsFile(const AppSettings& settings,
                                              std::span<const SettingLine> shortcuts);
 
 // Replaces the file at `path` atomically; on failure the old file stays as it was. Callers
-// report nothing when this fails.
+// report nothing when this fails. When `path` is a symbolic link its target is replaced and
+// the link kept. New files that an earlier save left behind when it was killed are removed.
 bool SaveSettingsFile(const std::string& path, const AppSettings& settings,
                       std::span<const SettingLine> shortcuts);
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <set>
 
 #include "imaging/encoders/encoders.h"
 #include "imaging/image_ops.h"
@@ -11,6 +16,7 @@
 namespace vexlor {
 namespace {
 
+using testing::ReadBytes;
 using testing::TempDir;
 
 const std::vector<DisplaySize> kTwoDisplays = {{1920, 1080}, {2560, 1440}};
@@ -64,6 +70,15 @@ TEST(FlattenIconImage, KeepsSizeAndDepthAndMakesASurface) {
   EXPECT_EQ(flat24->Depth(), 24);
   EXPECT_EQ(flat24->Height(), 7);
   EXPECT_EQ(*ReadPixel(*flat24, 1, 6), MakePixel(1, 2, 3));
+}
+
+// Whether `path` is a conversion output for the source file `name`: "<name>.XXXXXX.tmp" in
+// `folder`, six letters or digits in place of the X.
+bool IsConversionOutput(const std::string& path, const std::string& folder, const std::string& name) {
+  const std::string head = folder + name + ".";
+  if (path.size() != head.size() + 10 || !path.starts_with(head) || !path.ends_with(".tmp")) return false;
+  return std::all_of(path.begin() + long(head.size()), path.end() - 4,
+                     [](unsigned char c) { return std::isalnum(c) != 0; });
 }
 
 // A loader whose displays and WebP converter the test controls.
@@ -143,13 +158,18 @@ TEST(LoadImageFile, FailureLeavesTheLastRecordAndConvertsOnlyWebpNames) {
   EXPECT_EQ(f.loader.LoadedImage().Path, good);
 
   // An undecodable .webp (any case) goes to the converter with an argument vector; its output
-  // path is recorded before it runs even though it could not be started.
+  // file is made in the temporary folder and recorded before the converter runs, even though
+  // it could not be started.
   const std::string webp = f.dir.Write("Photo.WEBP", junk);
   EXPECT_EQ(f.loader.LoadImageFile(webp), nullptr);
   ASSERT_EQ(f.converter_calls.size(), 1u);
-  const std::string output = f.dir.path() + "/tmp/Photo.WEBP.tmp";
-  EXPECT_EQ(f.converter_calls[0], (std::vector<std::string>{webp, "-o", output}));
-  EXPECT_TRUE(f.temp_files.Contains(output));
+  ASSERT_EQ(f.converter_calls[0].size(), 3u);
+  EXPECT_EQ(f.converter_calls[0][0], webp);
+  EXPECT_EQ(f.converter_calls[0][1], "-o");
+  const std::string output = f.converter_calls[0][2];
+  EXPECT_TRUE(IsConversionOutput(output, f.dir.path() + "/tmp/", "Photo.WEBP")) << output;
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(output)));
+  EXPECT_EQ(f.temp_files.Paths(), std::set<std::string>{output});
 }
 
 TEST(LoadImageFile, AnImageNamedWebpNeedsNoConverter) {
@@ -188,9 +208,56 @@ TEST(LoadImageFile, RealWebpThroughDwebp) {
   EXPECT_EQ(loaded->Width(), 16);
   EXPECT_EQ(loaded->Height(), 12);
   EXPECT_EQ(*ReadPixel(*loaded, 3, 3), MakePixel(0, 0, 255));
-  EXPECT_TRUE(temp_files.Contains(dir.path() + "/tmp/Blue Photo.WEBP.tmp"));
+  ASSERT_EQ(temp_files.Paths().size(), 1u);
+  const std::string output = *temp_files.Paths().begin();
+  EXPECT_TRUE(IsConversionOutput(output, dir.path() + "/tmp/", "Blue Photo.WEBP")) << output;
   temp_files.DeleteAll();
-  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/tmp/Blue Photo.WEBP.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+// Files someone put in the temporary folder under the names a conversion could be expected to
+// use, "<name>.tmp", are never written through, truncated or deleted. The converter here writes
+// the way a real one does: it opens the path it is given, following links.
+TEST(LoadImageFile, TheConverterNeverWritesThroughPlantedFiles) {
+  TempDir dir;
+  const std::string tmp = dir.path() + "/tmp/";
+  std::filesystem::create_directory(tmp);
+  auto image = Image::Create(7, 3, 24, MakePixel(0, 200, 0));
+  const std::optional<std::vector<std::uint8_t>> png = EncodePng(*image, 24);
+  if (!png) GTEST_SKIP() << "PNG encoder not available";
+  const std::uint8_t victim_bytes[] = {'k', 'e', 'e', 'p'};
+  const std::string victim = dir.Write("victim.txt", victim_bytes);
+  const std::string absent = dir.File("absent.txt");
+  ASSERT_EQ(::symlink(victim.c_str(), (tmp + "linked.webp.tmp").c_str()), 0);
+  ASSERT_EQ(::symlink(absent.c_str(), (tmp + "dangling.webp.tmp").c_str()), 0);
+  const std::uint8_t planted_bytes[] = {'m', 'i', 'n', 'e'};
+  dir.Write("tmp/plain.webp.tmp", planted_bytes);
+
+  TempFileSet temp_files;
+  const auto convert = [&](const std::string&, const std::vector<std::string>& args) {
+    std::ofstream(args.at(2), std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
+    return true;
+  };
+  ImageLoader loader(LoaderEnvironment{{}, [] { return kTwoDisplays; }, tmp, {"dwebp", convert}},
+                     temp_files);
+  const std::uint8_t riff[] = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'E', 'B', 'P'};
+  for (const char* name : {"linked.webp", "dangling.webp", "plain.webp"}) {
+    Image* loaded = loader.LoadImageFile(dir.Write(name, riff));
+    ASSERT_NE(loaded, nullptr) << name;
+    EXPECT_EQ(loaded->Width(), 7) << name;
+  }
+  ASSERT_EQ(temp_files.Paths().size(), 3u);
+  temp_files.DeleteAll();
+
+  EXPECT_EQ(ReadBytes(victim), std::vector<std::uint8_t>(std::begin(victim_bytes), std::end(victim_bytes)));
+  EXPECT_TRUE(std::filesystem::is_symlink(tmp + "linked.webp.tmp"));
+  EXPECT_TRUE(std::filesystem::is_symlink(tmp + "dangling.webp.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(absent));
+  EXPECT_EQ(ReadBytes(tmp + "plain.webp.tmp"),
+            std::vector<std::uint8_t>(std::begin(planted_bytes), std::end(planted_bytes)));
+  // What is left in the folder is exactly what was planted.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp), {}), 3);
 }
 
 }  // namespace

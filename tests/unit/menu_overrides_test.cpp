@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/runtime_registry.h"
@@ -108,6 +109,30 @@ TEST_F(MenuOverrides, LaterLinesWinAndDefaultsComeBackFirst) {
   ASSERT_TRUE(Apply("Open = Ctrl+V\r\n"));
   EXPECT_EQ(Shortcut("PasteImage"), "None");
   EXPECT_EQ(Shortcut("Open"), "Ctrl+V");
+}
+
+// As everywhere in the settings file, a key's first line gives its value.
+TEST_F(MenuOverrides, ARepeatedKeyKeepsItsFirstValue) {
+  ASSERT_NE(definition_, nullptr);
+  struct Case {
+    const char* lines;
+    std::vector<std::pair<const char*, const char*>> expected;  // mmid, shortcut
+  };
+  const Case cases[] = {
+      {"Open = Ctrl+K\r\nopen = Ctrl+S\r\n", {{"Open", "Ctrl+K"}, {"Save", "Ctrl+S"}}},
+      {"Next = None\r\nNEXT = F12\r\n", {{"Next", "None"}}},
+      {"Rename = F12\r\nRename = None\r\n", {{"Rename", "F12"}}},
+      // Each line of the key applies the key's value again, in file order.
+      {"Open = Ctrl+K\r\nSave = Ctrl+K\r\nOpen = Ctrl+J\r\n", {{"Open", "Ctrl+K"}, {"Save", "None"}}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Apply(c.lines));
+    for (const auto& [mmid, shortcut] : c.expected) {
+      EXPECT_EQ(Shortcut(mmid), shortcut) << c.lines << mmid;
+    }
+    EXPECT_EQ(definition_->ShortcutOwner(ParseShortcut("Ctrl+J"), ""), nullptr) << c.lines;
+    EXPECT_EQ(definition_->ShortcutOwner(ParseShortcut("F12"), "rename"), nullptr) << c.lines;
+  }
 }
 
 TEST_F(MenuOverrides, MissingFileOrGroupLeavesDefaults) {

@@ -36,6 +36,29 @@ TEST(PrivateTempFolder, UsesASafeRuntimeFolderElseMakesOneOfItsOwn) {
   EXPECT_FALSE(PrivateTempFolderFrom(nullptr, other.path().c_str()));
 }
 
+TEST(PrivateTempFolder, ARuntimeLinkIsRefusedHoweverItIsSpelled) {
+  TempDir dir;
+  const std::string runtime = dir.File("runtime");
+  ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+  const std::string link = dir.File("link");
+  ASSERT_EQ(::symlink(runtime.c_str(), link.c_str()), 0);
+  const std::string own = dir.path() + "/vexlor-" + std::to_string(::geteuid()) + "/";
+  struct Case {
+    std::string runtime_dir;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {runtime + "/", runtime + "/"}, {runtime + "//", runtime + "/"},
+      {link, own},                    {link + "/", own},
+      {link + "//", own},             {link + "/.", own},
+      {runtime + "/sub/..", own},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PrivateTempFolderFrom(c.runtime_dir.c_str(), dir.path().c_str()), c.expected)
+        << c.runtime_dir;
+  }
+}
+
 TEST(RunProgram, StartsWithAnArgumentVectorAndWaits) {
   TempDir dir;
   const std::string target = dir.File("made by touch; echo not a shell");

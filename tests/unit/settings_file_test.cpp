@@ -2,12 +2,15 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #ifdef __linux__
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <fcntl.h>
 #endif
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <set>
@@ -151,6 +154,26 @@ TEST(IniDocument, AcceptsEveryLineEndAndEncoding) {
     const AppSettings s = ReadText(file);
     EXPECT_EQ(s.last_path, "caf\xC3\xA9") << file;
     EXPECT_EQ(s.single_instance, 0) << file;
+  }
+}
+
+TEST(IniDocument, WithoutAByteOrderMarkValidUtf8IsUtf8AndAnythingElseLatin1) {
+  struct Case {
+    std::string value;     // the bytes of the file
+    std::string expected;  // as UTF-8
+  };
+  const Case cases[] = {
+      {"\xC3\x9C ber", "\xC3\x9C ber"},                    // "Über" written as UTF-8
+      {"\xE2\x82\xAC \xF0\x9F\x98\x80", "\xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"\xDC ber", "\xC3\x9C ber"},                         // "Über" written as Latin-1
+      {"\xC3\x9C \xFF", "\xC3\x83\xC2\x9C \xC3\xBF"},      // one byte spoils the whole file
+      {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                      // overlong
+      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},            // a surrogate
+      {"\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80"},  // above U+10FFFF
+      {"\xC3", "\xC3\x83"},                                // cut short
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadText("[Paths]\nLastPath = " + c.value + "\n").last_path, c.expected) << c.value;
   }
 }
 
@@ -515,6 +538,89 @@ TEST(SettingsSave, FolderInTheWayIsLeftAlone) {
   EXPECT_FALSE(SaveSettingsFile(dir.File("vexlor.ini"), AppSettings(), {}));
   EXPECT_EQ(Text(testing::ReadBytes(dir.File("vexlor.ini/inside"))), "kept");
   EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"vexlor.ini"});
+}
+
+// Settings files kept as links by dotfile managers: the link stays, its final target gets the
+// new text.
+TEST(SettingsSave, ALinkedFileKeepsItsLinkAndItsTargetIsReplaced) {
+  TempDir dir;
+  for (const char* folder : {"config", "dotfiles", "links"}) {
+    ASSERT_EQ(::mkdir(dir.File(folder).c_str(), 0755), 0);
+  }
+  const std::string target = dir.Write("dotfiles/vexlor.ini", Bytes("[Window]\nWindowW=800\n"));
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  // config/vexlor.ini -> links/middle (absolute) -> ../dotfiles/vexlor.ini (relative)
+  const std::string middle = dir.File("links/middle");
+  ASSERT_EQ(::symlink("../dotfiles/vexlor.ini", middle.c_str()), 0);
+  const std::string link = dir.File("config/vexlor.ini");
+  ASSERT_EQ(::symlink(middle.c_str(), link.c_str()), 0);
+
+  AppSettings s = LoadSettingsFile(link);
+  EXPECT_EQ(s.window_w, 800);
+  s.slideshow_ms = 1234;
+  ASSERT_TRUE(SaveSettingsFile(link, s, {}));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(std::filesystem::read_symlink(link), middle);
+  EXPECT_EQ(std::filesystem::read_symlink(middle), "../dotfiles/vexlor.ini");
+  EXPECT_EQ(testing::ReadBytes(target), FormatSettingsFile(s, {}));
+  struct stat info {};
+  ASSERT_EQ(::lstat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(LoadSettingsFile(link).slideshow_ms, 1234);
+  EXPECT_EQ(FolderNames(dir.File("config")), std::vector<std::string>{"vexlor.ini"});
+  EXPECT_EQ(FolderNames(dir.File("dotfiles")), std::vector<std::string>{"vexlor.ini"});
+
+  // A link whose target does not exist yet gets it made; a loop of links is not written.
+  const std::string fresh = dir.File("config/fresh.ini");
+  ASSERT_EQ(::symlink("../dotfiles/fresh.ini", fresh.c_str()), 0);
+  ASSERT_TRUE(SaveSettingsFile(fresh, s, {}));
+  EXPECT_TRUE(std::filesystem::is_symlink(fresh));
+  EXPECT_EQ(testing::ReadBytes(dir.File("dotfiles/fresh.ini")), FormatSettingsFile(s, {}));
+  const std::string loop = dir.File("config/loop.ini");
+  ASSERT_EQ(::symlink("loop.ini", loop.c_str()), 0);
+  EXPECT_FALSE(SaveSettingsFile(loop, s, {}));
+  EXPECT_TRUE(std::filesystem::is_symlink(loop));
+}
+
+// A save killed before its rename leaves its new file "vexlor.ini.XXXXXX"; the next save removes
+// such files, and nothing else.
+TEST(SettingsSave, NewFilesOfAKilledSaveAreRemovedAtTheNextSave) {
+  TempDir dir;
+  const std::string path = dir.Write("vexlor.ini", Bytes("[Window]\nWindowW=800\n"));
+  const auto an_hour_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  const auto plant = [&](const std::string& name, bool old) {
+    const std::string file = dir.Write(name, Bytes("\xEF\xBB\xBF\r\n; Vexlor 1.8\r\n"));
+    if (old) std::filesystem::last_write_time(file, an_hour_ago);
+    return file;
+  };
+  plant("vexlor.ini.a1B2c3", true);   // left by a killed save
+  plant("vexlor.ini.Zz9y8X", true);   // and another
+  plant("vexlor.ini.Q9x7Z0", false);  // being written by another instance right now
+  const std::string locked = plant("vexlor.ini.L0ck3d", true);  // held by a slow writer
+  plant("vexlor.ini.bak", true);
+  plant("vexlor.ini.backup", true);  // named by a person
+  plant("vexlor.ini.a1B2c3d", true);
+  plant("vexlor.ini.a1-2c3", true);
+  plant("other.ini.a1B2c3", true);
+  ASSERT_EQ(::symlink(path.c_str(), dir.File("vexlor.ini.S1mL1k").c_str()), 0);
+  ASSERT_EQ(::mkdir(dir.File("vexlor.ini.D1r3ct").c_str(), 0755), 0);
+  std::filesystem::last_write_time(dir.File("vexlor.ini.D1r3ct"), an_hour_ago);
+
+  const int holder = ::open(locked.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  const bool saved = SaveSettingsFile(path, AppSettings(), {});
+  ::close(holder);
+  ASSERT_TRUE(saved);
+
+  std::vector<std::string> names = FolderNames(dir.path());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"other.ini.a1B2c3", "vexlor.ini", "vexlor.ini.D1r3ct",
+                                             "vexlor.ini.L0ck3d", "vexlor.ini.Q9x7Z0",
+                                             "vexlor.ini.S1mL1k", "vexlor.ini.a1-2c3",
+                                             "vexlor.ini.a1B2c3d", "vexlor.ini.backup",
+                                             "vexlor.ini.bak"}));
+  EXPECT_EQ(testing::ReadBytes(path), FormatSettingsFile(AppSettings(), {}));
 }
 
 TEST(SettingsSave, MissingFolderFailsSilently) {

@@ -199,6 +199,95 @@ TEST(MenuManager, CallEntriesAddItemsWhereTheyStand) {
   EXPECT_EQ(menus.Menu(kPopupOpenWith)->actions().front()->data().toInt(), CMD_OpenWith1);
 }
 
+// Each title of a window menu opens a menu of its own beside the others, with the entries up
+// to the next title in it.
+TEST(MenuManager, EachTitleOpensAMenuOfItsOwn) {
+  RuntimeRegistry registry;
+  RegisterBuiltInNames(registry);
+  CommandDispatch dispatch(nullptr, nullptr);
+  MenuManager menus(dispatch, nullptr);
+  ASSERT_TRUE(menus.Load(R"xml(<MenuManager><items>
+      <item name="_Open..." mmid="Open" number="#CMD_Open" shortcut="Cmd-O"/>
+      <item name="Save" mmid="Save" number="#CMD_Save"/>
+      <item name="Copy" mmid="Copy" number="#CMD_CopyImage"/>
+    </items><menus><menu mmid="bar">
+      <title name="_File"><item mmid="open"/><sub name="More"><item mmid="save"/></sub></title>
+      <title name="_Edit"><item mmid="copy"/></title>
+      <title name="_View"/>
+    </menu></menus></MenuManager>)xml",
+                         registry));
+  QWidget window;
+  ASSERT_TRUE(menus.BuildMenu(kMainMenuNumber, &window, "bar"));
+  const QMenu* bar = menus.Menu(kMainMenuNumber);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(EntryTexts(*bar), (std::vector<std::string>{"&File", "&Edit", "&View"}));
+  std::vector<std::vector<std::string>> contents;
+  for (const QAction* title : bar->actions()) {
+    ASSERT_NE(title->menu(), nullptr) << title->text().toStdString();
+    contents.push_back(EntryTexts(*title->menu()));
+  }
+  EXPECT_EQ(contents, (std::vector<std::vector<std::string>>{
+                          {"&Open…\tCtrl+O", "More"}, {"Copy"}, {}}));
+  const QMenu* more = bar->actions()[0]->menu()->actions()[1]->menu();
+  ASSERT_NE(more, nullptr);
+  EXPECT_EQ(EntryTexts(*more), std::vector<std::string>{"Save"});
+}
+
+// A definition that names a translate hook gets the texts of its entries through it: items,
+// titles, submenus and the items call handlers add; "" keeps the name.
+TEST(MenuManager, TheTranslateHookGivesTheTexts) {
+  RuntimeRegistry registry;
+  RegisterBuiltInNames(registry);
+  CommandDispatch dispatch(nullptr, nullptr);
+  MenuManager* self = nullptr;
+  std::vector<std::string> asked;
+  MenuManager menus(
+      dispatch,
+      [&](HandlerId) { self->AddDefinedItem("open", kUseItemNumber, "", {}, false); },
+      [&](HandlerId hook, std::string_view name, std::string_view mmid) {
+        EXPECT_EQ(hook, HandlerId::AboutCB);
+        asked.push_back(std::string(name) + "|" + std::string(mmid));
+        if (mmid == "open") return std::string("_Öffnen...");
+        if (mmid == "more") return std::string("Mehr");
+        if (mmid == "file") return std::string("_Datei");
+        return std::string();
+      });
+  self = &menus;
+  const std::string items = R"xml(<items>
+      <item name="_Open..." mmid="Open" number="#CMD_Open" shortcut="Cmd-O"/>
+      <item name="Save" mmid="Save" number="#CMD_Save"/>
+    </items><menus>
+    <menu mmid="popup"><item mmid="open"/><item mmid="save"/>
+      <sub name="More..." mmid="more"><item mmid="save"/></sub><call callback="BuildActionMenu()"/>
+    </menu>
+    <menu mmid="window"><title name="_File" mmid="File"><item mmid="open"/></title></menu>
+    </menus>)xml";
+  ASSERT_TRUE(menus.Load("<MenuManager translate='AboutCB()'>" + items + "</MenuManager>", registry));
+
+  ASSERT_TRUE(menus.BuildPopupMenu(kPopupFull, "popup"));
+  const QMenu* popup = menus.Menu(kPopupFull);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(EntryTexts(*popup), (std::vector<std::string>{"Öffnen…\tCtrl+O", "Save", "Mehr",
+                                                         "Öffnen…\tCtrl+O"}));
+  EXPECT_EQ(EntryTexts(*popup->actions()[2]->menu()), std::vector<std::string>{"Save"});
+  EXPECT_EQ(asked, (std::vector<std::string>{"_Open...|open", "Save|save", "More...|more",
+                                             "Save|save", "_Open...|open"}));
+
+  QWidget window;
+  ASSERT_TRUE(menus.BuildMenu(kMainMenuNumber, &window, "window"));
+  const QAction* title = menus.Menu(kMainMenuNumber)->actions().value(0);
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->text().toStdString(), "&Datei");
+  EXPECT_EQ(EntryTexts(*title->menu()), std::vector<std::string>{"&Öffnen…\tCtrl+O"});
+
+  // Without a hook in the definition nothing is asked.
+  asked.clear();
+  ASSERT_TRUE(menus.Load("<MenuManager>" + items + "</MenuManager>", registry));
+  ASSERT_TRUE(menus.BuildPopupMenu(kPopupFull, "popup"));
+  EXPECT_EQ(EntryTexts(*menus.Menu(kPopupFull)).front(), "Open…\tCtrl+O");
+  EXPECT_TRUE(asked.empty());
+}
+
 std::vector<std::string> EntryTexts(const QMenu& menu) {
   std::vector<std::string> texts;
   for (const QAction* action : menu.actions()) {

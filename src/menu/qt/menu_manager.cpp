@@ -25,8 +25,9 @@ QIcon IconOf(const MenuImage& image) {
 
 }  // namespace
 
-MenuManager::MenuManager(CommandDispatch& dispatch, CallRunner runCall)
-    : dispatch_(dispatch), runCall_(std::move(runCall)) {}
+MenuManager::MenuManager(CommandDispatch& dispatch, CallRunner runCall,
+                         TranslateRunner runTranslate)
+    : dispatch_(dispatch), runCall_(std::move(runCall)), runTranslate_(std::move(runTranslate)) {}
 
 MenuManager::~MenuManager() { Release(); }
 
@@ -72,7 +73,8 @@ bool MenuManager::BuildMenu(int number, QWidget* window, std::string_view mmid) 
   if (!definition_) return false;
   ForgetWindow(window);
   popupMode_ = false;
-  std::optional<WindowMenuLayout> layout = LayoutWindowMenu(*definition_, mmid, failure_);
+  std::optional<WindowMenuLayout> layout =
+      LayoutWindowMenu(*definition_, mmid, failure_, Translator());
   if (!layout) return false;
 
   for (const ShortcutBinding& binding : layout->shortcuts) {
@@ -97,7 +99,8 @@ bool MenuManager::BuildMenu(int number, QWidget* window, std::string_view mmid) 
 bool MenuManager::BuildPopupMenu(int number, std::string_view mmid) {
   popupMode_ = true;
   if (!definition_) return false;
-  std::optional<std::vector<MenuLine>> lines = LayoutPopupMenu(*definition_, mmid, failure_);
+  std::optional<std::vector<MenuLine>> lines =
+      LayoutPopupMenu(*definition_, mmid, failure_, Translator());
   if (!lines) return false;
   Render(*lines, NewMenu(number));
   return true;
@@ -134,8 +137,12 @@ void MenuManager::AddLine(const MenuLine& line) {
       menu.addSeparator();
       break;
     case MenuLine::Kind::kSubmenuBegin:
-    case MenuLine::Kind::kTitle:
       building_.push_back(menu.addMenu(QString::fromStdString(line.text)));
+      break;
+    case MenuLine::Kind::kTitle:
+      // A title opens a menu of the bar, beside the previous title's, never inside it.
+      building_.resize(1);
+      building_.push_back(building_.front()->addMenu(QString::fromStdString(line.text)));
       break;
     case MenuLine::Kind::kSubmenuEnd:
       if (building_.size() > 1) building_.pop_back();
@@ -149,10 +156,17 @@ bool MenuManager::AddDefinedItem(std::string_view mmid, CommandId number, std::s
                                  const MenuImage& image, bool raw) {
   if (!definition_) return false;
   std::optional<MenuLine> line =
-      DefinedItemLine(*definition_, mmid, number, text, image, raw, popupMode_);
+      DefinedItemLine(*definition_, mmid, number, text, image, raw, popupMode_, Translator());
   if (!line) return false;
   AddLine(*line);
   return true;
+}
+
+MenuTranslator MenuManager::Translator() const {
+  if (!definition_ || !definition_->translate_hook || !runTranslate_) return {};
+  return [this, hook = *definition_->translate_hook](std::string_view name, std::string_view mmid) {
+    return runTranslate_(hook, name, mmid);
+  };
 }
 
 QMenu* MenuManager::Menu(int number) const {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,8 +32,12 @@ class MenuManager {
   // Runs the handler of a call entry while a menu is built; it may add entries with
   // AddDefinedItem.
   using CallRunner = std::function<void(HandlerId handler)>;
+  // Runs the definition's translate hook on an entry's name and mmid; the text it gives
+  // replaces the name, "" keeps it.
+  using TranslateRunner =
+      std::function<std::string(HandlerId hook, std::string_view name, std::string_view mmid)>;
 
-  MenuManager(CommandDispatch& dispatch, CallRunner runCall);
+  MenuManager(CommandDispatch& dispatch, CallRunner runCall, TranslateRunner runTranslate = {});
   ~MenuManager();
   MenuManager(const MenuManager&) = delete;
   MenuManager& operator=(const MenuManager&) = delete;
@@ -83,6 +88,8 @@ class MenuManager {
   };
 
   void ForgetWindow(QWidget* window);
+  // The entries' texts through the definition's translate hook; none without a hook.
+  MenuTranslator Translator() const;
   // Unbinds the recorded handler and close bindings of `window` (null: of every window) and
   // drops their records.
   void UnbindRecorded(const QWidget* window);
@@ -92,6 +99,7 @@ class MenuManager {
 
   CommandDispatch& dispatch_;
   CallRunner runCall_;
+  TranslateRunner runTranslate_;
   std::unique_ptr<MenuDefinition> definition_;
   MenuFailure failure_;
   bool popupMode_ = false;
