@@ -5,6 +5,7 @@
 #include "imaging/current_rotation.h"
 #include "imaging/image_ops.h"
 #include "imaging/rotate_image.h"
+#include "imaging/save_image.h"
 #include "support/fixtures.h"
 #include "windows/window_texts.h"
 
@@ -108,7 +109,7 @@ TEST(RotateCurrent, TheFilesOwnOrientationShowsNoRotationNote) {
   ASSERT_TRUE(RotateCurrent(current, current.Rotation + 2, false));
   EXPECT_EQ(size_field(), "640 x 480 (rotated CW)");
   // A successful save in this orientation.
-  current.SavedRotation = current.Rotation;
+  NoteSavedTo(current, current.Path);
   EXPECT_EQ(size_field(), "640 x 480");
 }
 
