@@ -115,13 +115,39 @@ int FindExifRotation(std::uint64_t size, const ReadAt& read) {
   return -1;
 }
 
+// Reads a file a block at a time, so that a walk over many small segments or fill bytes costs
+// one system call per block rather than per marker.
+class BlockReader {
+ public:
+  explicit BlockReader(const FileReader& file) : file_(file) {}
+
+  std::size_t Read(std::uint64_t offset, std::span<std::uint8_t> out) {
+    if (out.size() > kBlockSize) return file_.ReadAt(offset, out);
+    if (offset < start_ || offset + out.size() > start_ + filled_) {
+      start_ = offset;
+      filled_ = file_.ReadAt(offset, block_);
+    }
+    const std::size_t count = std::min<std::uint64_t>(out.size(), start_ + filled_ - offset);
+    std::memcpy(out.data(), block_.data() + (offset - start_), count);
+    return count;
+  }
+
+ private:
+  static constexpr std::size_t kBlockSize = 4096;
+  const FileReader& file_;
+  std::array<std::uint8_t, kBlockSize> block_{};
+  std::uint64_t start_ = 0;
+  std::size_t filled_ = 0;
+};
+
 }  // namespace
 
 int ReadExifRotation(const std::string& path) {
   const std::optional<FileReader> file = FileReader::Open(path);
   if (!file) return -1;
-  return FindExifRotation(file->Size(), [&file](std::uint64_t offset, std::span<std::uint8_t> out) {
-    return file->ReadAt(offset, out);
+  BlockReader reader(*file);
+  return FindExifRotation(file->Size(), [&reader](std::uint64_t offset, std::span<std::uint8_t> out) {
+    return reader.Read(offset, out);
   });
 }
 

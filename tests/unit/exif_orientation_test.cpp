@@ -193,6 +193,22 @@ TEST(ExifOrientation, ReadsAFileByItsPath) {
   testing::TempDir dir;
   const Bytes file = Jpeg({JfifSegment(), ExifSegment(Tiff(false, {{kOrientation, 8}}))});
   EXPECT_EQ(ReadExifRotation(dir.Write("photo.jpg", file)), 3);
+  // Many small segments and fill bytes before it, the EXIF segment across the reader's blocks.
+  Bytes crowded = Concat({kStart, JfifSegment()});
+  for (int i = 0; i < 2000; ++i) {
+    const Bytes comment = Segment(0xFE, Bytes(std::size_t(i % 3), 'c'));
+    crowded.insert(crowded.end(), comment.begin(), comment.end());
+    if (i % 7 == 0) crowded.push_back(0xFF);
+  }
+  constexpr std::size_t kExifAt = 3 * 4096 - 10;
+  ASSERT_LT(crowded.size() + 4, kExifAt);
+  const Bytes padding = Segment(0xFE, Bytes(kExifAt - crowded.size() - 4, 'p'));
+  crowded.insert(crowded.end(), padding.begin(), padding.end());
+  const Bytes exif = ExifSegment(Tiff(true, {{0x0100, 1}, {kOrientation, 6}}));
+  crowded.insert(crowded.end(), exif.begin(), exif.end());
+  crowded.insert(crowded.end(), kScanAndEnd.begin(), kScanAndEnd.end());
+  EXPECT_EQ(RotationOf(crowded), 1);
+  EXPECT_EQ(ReadExifRotation(dir.Write("crowded.jpg", crowded)), 1);
   const Bytes cut(file.begin(), file.begin() + 30);
   EXPECT_EQ(ReadExifRotation(dir.Write("cut.jpg", cut)), -1);
   EXPECT_EQ(ReadExifRotation(dir.File("missing.jpg")), -1);
