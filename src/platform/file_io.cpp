@@ -113,7 +113,13 @@ std::optional<FileBytes> ReadFileBytes(const std::string& path) {
   return FileBytes(std::move(data), *done);
 }
 
-bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+namespace {
+
+// Creates a new file beside `path` (exclusively, so never through a link), lets `write` fill
+// it, flushes it and renames it over `path`; on any failure the new file is removed and `path`
+// is left as it was.
+template <typename Write>
+bool ReplaceFileWith(const std::string& path, Write write) {
   if (path.empty()) return false;
   std::string temp = path + ".XXXXXX";
   FileDescriptor file(::mkostemp(temp.data(), O_CLOEXEC));
@@ -129,8 +135,7 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     ::umask(mask);
     mode &= ~mask;
   }
-  const bool written = WriteAll(file.get(), bytes.data(), bytes.size()) &&
-                       ::fchmod(file.get(), mode) == 0 && ::fsync(file.get()) == 0;
+  const bool written = write(file.get()) && ::fchmod(file.get(), mode) == 0 && ::fsync(file.get()) == 0;
   const bool closed = ::close(file.release()) == 0;
   if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
     ::unlink(temp.c_str());
@@ -139,7 +144,16 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
   return true;
 }
 
-namespace {
+bool CopyAll(int from, int to) {
+  std::uint8_t buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(from, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    if (!WriteAll(to, buffer, std::size_t(got))) return false;
+  }
+}
 
 // What mkostemp puts in place of "XXXXXX".
 bool IsRandomPart(std::string_view text) {
@@ -183,6 +197,83 @@ bool IsStaleLeftover(int folder, const char* name, std::chrono::seconds min_age)
 }
 
 }  // namespace
+
+bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+  return ReplaceFileWith(path, [bytes](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
+}
+
+bool CopyFileAtomically(const std::string& source, const std::string& target) {
+  if (source.empty() || IsSameFile(source, target)) return false;
+  FileDescriptor from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat info {};
+  if (from.get() < 0 || ::fstat(from.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  return ReplaceFileWith(target, [&from](int fd) { return CopyAll(from.get(), fd); });
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+  const auto first = StatPath(a);
+  const auto second = StatPath(b);
+  return first && second && first->st_dev == second->st_dev && first->st_ino == second->st_ino;
+}
+
+std::optional<FileReader> FileReader::Open(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat info {};
+  if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
+    return std::nullopt;
+  }
+  return FileReader(file.release(), std::uint64_t(info.st_size));
+}
+
+FileReader::~FileReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+FileReader::FileReader(FileReader&& other) noexcept : fd_(other.fd_), size_(other.size_) { other.fd_ = -1; }
+
+FileReader& FileReader::operator=(FileReader&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    size_ = other.size_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+std::size_t FileReader::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
+  std::size_t done = 0;
+  while (fd_ >= 0 && done < out.size() && offset + done <= std::uint64_t(INT64_MAX)) {
+    const ssize_t got = ::pread(fd_, out.data() + done, out.size() - done, off_t(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += std::size_t(got);
+  }
+  return done;
+}
+
+bool IsExistingFile(const std::string& path) {
+  auto info = StatPath(path);
+  return info && S_ISREG(info->st_mode);
+}
+
+bool IsExistingFolder(const std::string& path) {
+  auto info = StatPath(path);
+  return info && S_ISDIR(info->st_mode);
+}
+
+std::optional<std::uint64_t> FileSize(const std::string& path) {
+  auto info = StatPath(path);
+  if (!info) return std::nullopt;
+  return std::uint64_t(info->st_size);
+}
+
+std::optional<std::int64_t> FileModificationTime(const std::string& path) {
+  auto info = StatPath(path);
+  if (!info) return std::nullopt;
+  return std::int64_t(info->st_mtim.tv_sec);
+}
 
 void RemoveStaleAtomicWriteFiles(const std::string& path, std::chrono::seconds min_age) {
   if (path.empty()) return;

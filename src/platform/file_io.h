@@ -55,6 +55,37 @@ void RemoveStaleAtomicWriteFiles(const std::string& path, std::chrono::seconds m
 // path itself when it is no link, also when nothing exists there; none for a loop of links.
 std::optional<std::string> FinalLinkTarget(const std::string& path);
 
+// Copies the regular file `source` to `target` in the same way: into a new file beside
+// `target`, then renamed over it. A failed read or write leaves `target` as it was. Copying a
+// file onto itself is refused (see IsSameFile).
+bool CopyFileAtomically(const std::string& source, const std::string& target);
+
+// Whether both paths name one existing file (links followed), however they are spelled.
+bool IsSameFile(const std::string& a, const std::string& b);
+
+// A regular file open for reading at any offset, for readers that need a few parts of a file.
+class FileReader {
+ public:
+  // None when the path is not a readable regular file.
+  static std::optional<FileReader> Open(const std::string& path);
+  ~FileReader();
+  FileReader(FileReader&& other) noexcept;
+  FileReader& operator=(FileReader&& other) noexcept;
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
+
+  // The size when the file was opened.
+  std::uint64_t Size() const { return size_; }
+  // Reads up to out.size() bytes at `offset`; the number read, fewer when the file ends there
+  // or a read fails.
+  std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const;
+
+ private:
+  FileReader(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+};
+
 bool IsExistingFile(const std::string& path);
 bool IsExistingFolder(const std::string& path);
 std::optional<std::uint64_t> FileSize(const std::string& path);

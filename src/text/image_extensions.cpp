@@ -37,6 +37,19 @@ const ImageExtension* Find(std::string_view extension) {
   return nullptr;
 }
 
+constexpr std::array<std::string_view, 4> kSavableExtensions = {"bmp", "jpg", "jpeg", "png"};
+
+// Pairs of spellings of one format.
+constexpr std::array<std::array<std::string_view, 2>, 3> kSameFormats = {{
+    {"jpg", "jpeg"},
+    {"tif", "tiff"},
+    {"htm", "html"},
+}};
+
+bool IsOneOf(const std::string& lowered, const std::array<std::string_view, 2>& pair) {
+  return lowered == pair[0] || lowered == pair[1];
+}
+
 }  // namespace
 
 bool IsViewableExtension(std::string_view extension, bool load_webp_via_dwebp) {
@@ -47,6 +60,23 @@ bool IsViewableExtension(std::string_view extension, bool load_webp_via_dwebp) {
 bool IsDrawingExtension(std::string_view extension) {
   const ImageExtension* entry = Find(extension);
   return entry != nullptr && entry->drawing;
+}
+
+bool IsSavableExtension(std::string_view extension) {
+  const std::string lowered = ToAsciiLower(extension);
+  for (std::string_view savable : kSavableExtensions) {
+    if (lowered == savable) return true;
+  }
+  return false;
+}
+
+bool SameFormatExtensions(std::string_view a, std::string_view b) {
+  const std::string first = ToAsciiLower(a), second = ToAsciiLower(b);
+  if (first == second) return true;
+  for (const auto& pair : kSameFormats) {
+    if (IsOneOf(first, pair) && IsOneOf(second, pair)) return true;
+  }
+  return false;
 }
 
 }  // namespace vexlor

@@ -13,4 +13,11 @@ bool IsViewableExtension(std::string_view extension, bool load_webp_via_dwebp);
 // rather than a photograph's: a drawing is shown at its natural size in fullscreen.
 bool IsDrawingExtension(std::string_view extension);
 
+// Whether Save writes files with this extension (any case): "bmp", "jpg", "jpeg" and "png".
+bool IsSavableExtension(std::string_view extension);
+
+// Whether two extensions (any case) name the same format: equal, or both of "jpg"/"jpeg",
+// "tif"/"tiff" or "htm"/"html". A file saved unturned to the same format is copied as it is.
+bool SameFormatExtensions(std::string_view a, std::string_view b);
+
 }  // namespace vexlor

@@ -89,6 +89,55 @@ TEST(FileIo, AtomicWriteReplacesOrLeavesTheOldFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
 
+TEST(FileIo, CopyReplacesTheTargetOnlyWithACompleteCopy) {
+  TempDir dir;
+  const std::uint8_t content[] = {'i', 'm', 'a', 'g', 'e'};
+  const std::uint8_t old[] = {'o', 'l', 'd'};
+  const std::string source = dir.Write("source.jpg", content);
+  const std::string target = dir.Write("target.jpg", old);
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  EXPECT_TRUE(CopyFileAtomically(source, target));
+  EXPECT_EQ(testing::ReadBytes(target), testing::ReadBytes(source));
+  struct stat info {};
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_TRUE(CopyFileAtomically(source, dir.File("new.jpg")));
+  EXPECT_EQ(testing::ReadBytes(dir.File("new.jpg")).size(), 5u);
+
+  // Onto itself, also through a link, or from what is not a file: refused, nothing touched.
+  const std::string link = dir.File("link.jpg");
+  ASSERT_EQ(::symlink(source.c_str(), link.c_str()), 0);
+  EXPECT_TRUE(IsSameFile(source, link));
+  EXPECT_FALSE(IsSameFile(source, target));
+  EXPECT_FALSE(IsSameFile(source, dir.File("missing")));
+  EXPECT_FALSE(CopyFileAtomically(source, source));
+  EXPECT_FALSE(CopyFileAtomically(link, source));
+  EXPECT_FALSE(CopyFileAtomically(dir.File("missing"), target));
+  EXPECT_FALSE(CopyFileAtomically(dir.path(), target));
+  EXPECT_EQ(testing::ReadBytes(source).size(), 5u);
+  EXPECT_EQ(testing::ReadBytes(target), testing::ReadBytes(source));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 4);
+}
+
+TEST(FileIo, FileReaderReadsPartsAndStopsAtTheEnd) {
+  TempDir dir;
+  const std::uint8_t content[] = {1, 2, 3, 4, 5, 6};
+  auto file = FileReader::Open(dir.Write("f", content));
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->Size(), 6u);
+  std::uint8_t out[4] = {};
+  EXPECT_EQ(file->ReadAt(1, out), 4u);
+  EXPECT_EQ(out[0], 2);
+  EXPECT_EQ(out[3], 5);
+  EXPECT_EQ(file->ReadAt(4, out), 2u);
+  EXPECT_EQ(out[1], 6);
+  EXPECT_EQ(file->ReadAt(6, out), 0u);
+  EXPECT_EQ(file->ReadAt(~std::uint64_t(0), out), 0u);
+  EXPECT_FALSE(FileReader::Open(dir.File("missing")));
+  EXPECT_FALSE(FileReader::Open(dir.path()));
+  EXPECT_FALSE(FileReader::Open(""));
+}
+
 TEST(FileIo, ReadWholeFileRefusesFoldersAndMissingFiles) {
   TempDir dir;
   EXPECT_FALSE(ReadWholeFile(dir.path()));

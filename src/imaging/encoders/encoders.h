@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "imaging/image.h"
@@ -28,5 +29,18 @@ std::optional<EncodedBytes> EncodeImage(const Image& image, ImageFileFormat form
 // file as it was.
 bool EncodeImageToFile(const Image& image, const std::string& path, ImageFileFormat format,
                        int depth, int quality);
+
+// The JPEG quality of saved files (and of the PNG handed to other programs, which ignores it).
+constexpr int kSaveJpegQuality = 90;
+
+// The format a saved file gets from its extension (any case): "jpg" and "jpeg" JPEG, "png"
+// PNG, "jpg2" none (JPEG 2000 is not written), anything else, no extension included, BMP.
+std::optional<ImageFileFormat> SaveFormatForExtension(std::string_view extension);
+
+// Writes `image` to `path` in the format its extension chooses, at the depth of the file the
+// image came from (SourceDepth) and JPEG at `jpegQuality`, replacing any file there only when
+// the whole new file was written. False for "jpg2", a failed encode or a failed write.
+bool EncodeImageByExtension(const Image& image, const std::string& path,
+                            int jpegQuality = kSaveJpegQuality);
 
 }  // namespace vexlor

@@ -1,0 +1,55 @@
+#include "imaging/save_image.h"
+
+#include <optional>
+
+#include "imaging/encoders/encoders.h"
+#include "imaging/rotate_image.h"
+#include "platform/file_io.h"
+#include "text/file_extension.h"
+#include "text/image_extensions.h"
+
+namespace vexlor {
+
+namespace {
+
+// Encodes the image as shown at full resolution; a turned copy lives only for this call.
+bool EncodeShownImage(const CurrentImageRecord& current, const std::string& target) {
+  const int rotation = NormalizeQuarterTurns(current.Rotation);
+  const vexlor::Image* unturned = current.Shrunk ? current.FullImage.Get() : current.Image();
+  if (unturned == nullptr) return false;
+  const vexlor::Image* image = current.Shrunk ? nullptr : current.RotatedImages[std::size_t(rotation)].get();
+  std::optional<vexlor::Image> turned;
+  if (image == nullptr) {
+    if (rotation == 0) {
+      image = unturned;
+    } else {
+      turned = RotateImage(*unturned, rotation);
+      if (!turned) return false;
+      image = &*turned;
+    }
+  }
+  return EncodeImageByExtension(*image, target);
+}
+
+}  // namespace
+
+SaveOutcome SaveCurrentImageTo(const CurrentImageRecord& current, const std::string& target) {
+  if (!current.HasImage() || target.empty()) return SaveOutcome::Failed;
+  const bool unchanged = current.Rotation == current.SavedRotation &&
+                         SameFormatExtensions(PathExtension(current.Path), PathExtension(target));
+  if (unchanged && !current.Path.empty()) {
+    // Copying a file onto itself would first empty it.
+    if (IsSameFile(current.Path, target)) return SaveOutcome::AlreadySaved;
+    if (CopyFileAtomically(current.Path, target)) return SaveOutcome::Copied;
+  }
+  return EncodeShownImage(current, target) ? SaveOutcome::Encoded : SaveOutcome::Failed;
+}
+
+void NoteSavedTo(CurrentImageRecord& current, const std::string& target) {
+  current.Path = target;
+  current.SavedRotation = current.Rotation;
+}
+
+std::string SaveErrorText(const std::string& path) { return "Could not save image:\n" + path; }
+
+}  // namespace vexlor
