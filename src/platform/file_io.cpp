@@ -312,26 +312,4 @@ std::optional<std::string> FinalLinkTarget(const std::string& path) {
   return std::nullopt;
 }
 
-bool IsExistingFile(const std::string& path) {
-  auto info = StatPath(path);
-  return info && S_ISREG(info->st_mode);
-}
-
-bool IsExistingFolder(const std::string& path) {
-  auto info = StatPath(path);
-  return info && S_ISDIR(info->st_mode);
-}
-
-std::optional<std::uint64_t> FileSize(const std::string& path) {
-  auto info = StatPath(path);
-  if (!info) return std::nullopt;
-  return std::uint64_t(info->st_size);
-}
-
-std::optional<std::int64_t> FileModificationTime(const std::string& path) {
-  auto info = StatPath(path);
-  if (!info) return std::nullopt;
-  return std::int64_t(info->st_mtim.tv_sec);
-}
-
 }  // namespace vexlor
