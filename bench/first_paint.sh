@@ -7,24 +7,18 @@
 #   bench/first_paint.sh [path/to/vexlor] [runs]
 #
 # Where vexlor's time goes: VEXLOR_TRACE_START=1 prints its start-up steps (CLOCK_MONOTONIC ms) to stderr.
-# Build vexlor in Release first. The peers are installed here when missing (they are not test
-# dependencies).
+# Build vexlor in Release first. The peers are listed in scripts/test-packages.txt and are
+# installed here when missing.
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 VEXLOR=$(realpath "${1:-$HERE/../build/release/vexlor}")
 RUNS=${2:-9}
 [ -x "$VEXLOR" ] || { echo "no vexlor binary at $VEXLOR" >&2; exit 1; }
 
-missing=()
-for pkg in feh gpicview libjpeg-turbo-progs xvfb x11-utils; do
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'ok installed' || missing+=("$pkg")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null ||
-    { echo "could not install ${missing[*]}" >&2; exit 1; }
-fi
+# The peers and the tools come from the project's package lists, installed when missing.
+"$HERE/../scripts/install-deps.sh" "$HERE/../scripts/packages.txt" "$HERE/../scripts/test-packages.txt" ||
+  { echo "could not install the packages" >&2; exit 1; }
+"$HERE/../scripts/check-programs.sh" "$HERE/../scripts/test-programs.txt" || exit 1
 
 WORK=$(mktemp -d)
 XVFB_PID=
