@@ -4,6 +4,7 @@
 #include "app/qt/saving.h"
 #include "app_fixture.h"
 #include "commands/command_ids.h"
+#include "files/paths.h"
 #include "imaging/decoder.h"
 #include "imaging/general_loader.h"
 #include "imaging/rotate_image.h"
@@ -154,6 +155,35 @@ TEST_F(Save, AFormatThatIsNotWrittenAsksOnceAYesSticks) {
   app_->Commands().Fire(CMD_Save);
   EXPECT_EQ(asked.size(), 3u);
   EXPECT_EQ(dialogRequests_.size(), 2u);
+}
+
+TEST_F(Save, APhotographInAFormatNotWrittenIsProposedAsJpeg) {
+  // A PNG file named .tif: shown (decoders go by content), but not a format Save writes.
+  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("scan.tif", MakePhotoLikeImage(90, 60))));
+  app_->Saver().SetQuestion([](const std::string&) { return QuestionAnswer::Yes; });
+  app_->Commands().Fire(CMD_Save);
+  ASSERT_EQ(dialogRequests_.size(), 1u);
+  EXPECT_EQ(dialogRequests_[0].fileName, "scan.tif");
+  EXPECT_EQ(dialogRequests_[0].filterIndex, 1);
+}
+
+TEST_F(Save, AnImageWithoutAFileGoesToSaveAsInTheLastFolder) {
+  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("shot.png", MakePhotoLikeImage(90, 60))));
+  state_.currentImage.Path.clear();  // as a pasted image has none
+  const std::string folder = dir_.File("last");
+  ASSERT_TRUE(CreateFolderTree(folder));
+  state_.settings.last_path = folder + "/";
+  dialogAnswers_.push_back({dir_.File("pasted"), 1});
+  app_->Commands().Fire(CMD_Save);
+
+  ASSERT_EQ(dialogRequests_.size(), 1u);
+  EXPECT_EQ(dialogRequests_[0].folder, folder + "/");
+  EXPECT_EQ(dialogRequests_[0].fileName, "");
+  EXPECT_EQ(dialogRequests_[0].filterIndex, 1);  // a photograph: JPEG
+  const std::string written = dir_.File("pasted.jpg");
+  EXPECT_TRUE(StartsWith(ReadBytes(written), {0xFF, 0xD8}));
+  EXPECT_EQ(state_.currentImage.Path, written);
+  EXPECT_EQ(Window().windowTitle().toStdString(), "pasted.jpg - Vexlor");
 }
 
 TEST_F(Save, TheQuestionIsAskedInABox) {
