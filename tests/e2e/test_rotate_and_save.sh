@@ -1,7 +1,8 @@
 #!/bin/bash
-# A JPEG whose EXIF block says "turned a quarter clockwise" opens turned; R and Shift+R turn it
-# further; Ctrl+S writes it as shown; Ctrl+O opens a file typed into the Open dialog; Ctrl+Shift+S
-# to a name ending .png writes a PNG, which is then the file shown.
+# A double click on the empty window shows the Open dialog. A JPEG whose EXIF block says
+# "turned a quarter clockwise" opens turned; R and Shift+R turn it further; Ctrl+S writes it as
+# shown; Ctrl+O opens a file typed into the Open dialog; Ctrl+Shift+S to a name ending .png
+# writes a PNG, which is then the file shown.
 set -u
 VEXLOR=$(realpath "$1")
 source "$(dirname "$0")/lib.sh"
@@ -80,6 +81,21 @@ cjpeg -quality 95 -outfile "$WORK/turned.jpg" "$WORK/q.ppm" || fail "cjpeg faile
 python3 "$SCREEN_PY" exif "$WORK/turned.jpg" 6
 python3 "$SCREEN_PY" quadrants "$WORK/wide.ppm" 200 100
 cjpeg -quality 95 -outfile "$WORK/other.jpg" "$WORK/wide.ppm" || fail "cjpeg failed"
+
+# --- With no image, a double click on the window shows the Open dialog; Escape closes it.
+start_viewer
+WINDOW=$(wait_for_window '^Vexlor 1\.8$') || fail "no empty viewer window"
+window_geometry "$WINDOW"
+xdotool mousemove $((WIN_X + WIN_W / 2)) $((WIN_Y + WIN_H / 3)) click --repeat 2 --delay 80 1
+DIALOG=$(wait_for_window '^Open$' 10) || fail "a double click on the empty window showed no Open dialog"
+xdotool windowfocus --sync "$DIALOG" 2>/dev/null
+xdotool key --clearmodifiers Escape
+for i in $(seq 50); do
+  xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+xdotool search --onlyvisible --name '^Open$' >/dev/null 2>&1 && fail "Escape did not close the Open dialog"
+close_and_expect_clean_exit "$WINDOW"
 
 start_viewer turned.jpg
 WINDOW=$(wait_for_window '^turned\.jpg - Vexlor$') || fail "no window titled turned.jpg - Vexlor"
