@@ -3,6 +3,12 @@
 
   screen.py png PATH W H R G B [A]        a PNG of one colour
   screen.py photo PATH W H                a photo-like PPM (soft gradients and noise)
+  screen.py quadrants PATH W H            a PPM in four colours: red, green above blue, yellow
+  screen.py exif JPEG ORIENTATION         puts an EXIF block with that orientation after the
+                                          JPEG's first segment (JFIF)
+  screen.py corners IMAGE                 "w h" and "r g b" of the middle of each quadrant
+                                          (top left, top right, bottom left, bottom right) of
+                                          a PPM or PNG file
   screen.py box SHOT R G B TOL            bounding box "x y w h count" of one colour
   screen.py pixel SHOT X Y                "r g b" of one pixel
   screen.py match SHOT REF.ppm X Y0 Y1    best mean difference of REF placed at (X, y), y in Y0..Y1:
@@ -42,6 +48,91 @@ def write_photo_ppm(path, w, h):
             out += bytes(max(0, min(255, v + n)) for v in (r, g, b))
     with open(path, "wb") as f:
         f.write(b"P6\n%d %d\n255\n" % (w, h) + bytes(out))
+
+
+QUADRANTS = [(220, 30, 30), (30, 200, 30), (30, 30, 220), (230, 220, 40)]
+
+
+def write_quadrants_ppm(path, w, h):
+    out = bytearray()
+    for y in range(h):
+        for x in range(w):
+            out += bytes(QUADRANTS[(2 if y >= h // 2 else 0) + (1 if x >= w // 2 else 0)])
+    with open(path, "wb") as f:
+        f.write(b"P6\n%d %d\n255\n" % (w, h) + bytes(out))
+
+
+def add_exif(path, orientation):
+    data = open(path, "rb").read()
+    if data[:2] != b"\xff\xd8" or data[2] != 0xFF:
+        raise SystemExit("not a JPEG: " + path)
+    first_end = 4 + struct.unpack(">H", data[4:6])[0]
+    tiff = (b"MM" + struct.pack(">HI", 42, 8) + struct.pack(">H", 1) +
+            struct.pack(">HHIHH", 0x0112, 3, 1, orientation, 0) + struct.pack(">I", 0))
+    body = b"Exif\0\0" + tiff
+    segment = b"\xff\xe1" + struct.pack(">H", len(body) + 2) + body
+    with open(path, "wb") as f:
+        f.write(data[:first_end] + segment + data[first_end:])
+
+
+def read_png(path):
+    """8-bit, non-interlaced grey, RGB or RGBA PNG files: width, height and RGB bytes."""
+    data = open(path, "rb").read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise SystemExit("not a PNG: " + path)
+    pos, idat = 8, b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            w, h, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    channels = {0: 1, 2: 3, 6: 4}.get(colour)
+    if depth != 8 or interlace or channels is None:
+        raise SystemExit("unsupported PNG layout")
+    raw = zlib.decompress(idat)
+    stride = w * channels
+    rows, prev = [], bytearray(stride)
+    for y in range(h):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = prev[i]
+            c = prev[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[i] = (line[i] + pred) & 255
+        rows.append(line)
+        prev = line
+    rgb = bytearray()
+    for line in rows:
+        for x in range(w):
+            px = line[x * channels:(x + 1) * channels]
+            rgb += bytes(px[:3]) if channels >= 3 else bytes(px) * 3
+    return w, h, bytes(rgb)
+
+
+def corners(path):
+    with open(path, "rb") as f:
+        magic = f.read(2)
+    w, h, rgb = read_ppm(path) if magic == b"P6" else read_png(path)
+    lines = ["%d %d" % (w, h)]
+    for y in (h // 4, 3 * h // 4):
+        for x in (w // 4, 3 * w // 4):
+            k = (y * w + x) * 3
+            lines.append("%d %d %d" % tuple(rgb[k:k + 3]))
+    return "\n".join(lines)
 
 
 def read_ppm(path):
@@ -189,6 +280,12 @@ def main(argv):
         write_png(argv[2], int(argv[3]), int(argv[4]), rgba[:4])
     elif command == "photo":
         write_photo_ppm(argv[2], int(argv[3]), int(argv[4]))
+    elif command == "quadrants":
+        write_quadrants_ppm(argv[2], int(argv[3]), int(argv[4]))
+    elif command == "exif":
+        add_exif(argv[2], int(argv[3]))
+    elif command == "corners":
+        print(corners(argv[2]))
     elif command == "box":
         print(box(Shot(argv[2]), [int(v) for v in argv[3:6]], int(argv[6])))
     elif command == "pixel":

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -14,6 +12,7 @@
 #include "imaging/general_loader.h"
 #include "imaging/rotate_image.h"
 #include "imaging/save_image.h"
+#include "support/file_size_limit.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
 #include "text/image_extensions.h"
@@ -25,6 +24,7 @@ using Bytes = std::vector<std::uint8_t>;
 using testing::MaxChannelDifference;
 using testing::MeanChannelDifference;
 using testing::ReadBytes;
+using testing::FileSizeLimit;
 using testing::TempDir;
 
 // A JPEG with an application segment of its own after the start of image, which a re-encode
@@ -66,26 +66,6 @@ ino_t InodeOf(const std::string& path) {
 std::size_t EntriesIn(const std::string& folder) {
   return std::size_t(std::distance(std::filesystem::directory_iterator(folder), {}));
 }
-
-// Writes beyond `bytes` fail (EFBIG) while it lives, as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lowered = old_;
-    lowered.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  rlimit old_{};
-  void (*oldHandler_)(int) = nullptr;
-};
 
 TEST(SaveExtensions, TablesFollowTheFormats) {
   for (const char* ext : {"bmp", "jpg", "JPEG", "Png"}) EXPECT_TRUE(IsSavableExtension(ext)) << ext;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/qt/application.h"
 #include "app/qt/command_host.h"
@@ -18,6 +20,7 @@
 #include "imaging/image.h"
 #include "modal_guard.h"
 #include "support/temp_dir.h"
+#include "windows/qt/file_dialog.h"
 
 namespace vexlor::testing {
 
@@ -28,6 +31,13 @@ class AppTest : public ::testing::Test {
     RegisterBuiltInNames(state_.registry);
     app_ = std::make_unique<Application>(state_, ApplicationHooks{});
     ASSERT_TRUE(app_->CreateMainWindow());
+    app_->Dialogs().SetRunner([this](const FileDialogRequest& request, QWidget*) {
+      dialogRequests_.push_back(request);
+      if (dialogAnswers_.empty()) return FileDialogAnswer{};
+      FileDialogAnswer answer = dialogAnswers_.front();
+      dialogAnswers_.pop_front();
+      return answer;
+    });
   }
   void TearDown() override {
     ExitSequence(*app_);
@@ -41,6 +51,9 @@ class AppTest : public ::testing::Test {
   // Writes the image as a PNG file named `name` and returns its path.
   std::string WritePng(const std::string& name, const Image& image);
   std::string WritePng(const std::string& name, int width, int height);
+  // A JPEG (quality 90, with its JFIF segment first) and, for an `exifOrientation` above 0, an
+  // EXIF segment after it with that orientation in big-endian order.
+  std::string WriteJpeg(const std::string& name, const Image& image, int exifOrientation = 0);
   // An animated GIF of `frames` frames.
   std::string WriteGif(const std::string& name, int width, int height, int frames);
   void ShowWindow();
@@ -48,6 +61,10 @@ class AppTest : public ::testing::Test {
   MainWindow& Window() { return *app_->Window(); }
 
   TempDir dir_;
+  // The file dialogs never show: each answers with the next of dialogAnswers_ (cancelled when
+  // none is left), and what each was asked is kept.
+  std::deque<FileDialogAnswer> dialogAnswers_;
+  std::vector<FileDialogRequest> dialogRequests_;
   AppState state_;
   std::unique_ptr<Application> app_;
 };

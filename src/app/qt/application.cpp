@@ -6,11 +6,15 @@
 #include "app/qt/image_opening.h"
 #include "app/qt/loader_environment.h"
 #include "app/qt/navigation.h"
+#include "app/qt/open_command.h"
+#include "app/qt/rotation.h"
+#include "app/qt/saving.h"
 #include "app/qt/view_refresh.h"
 #include "app/qt/window_clicks.h"
 #include "platform/start_trace.h"
 #include "windows/placement.h"
 #include "windows/qt/display_rects.h"
+#include "windows/qt/file_dialog.h"
 #include "windows/qt/message_box.h"
 
 namespace vexlor {
@@ -33,7 +37,8 @@ Application::Application(AppState& state, ApplicationHooks hooks)
     : state_(state),
       hooks_(std::move(hooks)),
       loader_(LoaderEnvironmentFor(state.settings), state.tempFiles),
-      commands_(std::make_unique<CommandHost>([this](HandlerId handler) { RunHandler(handler); })) {}
+      commands_(std::make_unique<CommandHost>([this](HandlerId handler) { RunHandler(handler); })),
+      dialogs_(std::make_unique<FileDialogs>()) {}
 
 Application::~Application() {
   DestroyMainWindow();
@@ -52,6 +57,9 @@ bool Application::CreateMainWindow() {
   opening_ = std::make_unique<ImageOpening>(state_, *window_, *views_, loader_, prefetch_);
   navigation_ = std::make_unique<Navigation>(state_, *opening_);
   clicks_ = std::make_unique<WindowClicks>(state_, *window_, *commands_);
+  open_ = std::make_unique<OpenCommand>(state_, *window_, *opening_, *dialogs_);
+  rotation_ = std::make_unique<Rotation>(state_, *views_);
+  saving_ = std::make_unique<Saving>(state_, *window_, *views_, *dialogs_);
   if (!commands_->BuildMenus(*window_)) {
     ShowMessage(MessageKind::Warning, "Vexlor", "Could not build Main Menu!");
   }
@@ -60,6 +68,9 @@ bool Application::CreateMainWindow() {
 }
 
 void Application::DestroyMainWindow() {
+  saving_.reset();
+  rotation_.reset();
+  open_.reset();
   clicks_.reset();
   commands_->DestroyMenus();
   navigation_.reset();

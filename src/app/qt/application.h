@@ -15,8 +15,12 @@
 namespace vexlor {
 
 class CommandHost;
+class FileDialogs;
 class ImageOpening;
 class Navigation;
+class OpenCommand;
+class Rotation;
+class Saving;
 class StartFilePrefetch;
 class ViewRefresh;
 class WindowClicks;
@@ -53,12 +57,17 @@ class Application final : public MainWindowHost {
   const ApplicationHooks& Hooks() const { return hooks_; }
   ImageLoader& Loader() { return loader_; }
   CommandHost& Commands() { return *commands_; }
+  // The Open and Save dialogs, with their memory for the run.
+  FileDialogs& Dialogs() { return *dialogs_; }
   // The parts below exist while the main window does.
   MainWindow* Window() const { return window_.get(); }
   ViewRefresh& Views() { return *views_; }
   ImageOpening& Opening() { return *opening_; }
   Navigation& Navigator() { return *navigation_; }
   WindowClicks& Clicks() { return *clicks_; }
+  OpenCommand& Open() { return *open_; }
+  Rotation& Rotator() { return *rotation_; }
+  Saving& Saver() { return *saving_; }
 
   // MainWindowHost
   void OnCloseRequested() override;
@@ -74,11 +83,15 @@ class Application final : public MainWindowHost {
   ImageLoader loader_;
   StartFilePrefetch* prefetch_ = nullptr;
   std::unique_ptr<CommandHost> commands_;
+  std::unique_ptr<FileDialogs> dialogs_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<ViewRefresh> views_;
   std::unique_ptr<ImageOpening> opening_;
   std::unique_ptr<Navigation> navigation_;
   std::unique_ptr<WindowClicks> clicks_;
+  std::unique_ptr<OpenCommand> open_;
+  std::unique_ptr<Rotation> rotation_;
+  std::unique_ptr<Saving> saving_;
 };
 
 }  // namespace vexlor

@@ -6,6 +6,9 @@
 #include "app/qt/application.h"
 #include "app/qt/event_loop.h"
 #include "app/qt/navigation.h"
+#include "app/qt/open_command.h"
+#include "app/qt/rotation.h"
+#include "app/qt/saving.h"
 #include "app/qt/view_refresh.h"
 #include "view/qt/image_view.h"
 
@@ -20,6 +23,11 @@ struct HandlerEntry {
 
 // Each handler the program carries out, with what it does: the topic that owns the behaviour.
 constexpr HandlerEntry kHandlers[] = {
+    {HandlerId::OpenCB, [](Application& app) { app.Open().Run(); }},
+    {HandlerId::SaveCB, [](Application& app) { app.Saver().Save(); }},
+    {HandlerId::SaveAsCB, [](Application& app) { app.Saver().SaveAs(); }},
+    {HandlerId::RotCW, [](Application& app) { app.Rotator().TurnBy(+1); }},
+    {HandlerId::RotCCW, [](Application& app) { app.Rotator().TurnBy(-1); }},
     {HandlerId::PrevCB,
      [](Application& app) { app.Navigator().StepFolder(NavigationKind::Previous, -1); }},
     {HandlerId::NextCB,

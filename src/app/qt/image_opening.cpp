@@ -5,6 +5,8 @@
 #include "app/qt/view_refresh.h"
 #include "app/start_file_prefetch.h"
 #include "files/paths.h"
+#include "imaging/current_rotation.h"
+#include "imaging/exif_orientation.h"
 #include "imaging/loading.h"
 #include "platform/file_io.h"
 #include "view/qt/image_view.h"
@@ -37,6 +39,10 @@ bool ImageOpening::OpenImageFile(const std::string& path) {
     RestoreFromMinimized(window_, state_.mainWindowShown, window_.Placement().maximized);
     if (image != nullptr) {
       MakeImageCurrent();
+      // The file's own orientation: turned before the one refresh below.
+      if (const int turns = ReadExifRotation(path); turns > 0) {
+        RotateCurrent(state_.currentImage, turns, true);
+      }
       state_.settings.last_path = FolderPart(state_.currentImage.Path);
       if (state_.mainWindowShown) views_.SuspendWindowRedraw(true);
       views_.RefreshWindowView();

@@ -27,4 +27,19 @@ void ShowMessage(MessageKind kind, const std::string& title, const std::string& 
   box.exec();
 }
 
+QuestionAnswer AskQuestion(const std::string& title, const std::string& text, QWidget* parent) {
+  QMessageBox box(QMessageBox::Question, QString::fromStdString(title),
+                  QString::fromStdString(text),
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Yes:
+      return QuestionAnswer::Yes;
+    case QMessageBox::No:
+      return QuestionAnswer::No;
+    default:
+      return QuestionAnswer::Cancel;
+  }
+}
+
 }  // namespace vexlor

@@ -1,0 +1,59 @@
+#include "windows/qt/file_dialog.h"
+
+#include <QFileDialog>
+#include <QStringList>
+#include <algorithm>
+
+#include "windows/file_patterns.h"
+
+namespace vexlor {
+
+FileDialogAnswer RunToolkitFileDialog(const FileDialogRequest& request, QWidget* parent) {
+  QFileDialog dialog(parent, QString::fromStdString(request.title),
+                     QString::fromStdString(request.folder));
+  dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  QStringList filters;
+  for (const std::string& filter : request.nameFilters) filters << QString::fromStdString(filter);
+  dialog.setNameFilters(filters);
+  if (request.filterIndex >= 0 && request.filterIndex < filters.size()) {
+    dialog.selectNameFilter(filters[request.filterIndex]);
+  }
+  if (!request.fileName.empty()) dialog.selectFile(QString::fromStdString(request.fileName));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  FileDialogAnswer answer;
+  answer.path = dialog.selectedFiles().front().toStdString();
+  answer.row = std::max(0, int(filters.indexOf(dialog.selectedNameFilter())));
+  return answer;
+}
+
+FileDialogAnswer FileDialogs::OpenFileDialog(const std::string& title, std::string_view path,
+                                             std::string_view pattern, int filterIndex,
+                                             QWidget* parent) {
+  return Show(false, title, path, pattern, filterIndex, parent);
+}
+
+FileDialogAnswer FileDialogs::SaveFileDialog(const std::string& title, std::string_view path,
+                                             std::string_view pattern, int filterIndex,
+                                             QWidget* parent) {
+  return Show(true, title, path, pattern, filterIndex, parent);
+}
+
+FileDialogAnswer FileDialogs::Show(bool save, const std::string& title, std::string_view path,
+                                   std::string_view pattern, int filterIndex, QWidget* parent) {
+  const FileDialogSetup setup = PrepareFileDialog(memory_, path, pattern, filterIndex);
+  FileDialogRequest request;
+  request.save = save;
+  request.title = title;
+  request.folder = setup.folder;
+  request.fileName = setup.fileName;
+  request.nameFilters = ToolkitNameFilters(setup.filter);
+  request.filterIndex = setup.filterIndex;
+  FileDialogAnswer answer = runner_(request, parent);
+  answer.path = save ? FinishSaveDialog(memory_, answer.path, pattern, answer.row)
+                     : FinishOpenDialog(memory_, answer.path, answer.row);
+  return answer;
+}
+
+}  // namespace vexlor

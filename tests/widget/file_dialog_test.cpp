@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
+#include <functional>
+
+#include "modal_guard.h"
+#include "support/temp_dir.h"
+#include "windows/qt/file_dialog.h"
+
+namespace vexlor::testing {
+namespace {
+
+// Runs `act` on the toolkit's file dialog as soon as it is open.
+void WhenTheDialogOpens(std::function<void(QFileDialog&)> act) {
+  QTimer::singleShot(0, qApp, [act = std::move(act)] {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      act(*dialog);
+    }
+  });
+}
+
+FileDialogRequest OpenRequest(const std::string& folder) {
+  FileDialogRequest request;
+  request.title = "Open";
+  request.folder = folder;
+  request.nameFilters = {"Images (*.png *.jpg)", "All Files (*.*)"};
+  request.filterIndex = 1;
+  return request;
+}
+
+TEST(ToolkitFileDialog, ShowsTheRowsAndGivesBackTheFileAndTheRowChosen) {
+  TakeDismissedDialogs();
+  const TempDir dir;
+  const std::uint8_t bytes[] = {1, 2, 3};
+  const std::string file = dir.Write("a.png", bytes);
+  QString title, selectedAtFirst, folder;
+  QStringList rows;
+  bool openMode = false;
+  WhenTheDialogOpens([&](QFileDialog& dialog) {
+    title = dialog.windowTitle();
+    rows = dialog.nameFilters();
+    selectedAtFirst = dialog.selectedNameFilter();
+    folder = dialog.directory().absolutePath();
+    openMode = dialog.acceptMode() == QFileDialog::AcceptOpen;
+    dialog.selectNameFilter(rows.value(0));
+    dialog.selectFile(QString::fromStdString(file));
+    static_cast<QDialog&>(dialog).accept();  // as the OK button does
+  });
+  const FileDialogAnswer answer = RunToolkitFileDialog(OpenRequest(dir.path() + "/"), nullptr);
+
+  EXPECT_EQ(title.toStdString(), "Open");
+  EXPECT_EQ(rows, (QStringList{"Images (*.png *.jpg)", "All Files (*.*)"}));
+  EXPECT_EQ(selectedAtFirst.toStdString(), "All Files (*.*)");
+  EXPECT_EQ(folder.toStdString(), dir.path());
+  EXPECT_TRUE(openMode);
+  EXPECT_EQ(answer.path, file);
+  EXPECT_EQ(answer.row, 0);
+  EXPECT_TRUE(TakeDismissedDialogs().empty());
+}
+
+TEST(ToolkitFileDialog, TheSaveDialogReplacesAFileWithoutAsking) {
+  TakeDismissedDialogs();
+  const TempDir dir;
+  const std::uint8_t bytes[] = {1, 2, 3};
+  const std::string existing = dir.Write("old.png", bytes);
+  FileDialogRequest request = OpenRequest(dir.path() + "/");
+  request.save = true;
+  request.title = "Save As";
+  request.fileName = "old.png";
+  QString nameShown;
+  WhenTheDialogOpens([&](QFileDialog& dialog) {
+    nameShown = dialog.selectedFiles().value(0);
+    // The file exists: replacing it is not asked about.
+    static_cast<QDialog&>(dialog).accept();
+  });
+  const FileDialogAnswer answer = RunToolkitFileDialog(request, nullptr);
+  EXPECT_EQ(nameShown.toStdString(), existing);
+  EXPECT_EQ(answer.path, existing);
+  EXPECT_EQ(answer.row, 1);
+  EXPECT_TRUE(TakeDismissedDialogs().empty());
+}
+
+TEST(ToolkitFileDialog, ACancelledDialogGivesNoPath) {
+  TakeDismissedDialogs();
+  const TempDir dir;
+  WhenTheDialogOpens([](QFileDialog& dialog) { dialog.reject(); });
+  const FileDialogAnswer answer = RunToolkitFileDialog(OpenRequest(dir.path() + "/"), nullptr);
+  EXPECT_EQ(answer.path, "");
+}
+
+}  // namespace
+}  // namespace vexlor::testing
