@@ -1,4 +1,5 @@
-// Decoding and encoding large JPEG and PNG files: our full path against plain libjpeg-turbo.
+// Decoding large JPEG and PNG files: our full path against plain libjpeg-turbo. Encoding is in
+// encode_bench.cpp.
 //
 // The files are made once with our encoders and kept in /tmp/vexlor-bench, so that runs compare
 // the same bytes; their paths are printed, so that `time djpeg -outfile /dev/null FILE` can be
@@ -10,12 +11,12 @@
 #include <jpeglib.h>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench_images.h"
 #include "imaging/encoders/encoders.h"
 #include "imaging/general_loader.h"
 #include "platform/file_io.h"
@@ -27,33 +28,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 const std::string kFolder = "/tmp/vexlor-bench";
-
-// Soft colour fields with fine noise of the given amplitude per channel; an amplitude of 20
-// makes a 6000x4000 JPEG of about 8 MB at quality 90, like a camera photo.
-Image MakePhoto(int width, int height, int noise_amplitude, bool with_alpha) {
-  auto image = Image::CreateUninitialised(width, height, with_alpha ? 32 : 24);
-  if (!image) return Image();
-  std::uint32_t state = 12345;
-  auto noise = [&state](int amplitude) {
-    state ^= state << 13, state ^= state >> 17, state ^= state << 5;
-    return int(state % unsigned(2 * amplitude + 1)) - amplitude;
-  };
-  auto channel = [](double v) { return unsigned(std::clamp(v, 0.0, 255.0)); };
-  const double fx = 6.2831853 / width, fy = 6.2831853 / height;
-  for (int y = 0; y < height; ++y) {
-    Pixel* row = image->Row(y);
-    const double wave_y = std::cos(y * fy * 2.3);
-    for (int x = 0; x < width; ++x) {
-      const double base = 100 + 60 * std::sin(x * fx * 3.1) * wave_y;
-      const unsigned r = channel(base + 40 * std::sin((x + y) * fx * 5) + noise(noise_amplitude));
-      const unsigned g = channel(base + 30 * std::cos(x * fx * 7 - y * fy) + noise(noise_amplitude));
-      const unsigned b = channel(base - 20 * wave_y + noise(noise_amplitude));
-      const unsigned a = with_alpha ? channel(255 * (0.5 + 0.5 * std::sin(x * fx))) : 255;
-      row[x] = MakePixel(r, g, b, a);
-    }
-  }
-  return std::move(*image);
-}
 
 // The bytes of a fixture file, made on first use.
 const Bytes& Fixture(const std::string& name, Bytes (*make)()) {
@@ -75,12 +49,12 @@ const Bytes& Fixture(const std::string& name, Bytes (*make)()) {
 
 const Bytes& PhotoJpeg() {
   return Fixture("photo_6000x4000_q90.jpg",
-                 [] { return EncodeJpeg(MakePhoto(6000, 4000, 20, false), 90).value_or(Bytes()); });
+                 [] { return EncodeJpeg(bench::MakePhoto(6000, 4000, 20, false), 90).value_or(Bytes()); });
 }
 
 const Bytes& RgbaPng() {
   return Fixture("rgba_4000x3000.png",
-                 [] { return EncodePng(MakePhoto(4000, 3000, 3, true), 32).value_or(Bytes()); });
+                 [] { return EncodePng(bench::MakePhoto(4000, 3000, 3, true), 32).value_or(Bytes()); });
 }
 
 void DecodeJpegOurs(benchmark::State& state) {
@@ -142,20 +116,6 @@ void DecodePngOurs(benchmark::State& state) {
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(file.size()));
 }
 BENCHMARK(DecodePngOurs)->Unit(benchmark::kMillisecond);
-
-void EncodeJpegQuality90(benchmark::State& state) {
-  auto image = DecodeImageMemory(PhotoJpeg());
-  if (!image) return state.SkipWithError("decode failed");
-  for (auto _ : state) benchmark::DoNotOptimize(EncodeJpeg(*image, 90));
-}
-BENCHMARK(EncodeJpegQuality90)->Unit(benchmark::kMillisecond);
-
-void EncodePngRgba(benchmark::State& state) {
-  auto image = DecodeImageMemory(RgbaPng());
-  if (!image) return state.SkipWithError("decode failed");
-  for (auto _ : state) benchmark::DoNotOptimize(EncodePng(*image, 32));
-}
-BENCHMARK(EncodePngRgba)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vexlor
