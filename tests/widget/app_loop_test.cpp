@@ -22,7 +22,8 @@ TEST(HandlerTable, RegisteredHandlersReachTheirFunctions) {
                                      HandlerId::ZoomOutCB, HandlerId::Zoom100CB,
                                      HandlerId::ZoomFitCB, HandlerId::ToggleStatusbarCB,
                                      HandlerId::EditPrefsCB, HandlerId::Close,
-                                     HandlerId::CloseWinCB}) {
+                                     HandlerId::CloseWinCB, HandlerId::StartStopCB,
+                                     HandlerId::SpeedUpCB, HandlerId::SlowDownCB}) {
     EXPECT_NE(FindHandlerFunction(carriedOut), nullptr) << HandlerName(carriedOut);
   }
   EXPECT_EQ(FindHandlerFunction(HandlerId(0)), nullptr);

@@ -13,6 +13,7 @@
 #include "platform/temp_file_set.h"
 #include "settings/app_settings.h"
 #include "settings/settings_location.h"
+#include "windows/slideshow.h"
 
 namespace vexlor {
 
@@ -36,6 +37,7 @@ struct AppState {
   FolderFiles folderFiles;
   BrowseHistory history;
   bool fullscreenActive = false;
+  Slideshow slideshow;
 
   // The row last chosen in the Open command's dialog.
   int openFilterIndex = 0;

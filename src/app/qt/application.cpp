@@ -1,5 +1,6 @@
 #include "app/qt/application.h"
 
+#include "app/qt/animation_playback.h"
 #include "app/qt/command_host.h"
 #include "app/qt/event_loop.h"
 #include "app/qt/handler_table.h"
@@ -54,7 +55,9 @@ bool Application::CreateMainWindow() {
   window_ = std::make_unique<MainWindow>(*this, WindowOptions(state_.settings));
   TraceStartPoint("main window made");
   views_ = std::make_unique<ViewRefresh>(state_, *window_);
-  opening_ = std::make_unique<ImageOpening>(state_, *window_, *views_, loader_, prefetch_);
+  animation_ = std::make_unique<AnimationPlayback>(state_, *window_);
+  opening_ = std::make_unique<ImageOpening>(state_, *window_, *views_, *animation_, loader_,
+                                            prefetch_);
   navigation_ = std::make_unique<Navigation>(state_, *opening_);
   clicks_ = std::make_unique<WindowClicks>(state_, *window_, *commands_);
   open_ = std::make_unique<OpenCommand>(state_, *window_, *opening_, *dialogs_);
@@ -75,6 +78,7 @@ void Application::DestroyMainWindow() {
   commands_->DestroyMenus();
   navigation_.reset();
   opening_.reset();
+  animation_.reset();
   views_.reset();
   window_.reset();
 }
@@ -86,6 +90,8 @@ void Application::IdleStep() {
 void Application::RunHandler(HandlerId handler) {
   if (const HandlerFunction run = FindHandlerFunction(handler)) run(*this);
 }
+
+void Application::OnAnimationTick() { animation_->Tick(); }
 
 void Application::OnCloseRequested() { RunHandler(HandlerId::CloseWinCB); }
 

@@ -14,6 +14,7 @@
 
 namespace vexlor {
 
+class AnimationPlayback;
 class CommandHost;
 class FileDialogs;
 class ImageOpening;
@@ -68,11 +69,12 @@ class Application final : public MainWindowHost {
   OpenCommand& Open() { return *open_; }
   Rotation& Rotator() { return *rotation_; }
   Saving& Saver() { return *saving_; }
+  AnimationPlayback& Animation() { return *animation_; }
 
   // MainWindowHost
   void OnCloseRequested() override;
   void OnFilesDropped(const std::vector<std::string>& paths) override;
-  void OnAnimationTick() override {}
+  void OnAnimationTick() override;
   void OnTitleMessageEnded() override;
 
  private:
@@ -86,6 +88,7 @@ class Application final : public MainWindowHost {
   std::unique_ptr<FileDialogs> dialogs_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<ViewRefresh> views_;
+  std::unique_ptr<AnimationPlayback> animation_;
   std::unique_ptr<ImageOpening> opening_;
   std::unique_ptr<Navigation> navigation_;
   std::unique_ptr<WindowClicks> clicks_;

@@ -3,6 +3,7 @@
 #include <array>
 #include <initializer_list>
 
+#include "app/qt/animation_playback.h"
 #include "app/qt/application.h"
 #include "app/qt/event_loop.h"
 #include "app/qt/navigation.h"
@@ -41,6 +42,9 @@ constexpr HandlerEntry kHandlers[] = {
     {HandlerId::Zoom100CB,
      [](Application& app) { app.Views().CurrentView().SetZoomPercent(100.0); }},
     {HandlerId::ZoomFitCB, [](Application& app) { app.Views().CurrentView().ZoomToFit(); }},
+    {HandlerId::StartStopCB, [](Application& app) { app.Animation().StartStop(); }},
+    {HandlerId::SpeedUpCB, [](Application& app) { app.Animation().ChangeSpeed(+1); }},
+    {HandlerId::SlowDownCB, [](Application& app) { app.Animation().ChangeSpeed(-1); }},
     {HandlerId::ToggleStatusbarCB, [](Application& app) { app.Views().ToggleStatusbar(); }},
     {HandlerId::EditPrefsCB, [](Application& app) { QuitAndEditSettings(app.State()); }},
     {HandlerId::Close, [](Application& app) { RequestQuit(app.State()); }},

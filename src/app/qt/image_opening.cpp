@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/qt/animation_playback.h"
 #include "app/qt/view_refresh.h"
 #include "app/start_file_prefetch.h"
 #include "files/paths.h"
@@ -17,8 +18,14 @@
 namespace vexlor {
 
 ImageOpening::ImageOpening(AppState& state, MainWindow& window, ViewRefresh& views,
-                           ImageLoader& loader, StartFilePrefetch* prefetch)
-    : state_(state), window_(window), views_(views), loader_(loader), prefetch_(prefetch) {}
+                           AnimationPlayback& animation, ImageLoader& loader,
+                           StartFilePrefetch* prefetch)
+    : state_(state),
+      window_(window),
+      views_(views),
+      animation_(animation),
+      loader_(loader),
+      prefetch_(prefetch) {}
 
 Image* ImageOpening::LoadImageFile(const std::string& path) {
   if (prefetch_ != nullptr) {
@@ -60,7 +67,10 @@ bool ImageOpening::OpenImageFile(const std::string& path) {
 
 void ImageOpening::MakeImageCurrent() {
   CurrentImageRecord& current = state_.currentImage;
-  if (current.HasImage()) ReleaseCurrentImage(current);
+  if (current.HasImage()) {
+    animation_.Stop();
+    ReleaseCurrentImage(current);
+  }
   LoadedImageRecord& loaded = loader_.LoadedImage();
   current.Path = loaded.Path;
   current.Width = loaded.Width;
@@ -75,6 +85,7 @@ void ImageOpening::MakeImageCurrent() {
   current.Animated = current.FrameCount >= 2;
   current.Rotation = 0;
   current.SavedRotation = 0;
+  animation_.StartCurrent();
   views_.NoteNewImage();
   NoteShownFile(state_.history, state_.navigation, current.Path);
 }

@@ -10,6 +10,7 @@
 
 namespace vexlor {
 
+class AnimationPlayback;
 class Image;
 class ImageLoader;
 class MainWindow;
@@ -20,12 +21,12 @@ class ImageOpening {
  public:
   // The start file may already be decoding in `prefetch` (may be null); its result is used
   // by the first open when it is still valid.
-  ImageOpening(AppState& state, MainWindow& window, ViewRefresh& views, ImageLoader& loader,
-               StartFilePrefetch* prefetch);
+  ImageOpening(AppState& state, MainWindow& window, ViewRefresh& views,
+               AnimationPlayback& animation, ImageLoader& loader, StartFilePrefetch* prefetch);
 
   // The single way to show a file; shows no message itself.
   bool OpenImageFile(const std::string& path);
-  // Makes the last loaded image the current image.
+  // Makes the last loaded image the current image, playing it when it is animated.
   void MakeImageCurrent();
   void ShowOpenError(const std::string& path);
   // Only the start file can use the early decode.
@@ -40,6 +41,7 @@ class ImageOpening {
   AppState& state_;
   MainWindow& window_;
   ViewRefresh& views_;
+  AnimationPlayback& animation_;
   ImageLoader& loader_;
   StartFilePrefetch* prefetch_;
 };

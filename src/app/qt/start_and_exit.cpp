@@ -1,6 +1,7 @@
 #include "app/qt/start_and_exit.h"
 
 #include "app/command_line.h"
+#include "app/qt/animation_playback.h"
 #include "app/qt/application.h"
 #include "app/qt/command_host.h"
 #include "app/qt/event_loop.h"
@@ -48,6 +49,7 @@ void ExitSequence(Application& app) {
     window->Bar().Destroy();
     app.Views().ForgetWindowView();
   }
+  if (app.Window()) app.Animation().Stop();
   ReleaseCurrentImage(state.currentImage);
   state.tempFiles.DeleteAll();
   state.tempFiles = TempFileSet();

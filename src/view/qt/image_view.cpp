@@ -106,6 +106,12 @@ void ImageView::SetViewImage(const Image* image, bool keepZoom) {
   Apply(model_.SetViewImage(image->Width(), image->Height(), keepZoom) | kViewCanvasDirty);
 }
 
+void ImageView::ImageChangedInPlace() {
+  if (image_ == nullptr) return;
+  canvas_->DropCache();
+  Apply(kViewCanvasDirty);
+}
+
 void ImageView::SetZoom(double factor, bool aroundMouse) {
   Apply(model_.SetZoom(factor, aroundMouse));
 }

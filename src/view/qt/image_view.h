@@ -34,6 +34,9 @@ class ImageView : public QWidget {
   void SetWheelOptions(bool invertScroll, bool invertZoom);
   // Attaches an image (not owned; it must outlive its use here, or be replaced or reset).
   void SetViewImage(const Image* image, bool keepZoom);
+  // The pixels of the image shown changed, its size did not (the next frame of an animation):
+  // one repaint.
+  void ImageChangedInPlace();
   const Image* ViewImage() const { return image_; }
 
   void SetZoom(double factor, bool aroundMouse);

@@ -45,7 +45,6 @@ MainWindow::MainWindow(MainWindowHost& host, const MainWindowOptions& options)
 
   animationTimer_.setInterval(kAnimationIntervalMs);
   connect(&animationTimer_, &QTimer::timeout, this, [this] { host_.OnAnimationTick(); });
-  animationTimer_.start();
   titleTimer_.setSingleShot(true);
   titleTimer_.setInterval(kTitleMessageMs);
   connect(&titleTimer_, &QTimer::timeout, this, [this] { host_.OnTitleMessageEnded(); });
@@ -75,6 +74,15 @@ void MainWindow::UpdateStatusBar(const CurrentImageRecord& current) {
       current.HasImage() && !current.Path.empty() ? FileSize(current.Path) : std::nullopt;
   const std::array<std::string, 3> texts = StatusBarTexts(current, size);
   for (int i = 0; i < 3; ++i) statusBar_->SetField(i, texts[std::size_t(i)], StatusBar::kIgnore);
+}
+
+void MainWindow::RunAnimationTimer(bool on) {
+  if (on == animationTimer_.isActive()) return;
+  if (on) {
+    animationTimer_.start();
+  } else {
+    animationTimer_.stop();
+  }
 }
 
 void MainWindow::ShowTitleMessage(const std::string& text) {

@@ -24,7 +24,7 @@ class MainWindowHost {
   virtual void OnCloseRequested() = 0;
   // Local paths of dropped files, in the order given.
   virtual void OnFilesDropped(const std::vector<std::string>& paths) = 0;
-  // Timer 0, every 16 ms: the next animation frame may be due.
+  // Timer 0, every 16 ms while an animation plays: the next frame may be due.
   virtual void OnAnimationTick() = 0;
   // Timer 1 fired: the title message is over.
   virtual void OnTitleMessageEnded() = 0;
@@ -81,6 +81,9 @@ class MainWindow : public QWidget {
   void ShowTitleMessage(const std::string& text);
   void EndTitleMessage() { titleTimer_.stop(); }
   bool TitleMessageActive() const { return titleTimer_.isActive(); }
+  // Timer 0 runs only while an animation plays, so an idle viewer does not wake up.
+  void RunAnimationTimer(bool on);
+  bool AnimationTimerRunning() const { return animationTimer_.isActive(); }
   // Shows or hides the status bar and gives the view the room left.
   void SetStatusBarShown(bool shown);
   // Records the placement and lays out the view and the status bar.

@@ -1,0 +1,12 @@
+#include "platform/monotonic_clock.h"
+
+#include <chrono>
+
+namespace vexlor {
+
+std::int64_t MonotonicMilliseconds() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace vexlor

@@ -1,0 +1,98 @@
+#include <cstdint>
+
+#include "app/qt/animation_playback.h"
+#include "app_fixture.h"
+#include "commands/command_ids.h"
+#include "view/qt/image_view.h"
+
+namespace vexlor::testing {
+namespace {
+
+// The animated GIFs of the fixture show a red, a green and a blue frame, 100 ms each.
+class WindowAnimation : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    app_->Animation().SetClock([this] { return now_; });
+  }
+  // The frame timer fires at `time`.
+  void TickAt(std::int64_t time) {
+    now_ = time;
+    app_->OnAnimationTick();
+  }
+  // The colour of the image the window view shows, as 0xRRGGBB.
+  std::uint32_t ShownColour() {
+    const Image* shown = Window().View().ViewImage();
+    return shown == nullptr ? 0xFFFFFFFFu : shown->Pixels()[0] & 0xFFFFFFu;
+  }
+
+  std::int64_t now_ = 5000;
+};
+
+constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
+
+TEST_F(WindowAnimation, AnAnimatedGifAdvancesItsFramesWithTheClock) {
+  ASSERT_TRUE(app_->Opening().OpenImageFile(WriteGif("anim.gif", 12, 8, 3)));
+  ASSERT_EQ(Window().View().ViewImage(), state_.currentImage.Image());
+  EXPECT_TRUE(Window().AnimationTimerRunning());
+  EXPECT_EQ(ShownColour(), kRed);
+  TickAt(5099);
+  EXPECT_EQ(ShownColour(), kRed);
+  TickAt(5100);
+  EXPECT_EQ(ShownColour(), kGreen);
+  TickAt(5250);
+  EXPECT_EQ(ShownColour(), kBlue);
+  TickAt(5300);
+  EXPECT_EQ(ShownColour(), kRed);
+  EXPECT_EQ(Window().View().ViewImage(), state_.currentImage.Image());
+}
+
+TEST_F(WindowAnimation, TheFrameTimerRunsOnlyWhileAnAnimationPlays) {
+  EXPECT_FALSE(Window().AnimationTimerRunning());
+  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("still.png", 12, 8)));
+  EXPECT_FALSE(Window().AnimationTimerRunning());
+  app_->Commands().Fire(CMD_Pause);  // Start/Stop on a still image does nothing
+  EXPECT_FALSE(Window().AnimationTimerRunning());
+  ASSERT_TRUE(app_->Opening().OpenImageFile(WriteGif("anim.gif", 12, 8, 3)));
+  EXPECT_TRUE(Window().AnimationTimerRunning());
+  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("still2.png", 12, 8)));
+  EXPECT_FALSE(Window().AnimationTimerRunning());
+}
+
+TEST_F(WindowAnimation, StartStopPausesAndResumesWithTheTimeLeft) {
+  ASSERT_TRUE(app_->Opening().OpenImageFile(WriteGif("anim.gif", 12, 8, 3)));
+  TickAt(5040);
+  app_->Commands().Fire(CMD_Pause);
+  EXPECT_FALSE(Window().AnimationTimerRunning());
+  TickAt(9000);
+  EXPECT_EQ(ShownColour(), kRed);
+  app_->Commands().Fire(CMD_Pause);
+  EXPECT_TRUE(Window().AnimationTimerRunning());
+  TickAt(9059);
+  EXPECT_EQ(ShownColour(), kRed);
+  TickAt(9060);
+  EXPECT_EQ(ShownColour(), kGreen);
+}
+
+TEST_F(WindowAnimation, SpeedUpAndSlowDownChangeTheFrameTimes) {
+  app_->Commands().Fire(CMD_SpeedUp);  // on no animation: the speed stays normal
+  ASSERT_TRUE(app_->Opening().OpenImageFile(WriteGif("anim.gif", 12, 8, 3)));
+  EXPECT_EQ(app_->Animation().Player().SpeedExponent(), 0);
+  app_->Commands().Fire(CMD_SpeedUp);
+  app_->Commands().Fire(CMD_SpeedUp);
+  EXPECT_EQ(app_->Animation().Player().SpeedFactor(), 4.0);
+  TickAt(5100);  // the first frame keeps the time it started with
+  EXPECT_EQ(ShownColour(), kGreen);
+  TickAt(5125);  // 100 ms / 4
+  EXPECT_EQ(ShownColour(), kBlue);
+  app_->Commands().Fire(CMD_SlowDown);
+  TickAt(5150);  // blue was timed at 25 ms; red now lasts 50 ms
+  EXPECT_EQ(ShownColour(), kRed);
+  TickAt(5199);
+  EXPECT_EQ(ShownColour(), kRed);
+  TickAt(5200);
+  EXPECT_EQ(ShownColour(), kGreen);
+}
+
+}  // namespace
+}  // namespace vexlor::testing
