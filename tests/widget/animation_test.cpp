@@ -1,8 +1,11 @@
+#include <QApplication>
+#include <QImage>
 #include <cstdint>
 
 #include "app/qt/animation_playback.h"
 #include "app_fixture.h"
 #include "commands/command_ids.h"
+#include "view/qt/image_canvas.h"
 #include "view/qt/image_view.h"
 
 namespace vexlor::testing {
@@ -45,6 +48,19 @@ TEST_F(WindowAnimation, AnAnimatedGifAdvancesItsFramesWithTheClock) {
   TickAt(5300);
   EXPECT_EQ(ShownColour(), kRed);
   EXPECT_EQ(Window().View().ViewImage(), state_.currentImage.Image());
+}
+
+TEST_F(WindowAnimation, TheCanvasPaintsEachNewFrame) {
+  ASSERT_TRUE(app_->Opening().OpenImageFile(WriteGif("anim.gif", 40, 30, 3)));
+  ShowWindow();
+  QWidget* canvas = Window().View().Canvas();
+  const auto centre = [canvas] {
+    const QImage shot = canvas->grab().toImage();
+    return shot.pixel(shot.width() / 2, shot.height() / 2) & 0xFFFFFFu;
+  };
+  EXPECT_EQ(centre(), kRed);
+  TickAt(5100);
+  EXPECT_EQ(centre(), kGreen);
 }
 
 TEST_F(WindowAnimation, TheFrameTimerRunsOnlyWhileAnAnimationPlays) {
