@@ -1,7 +1,7 @@
 #pragma once
 // The viewer application: the parts of the program that live for the whole run, wired
 // together. Each topic (commands, what the views show, opening files, navigation, clicks in
-// the windows) is a part of its own; start-up and exit are in start_and_exit.h.
+// the windows, the clipboard) is a part of its own; start-up and exit are in start_and_exit.h.
 
 #include <functional>
 #include <memory>
@@ -14,6 +14,7 @@
 
 namespace vexlor {
 
+class ClipboardCommands;
 class CommandHost;
 class FileDialogs;
 class ImageOpening;
@@ -68,6 +69,7 @@ class Application final : public MainWindowHost {
   OpenCommand& Open() { return *open_; }
   Rotation& Rotator() { return *rotation_; }
   Saving& Saver() { return *saving_; }
+  ClipboardCommands& Clipboard() { return *clipboard_; }
 
   // MainWindowHost
   void OnCloseRequested() override;
@@ -92,6 +94,7 @@ class Application final : public MainWindowHost {
   std::unique_ptr<OpenCommand> open_;
   std::unique_ptr<Rotation> rotation_;
   std::unique_ptr<Saving> saving_;
+  std::unique_ptr<ClipboardCommands> clipboard_;
 };
 
 }  // namespace vexlor
