@@ -1,3 +1,5 @@
+#include <QMessageBox>
+
 #include "app/qt/clipboard_commands.h"
 #include "app_fixture.h"
 #include "commands/command_ids.h"
@@ -75,6 +77,22 @@ TEST_F(Clipboard, CopyImageOfAShrunkImageWaitsForTheFullSizeCopy) {
   EXPECT_EQ(copied->Width(), 120);
   EXPECT_EQ(copied->Height(), 160);
   EXPECT_EQ(MaxChannelDifference(*copied, *RotateImage(*full, 3)), 0);
+}
+
+TEST_F(Clipboard, CopyImageWarnsWhenTheFullSizeCopyCannotBeMade) {
+  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("a.png", 30, 20)));
+  state_.currentImage.Shrunk = true;
+  state_.currentImage.FullImage =
+      DeferredImage::Later([](const std::function<bool()>&) { return std::optional<Image>(); });
+  app_->Commands().Fire(CMD_CopyImage);
+
+  const std::vector<DismissedDialog> shown = TakeDismissedDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "Vexlor");
+  EXPECT_EQ(shown[0].text, "Failed to copy image!");
+  EXPECT_EQ(shown[0].icon, int(QMessageBox::Warning));
+  EXPECT_FALSE(ClipboardPng());
+  EXPECT_EQ(Title(), "a.png - Vexlor");
 }
 
 TEST_F(Clipboard, CopyImageWithoutAnImageDoesNothing) {
