@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "imaging/encoders/encoders.h"
-#include "imaging/rotate_image.h"
+#include "imaging/full_size_shown_image.h"
 #include "platform/file_io.h"
 #include "text/file_extension.h"
 #include "text/image_extensions.h"
@@ -14,21 +14,9 @@ namespace {
 
 // Encodes the image as shown at full resolution; a turned copy lives only for this call.
 bool EncodeShownImage(const CurrentImageRecord& current, const std::string& target) {
-  const int rotation = NormalizeQuarterTurns(current.Rotation);
-  const vexlor::Image* unturned = current.Shrunk ? current.FullImage.Get() : current.Image();
-  if (unturned == nullptr) return false;
-  const vexlor::Image* image = current.Shrunk ? nullptr : current.RotatedImages[std::size_t(rotation)].get();
   std::optional<vexlor::Image> turned;
-  if (image == nullptr) {
-    if (rotation == 0) {
-      image = unturned;
-    } else {
-      turned = RotateImage(*unturned, rotation);
-      if (!turned) return false;
-      image = &*turned;
-    }
-  }
-  return EncodeImageByExtension(*image, target);
+  const vexlor::Image* image = FullSizeShownImage(current, turned);
+  return image != nullptr && EncodeImageByExtension(*image, target);
 }
 
 }  // namespace

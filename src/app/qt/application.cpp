@@ -1,6 +1,7 @@
 #include "app/qt/application.h"
 
 #include "app/qt/animation_playback.h"
+#include "app/qt/clipboard_commands.h"
 #include "app/qt/command_host.h"
 #include "app/qt/event_loop.h"
 #include "app/qt/handler_table.h"
@@ -63,6 +64,7 @@ bool Application::CreateMainWindow() {
   open_ = std::make_unique<OpenCommand>(state_, *window_, *opening_, *dialogs_);
   rotation_ = std::make_unique<Rotation>(state_, *views_);
   saving_ = std::make_unique<Saving>(state_, *window_, *views_, *dialogs_);
+  clipboard_ = std::make_unique<ClipboardCommands>(state_, *window_, *views_, *opening_, loader_);
   if (!commands_->BuildMenus(*window_)) {
     ShowMessage(MessageKind::Warning, "Vexlor", "Could not build Main Menu!");
   }
@@ -71,6 +73,7 @@ bool Application::CreateMainWindow() {
 }
 
 void Application::DestroyMainWindow() {
+  clipboard_.reset();
   saving_.reset();
   rotation_.reset();
   open_.reset();

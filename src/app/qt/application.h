@@ -1,7 +1,7 @@
 #pragma once
 // The viewer application: the parts of the program that live for the whole run, wired
 // together. Each topic (commands, what the views show, opening files, navigation, clicks in
-// the windows) is a part of its own; start-up and exit are in start_and_exit.h.
+// the windows, the clipboard) is a part of its own; start-up and exit are in start_and_exit.h.
 
 #include <functional>
 #include <memory>
@@ -15,6 +15,7 @@
 namespace vexlor {
 
 class AnimationPlayback;
+class ClipboardCommands;
 class CommandHost;
 class FileDialogs;
 class ImageOpening;
@@ -70,6 +71,7 @@ class Application final : public MainWindowHost {
   Rotation& Rotator() { return *rotation_; }
   Saving& Saver() { return *saving_; }
   AnimationPlayback& Animation() { return *animation_; }
+  ClipboardCommands& Clipboard() { return *clipboard_; }
 
   // MainWindowHost
   void OnCloseRequested() override;
@@ -95,6 +97,7 @@ class Application final : public MainWindowHost {
   std::unique_ptr<OpenCommand> open_;
   std::unique_ptr<Rotation> rotation_;
   std::unique_ptr<Saving> saving_;
+  std::unique_ptr<ClipboardCommands> clipboard_;
 };
 
 }  // namespace vexlor

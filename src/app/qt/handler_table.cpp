@@ -5,6 +5,7 @@
 
 #include "app/qt/animation_playback.h"
 #include "app/qt/application.h"
+#include "app/qt/clipboard_commands.h"
 #include "app/qt/event_loop.h"
 #include "app/qt/navigation.h"
 #include "app/qt/open_command.h"
@@ -27,6 +28,10 @@ constexpr HandlerEntry kHandlers[] = {
     {HandlerId::OpenCB, [](Application& app) { app.Open().Run(); }},
     {HandlerId::SaveCB, [](Application& app) { app.Saver().Save(); }},
     {HandlerId::SaveAsCB, [](Application& app) { app.Saver().SaveAs(); }},
+    {HandlerId::CopyImg, [](Application& app) { app.Clipboard().CopyImg(); }},
+    {HandlerId::CopyPath, [](Application& app) { app.Clipboard().CopyPath(); }},
+    {HandlerId::CopyDataURI, [](Application& app) { app.Clipboard().CopyDataURI(); }},
+    {HandlerId::PasteCB, [](Application& app) { app.Clipboard().PasteCB(); }},
     {HandlerId::RotCW, [](Application& app) { app.Rotator().TurnBy(+1); }},
     {HandlerId::RotCCW, [](Application& app) { app.Rotator().TurnBy(-1); }},
     {HandlerId::PrevCB,

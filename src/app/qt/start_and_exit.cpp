@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "app/qt/animation_playback.h"
 #include "app/qt/application.h"
+#include "app/qt/clipboard_commands.h"
 #include "app/qt/command_host.h"
 #include "app/qt/event_loop.h"
 #include "app/qt/image_opening.h"
@@ -27,6 +28,10 @@ void ContinueStartUp(Application& app, const std::vector<std::string>& args) {
     }
   }
   app.Opening().DropPrefetch();
+  // The text on the clipboard is not taken as a path here.
+  if (state.pasteAtStart && !state.currentImage.HasImage()) {
+    app.Clipboard().PasteFromClipboard(false);
+  }
 
   if (!state.quitRequested) {
     MainWindow& window = *app.Window();

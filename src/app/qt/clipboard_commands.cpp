@@ -1,0 +1,104 @@
+#include "app/qt/clipboard_commands.h"
+
+#include <optional>
+
+#include "app/qt/image_opening.h"
+#include "app/qt/view_refresh.h"
+#include "imaging/clipboard_image.h"
+#include "imaging/data_uri.h"
+#include "imaging/encoders/encoders.h"
+#include "imaging/full_size_shown_image.h"
+#include "imaging/loading.h"
+#include "platform/file_io.h"
+#include "platform/qt/system_clipboard.h"
+#include "text/quotes.h"
+#include "view/qt/image_view.h"
+#include "windows/qt/main_window.h"
+#include "windows/qt/message_box.h"
+
+namespace vexlor {
+
+namespace {
+
+// The most text read from the clipboard: a data URI of a large photograph fits.
+constexpr std::size_t kMaxClipboardTextBytes = kMaxDataUriTextBytes;
+
+bool PutImage(const Image& image) {
+  const std::optional<EncodedBytes> png = EncodePng(image, image.Depth());
+  return png && PutClipboardBytes("image/png", *png);
+}
+
+}  // namespace
+
+void ClipboardCommands::CopyImg() {
+  const CurrentImageRecord& current = state_.currentImage;
+  if (!current.HasImage()) return;
+  std::optional<Image> turned;
+  const Image* image = FullSizeShownImage(current, turned);
+  if (image != nullptr && PutImage(*image)) {
+    views_.ShowTitleMessage("Copied image");
+  } else {
+    ShowMessage(MessageKind::Warning, "Vexlor", "Failed to copy image!", &window_);
+  }
+}
+
+void ClipboardCommands::CopyPath() {
+  const std::string& path = state_.currentImage.Path;
+  if (path.empty()) return;
+  CopyText(path);
+  views_.ShowTitleMessage("Copied path");
+}
+
+void ClipboardCommands::CopyDataURI() {
+  const CurrentImageRecord& current = state_.currentImage;
+  if (!current.HasImage()) return;
+  const std::optional<ImageDataUri> uri = MakeImageDataUri(*current.ShownImage());
+  if (!uri) return;
+  CopyText(uri->text);
+  views_.ShowTitleMessage("Copied DataURI (base64 " + uri->type + ")");
+}
+
+void ClipboardCommands::CopyText(const std::string& text) {
+  PutClipboardText(state_.settings.copy_text_in_quotes == 1 ? InDoubleQuotes(text) : text);
+}
+
+Image* ClipboardCommands::ReadClipboardImage() {
+  std::optional<Image> image;
+  const std::vector<std::string> types = ClipboardTypes();
+  if (const std::optional<std::size_t> type = FirstClipboardImageType(types)) {
+    if (const auto bytes = ClipboardBytes(types[*type], kMaxClipboardBytes)) {
+      image = DecodeClipboardImage(*bytes);
+    }
+  }
+  if (!image) {
+    const std::string text = ClipboardText(kMaxClipboardTextBytes);
+    image = DecodeDataUriImage(StripQuotesView(text));
+  }
+  if (!image) return nullptr;
+  if (!image->HasDrawingSurface()) {
+    image = FlattenIconImage(std::move(*image));
+    if (!image) return nullptr;
+  }
+  loader_.RecordLoadedImage(std::move(*image), "");
+  loader_.SmartShrink();
+  return loader_.LoadedImage().Image.get();
+}
+
+bool ClipboardCommands::PasteFromClipboard(bool pathAllowed) {
+  if (ReadClipboardImage() != nullptr) {
+    ReleaseFullImage(state_.currentImage);
+    state_.folderFiles.Clear();
+    opening_.MakeImageCurrent();
+    views_.RefreshWindowView();
+    window_.View().SmartFit();
+    views_.UpdateTitle();
+    views_.UpdateStatusBar();
+    return true;
+  }
+  if (!pathAllowed) return false;
+  const std::string path = StripQuotes(ClipboardText(kMaxClipboardTextBytes));
+  if (path.empty() || !IsExistingFile(path)) return false;
+  return opening_.OpenImageFile(path);
+}
+
+}  // namespace vexlor
