@@ -2,7 +2,7 @@
 # The clipboard with another X client: Ctrl+C puts the image at full resolution as image/png,
 # Ctrl+Shift+C a data URI and Ctrl+X the path (both in quotes with CopyTextInQuotes = 1); an
 # image or a data URI that xclip offers pastes with Ctrl+V, an image at start with --paste;
-# plain words paste nothing and show no message.
+# a quoted path opens its file; plain words paste nothing and show no message.
 set -u
 VEXLOR=$(realpath "$1")
 source "$(dirname "$0")/lib.sh"
@@ -111,6 +111,12 @@ press ctrl+v
 sleep 1
 xdotool search --onlyvisible --name '^Vexlor$' >/dev/null 2>&1 && fail "plain words showed a message"
 [ "$(xdotool getwindowname "$WINDOW")" = "Pasted Image - Vexlor" ] || fail "plain words changed the window"
+
+# --- Ctrl+V: the quoted path of an image opens that file.
+printf '"%s"' "$WORK/green.png" >"$WORK/quoted-path.txt"
+serve_clipboard -i "$WORK/quoted-path.txt"
+press ctrl+v
+wait_for_window '^green\.png - Vexlor$' 10 >/dev/null || fail "a quoted path on the clipboard did not open its file"
 stop_clipboard
 close_and_expect_clean_exit "$WINDOW"
 
