@@ -9,6 +9,7 @@
 #include "app/qt/loader_environment.h"
 #include "app/qt/navigation.h"
 #include "app/qt/open_command.h"
+#include "app/qt/reload.h"
 #include "app/qt/rotation.h"
 #include "app/qt/saving.h"
 #include "app/qt/view_refresh.h"
@@ -29,6 +30,7 @@ MainWindowOptions WindowOptions(const AppSettings& settings) {
   options.invertWheelScroll = settings.invert_wheel_scroll != 0;
   options.invertWheelZoom = settings.invert_wheel_zoom != 0;
   options.showStatusbar = settings.show_statusbar != 0;
+  options.watchFileChanges = settings.enable_modified_check != 0;
   options.placement = RestoreWindowPlacement(settings, DisplayRects());
   return options;
 }
@@ -65,6 +67,7 @@ bool Application::CreateMainWindow() {
   rotation_ = std::make_unique<Rotation>(state_, *views_);
   saving_ = std::make_unique<Saving>(state_, *window_, *views_, *dialogs_);
   clipboard_ = std::make_unique<ClipboardCommands>(state_, *window_, *views_, *opening_, loader_);
+  reload_ = std::make_unique<Reload>(state_, *window_, *opening_, *clipboard_);
   if (!commands_->BuildMenus(*window_)) {
     ShowMessage(MessageKind::Warning, "Vexlor", "Could not build Main Menu!");
   }
@@ -73,6 +76,7 @@ bool Application::CreateMainWindow() {
 }
 
 void Application::DestroyMainWindow() {
+  reload_.reset();
   clipboard_.reset();
   saving_.reset();
   rotation_.reset();
@@ -103,5 +107,9 @@ void Application::OnFilesDropped(const std::vector<std::string>& paths) {
 }
 
 void Application::OnTitleMessageEnded() { views_->UpdateTitle(); }
+
+void Application::OnWatchTick() {
+  if (reload_) reload_->WatchTick();
+}
 
 }  // namespace vexlor

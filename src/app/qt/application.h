@@ -22,6 +22,7 @@ class ImageOpening;
 class Navigation;
 class OpenCommand;
 class Rotation;
+class Reload;
 class Saving;
 class StartFilePrefetch;
 class ViewRefresh;
@@ -72,12 +73,14 @@ class Application final : public MainWindowHost {
   Saving& Saver() { return *saving_; }
   AnimationPlayback& Animation() { return *animation_; }
   ClipboardCommands& Clipboard() { return *clipboard_; }
+  Reload& Reloader() { return *reload_; }
 
   // MainWindowHost
   void OnCloseRequested() override;
   void OnFilesDropped(const std::vector<std::string>& paths) override;
   void OnAnimationTick() override;
   void OnTitleMessageEnded() override;
+  void OnWatchTick() override;
 
  private:
   void RunHandler(HandlerId handler);
@@ -98,6 +101,7 @@ class Application final : public MainWindowHost {
   std::unique_ptr<Rotation> rotation_;
   std::unique_ptr<Saving> saving_;
   std::unique_ptr<ClipboardCommands> clipboard_;
+  std::unique_ptr<Reload> reload_;
 };
 
 }  // namespace vexlor

@@ -9,6 +9,7 @@
 #include "app/qt/event_loop.h"
 #include "app/qt/navigation.h"
 #include "app/qt/open_command.h"
+#include "app/qt/reload.h"
 #include "app/qt/rotation.h"
 #include "app/qt/saving.h"
 #include "app/qt/view_refresh.h"
@@ -32,6 +33,7 @@ constexpr HandlerEntry kHandlers[] = {
     {HandlerId::CopyPath, [](Application& app) { app.Clipboard().CopyPath(); }},
     {HandlerId::CopyDataURI, [](Application& app) { app.Clipboard().CopyDataURI(); }},
     {HandlerId::PasteCB, [](Application& app) { app.Clipboard().PasteCB(); }},
+    {HandlerId::ReloadCB, [](Application& app) { app.Reloader().ReloadCB(); }},
     {HandlerId::RotCW, [](Application& app) { app.Rotator().TurnBy(+1); }},
     {HandlerId::RotCCW, [](Application& app) { app.Rotator().TurnBy(-1); }},
     {HandlerId::PrevCB,

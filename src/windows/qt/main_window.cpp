@@ -48,6 +48,11 @@ MainWindow::MainWindow(MainWindowHost& host, const MainWindowOptions& options)
   titleTimer_.setSingleShot(true);
   titleTimer_.setInterval(kTitleMessageMs);
   connect(&titleTimer_, &QTimer::timeout, this, [this] { host_.OnTitleMessageEnded(); });
+  if (options.watchFileChanges) {
+    watchTimer_.setInterval(kWatchIntervalMs);
+    connect(&watchTimer_, &QTimer::timeout, this, [this] { host_.OnWatchTick(); });
+    watchTimer_.start();
+  }
 
   statusBar_ = StatusBar::Create(this, kStatusFieldWidths);
   if (!options.showStatusbar) statusBar_->Hide();

@@ -28,6 +28,8 @@ class MainWindowHost {
   virtual void OnAnimationTick() = 0;
   // Timer 1 fired: the title message is over.
   virtual void OnTitleMessageEnded() = 0;
+  // Timer 2, every second when the window watches the shown file for changes.
+  virtual void OnWatchTick() = 0;
 
  protected:
   ~MainWindowHost() = default;
@@ -38,6 +40,8 @@ struct MainWindowOptions {
   bool invertWheelScroll = false;
   bool invertWheelZoom = false;
   bool showStatusbar = true;
+  // Timer 2 runs for the whole life of the window.
+  bool watchFileChanges = false;
   // Where the window opens; without saved values, 640 x 480 centred on the first display.
   WindowPlacement placement = CentredPlacement();
 
@@ -58,6 +62,7 @@ class MainWindow : public QWidget {
   static constexpr int kDefaultClientHeight = 480;
   static constexpr int kAnimationIntervalMs = 16;
   static constexpr int kTitleMessageMs = 1000;
+  static constexpr int kWatchIntervalMs = 1000;
 
   // Created hidden, titled "Vexlor 1.8", at the placement of the options (maximized once
   // shown when the placement says so).
@@ -84,6 +89,7 @@ class MainWindow : public QWidget {
   // Timer 0 runs only while an animation plays, so an idle viewer does not wake up.
   void RunAnimationTimer(bool on);
   bool AnimationTimerRunning() const { return animationTimer_.isActive(); }
+  bool WatchTimerRunning() const { return watchTimer_.isActive(); }
   // Shows or hides the status bar and gives the view the room left.
   void SetStatusBarShown(bool shown);
   // Records the placement and lays out the view and the status bar.
@@ -103,6 +109,7 @@ class MainWindow : public QWidget {
   std::unique_ptr<StatusBar> statusBar_;
   QTimer animationTimer_;
   QTimer titleTimer_;
+  QTimer watchTimer_;
   void PlaceAtStart(const WindowPlacement& restored);
 
   WindowPlacement placement_;

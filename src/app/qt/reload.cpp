@@ -1,0 +1,74 @@
+#include "app/qt/reload.h"
+
+#include <QThread>
+#include <filesystem>
+#include <system_error>
+
+#include "app/qt/clipboard_commands.h"
+#include "app/qt/image_opening.h"
+#include "imaging/loading.h"
+#include "windows/qt/main_window.h"
+#include "windows/qt/message_box.h"
+
+namespace vexlor {
+
+Reload::Reload(AppState& state, MainWindow& window, ImageOpening& opening,
+               ClipboardCommands& clipboard)
+    : state_(state),
+      window_(window),
+      opening_(opening),
+      clipboard_(clipboard),
+      pause_([](std::chrono::milliseconds time) { QThread::msleep(std::uint64_t(time.count())); }) {}
+
+bool Reload::ReloadCurrent(bool quiet) {
+  const std::string path = state_.currentImage.Path;
+  if (!path.empty()) {
+    if (opening_.OpenImageFile(path)) return true;
+    if (!quiet) {
+      ShowMessage(MessageKind::Warning, "Vexlor", "File could not be reloaded:\n" + path, &window_);
+    }
+    return false;
+  }
+  if (!state_.currentImage.HasImage()) return false;
+  if (clipboard_.PasteFromClipboard(true)) return true;
+  if (!quiet) {
+    ShowMessage(MessageKind::Warning, "Vexlor", "Image could not be reloaded from clipboard.",
+                &window_);
+  }
+  return false;
+}
+
+std::optional<Reload::Stamp> Reload::StampOf(const std::string& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) return std::nullopt;
+  const auto modified = std::filesystem::last_write_time(path, error);
+  if (error) return std::nullopt;
+  return Stamp{size, std::int64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                      modified.time_since_epoch())
+                                      .count())};
+}
+
+void Reload::WatchTick() {
+  const std::string path = state_.currentImage.Path;
+  if (path.empty()) return;
+  const std::int64_t time = FileDateLocal(path);
+  if (time <= 0) return;
+  const std::optional<Stamp> before = StampOf(path);
+  if (!before) return;
+  const bool changed = time != state_.currentImage.FileDate;
+  const bool retry = failed_ && *failed_ != *before;
+  if (!changed && !retry) return;
+
+  pause_(kSettlePause);
+  const std::optional<Stamp> after = StampOf(path);
+  if (!after || *after != *before) return;
+  state_.currentImage.FileDate = FileDateLocal(path);
+  if (ReloadCurrent(true)) {
+    failed_.reset();
+  } else {
+    failed_ = after;
+  }
+}
+
+}  // namespace vexlor

@@ -1,0 +1,56 @@
+#pragma once
+// Reload: the current image shown again from its file, or from the clipboard for a pasted
+// image; and the change watch, which reloads the shown file quietly once it was modified on
+// disk and its writer is done with it.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "app/qt/app_state.h"
+
+namespace vexlor {
+
+class ClipboardCommands;
+class ImageOpening;
+class MainWindow;
+
+class Reload {
+ public:
+  // Blocks the user-interface thread for the given time.
+  using Pause = std::function<void(std::chrono::milliseconds)>;
+  static constexpr std::chrono::milliseconds kSettlePause{100};
+
+  Reload(AppState& state, MainWindow& window, ImageOpening& opening, ClipboardCommands& clipboard);
+
+  void ReloadCB() { ReloadCurrent(false); }
+  // True when the image was shown again. Unless `quiet`, a failure shows a warning box; the
+  // previous image stays shown.
+  bool ReloadCurrent(bool quiet);
+  // One tick of the change watch. A file whose size or modification time still changes across
+  // the pause is being written: it is left for the next tick. A file that does not open is
+  // tried again once it changes again.
+  void WatchTick();
+
+  void SetPause(Pause pause) { pause_ = std::move(pause); }
+
+ private:
+  // The size and the modification time in nanoseconds; none when the file cannot be read.
+  struct Stamp {
+    std::uintmax_t size = 0;
+    std::int64_t modified = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  static std::optional<Stamp> StampOf(const std::string& path);
+
+  AppState& state_;
+  MainWindow& window_;
+  ImageOpening& opening_;
+  ClipboardCommands& clipboard_;
+  Pause pause_;
+  // The file as it was when a quiet reload of it failed.
+  std::optional<Stamp> failed_;
+};
+
+}  // namespace vexlor
