@@ -3,6 +3,7 @@
 #include "app/qt/animation_playback.h"
 #include "app/qt/clipboard_commands.h"
 #include "app/qt/command_host.h"
+#include "app/qt/deleting.h"
 #include "app/qt/event_loop.h"
 #include "app/qt/handler_table.h"
 #include "app/qt/image_opening.h"
@@ -10,6 +11,7 @@
 #include "app/qt/navigation.h"
 #include "app/qt/open_command.h"
 #include "app/qt/reload.h"
+#include "app/qt/renaming.h"
 #include "app/qt/rotation.h"
 #include "app/qt/saving.h"
 #include "app/qt/view_refresh.h"
@@ -68,6 +70,8 @@ bool Application::CreateMainWindow() {
   saving_ = std::make_unique<Saving>(state_, *window_, *views_, *dialogs_);
   clipboard_ = std::make_unique<ClipboardCommands>(state_, *window_, *views_, *opening_, loader_);
   reload_ = std::make_unique<Reload>(state_, *window_, *opening_, *clipboard_);
+  renaming_ = std::make_unique<Renaming>(state_, *window_, *views_, *dialogs_, *saving_);
+  deleting_ = std::make_unique<Deleting>(state_, *window_, *views_, *animation_, *opening_);
   if (!commands_->BuildMenus(*window_)) {
     ShowMessage(MessageKind::Warning, "Vexlor", "Could not build Main Menu!");
   }
@@ -76,6 +80,8 @@ bool Application::CreateMainWindow() {
 }
 
 void Application::DestroyMainWindow() {
+  deleting_.reset();
+  renaming_.reset();
   reload_.reset();
   clipboard_.reset();
   saving_.reset();

@@ -22,7 +22,9 @@ class ImageOpening;
 class Navigation;
 class OpenCommand;
 class Rotation;
+class Deleting;
 class Reload;
+class Renaming;
 class Saving;
 class StartFilePrefetch;
 class ViewRefresh;
@@ -74,6 +76,8 @@ class Application final : public MainWindowHost {
   AnimationPlayback& Animation() { return *animation_; }
   ClipboardCommands& Clipboard() { return *clipboard_; }
   Reload& Reloader() { return *reload_; }
+  Renaming& Renamer() { return *renaming_; }
+  Deleting& Deleter() { return *deleting_; }
 
   // MainWindowHost
   void OnCloseRequested() override;
@@ -102,6 +106,8 @@ class Application final : public MainWindowHost {
   std::unique_ptr<Saving> saving_;
   std::unique_ptr<ClipboardCommands> clipboard_;
   std::unique_ptr<Reload> reload_;
+  std::unique_ptr<Renaming> renaming_;
+  std::unique_ptr<Deleting> deleting_;
 };
 
 }  // namespace vexlor

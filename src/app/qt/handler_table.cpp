@@ -6,10 +6,13 @@
 #include "app/qt/animation_playback.h"
 #include "app/qt/application.h"
 #include "app/qt/clipboard_commands.h"
+#include "app/qt/command_host.h"
+#include "app/qt/deleting.h"
 #include "app/qt/event_loop.h"
 #include "app/qt/navigation.h"
 #include "app/qt/open_command.h"
 #include "app/qt/reload.h"
+#include "app/qt/renaming.h"
 #include "app/qt/rotation.h"
 #include "app/qt/saving.h"
 #include "app/qt/view_refresh.h"
@@ -33,6 +36,9 @@ constexpr HandlerEntry kHandlers[] = {
     {HandlerId::CopyPath, [](Application& app) { app.Clipboard().CopyPath(); }},
     {HandlerId::CopyDataURI, [](Application& app) { app.Clipboard().CopyDataURI(); }},
     {HandlerId::PasteCB, [](Application& app) { app.Clipboard().PasteCB(); }},
+    {HandlerId::RenameCB, [](Application& app) { app.Renamer().RenameCB(); }},
+    {HandlerId::DeleteCB,
+     [](Application& app) { app.Deleter().DeleteCB(app.Commands().Current()); }},
     {HandlerId::ReloadCB, [](Application& app) { app.Reloader().ReloadCB(); }},
     {HandlerId::RotCW, [](Application& app) { app.Rotator().TurnBy(+1); }},
     {HandlerId::RotCCW, [](Application& app) { app.Rotator().TurnBy(-1); }},

@@ -1,0 +1,70 @@
+#include "app/qt/deleting.h"
+
+#include <QGuiApplication>
+
+#include "app/qt/animation_playback.h"
+#include "app/qt/image_opening.h"
+#include "app/qt/view_refresh.h"
+#include "files/folder_files.h"
+#include "files/paths.h"
+#include "platform/file_moves.h"
+#include "platform/qt/file_trash.h"
+#include "view/qt/image_view.h"
+#include "windows/qt/main_window.h"
+#include "windows/qt/message_box.h"
+#include "windows/qt/window_raise.h"
+
+namespace vexlor {
+
+Deleting::Deleting(AppState& state, MainWindow& window, ViewRefresh& views,
+                   AnimationPlayback& animation, ImageOpening& opening)
+    : state_(state),
+      window_(window),
+      views_(views),
+      animation_(animation),
+      opening_(opening),
+      confirm_([this](const std::string& path) {
+        const std::string text =
+            "Are you sure you want to permanently delete \"" + FilePart(path) + "\"?";
+        return AskQuestion("Delete File", text, &window_) == QuestionAnswer::Yes;
+      }),
+      shiftHeld_([] {
+        return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
+      }) {}
+
+void Deleting::DeleteCurrentFile(bool permanent) {
+  if (!state_.currentImage.HasImage() || state_.currentImage.Path.empty()) return;
+  const std::string path = state_.currentImage.Path;
+  FolderScanOptions options;
+  options.loadWebpViaDwebp = state_.settings.load_webp_via_dwebp != 0;
+  RefreshFolderFiles(state_.folderFiles, path, false, options);
+  if (shiftHeld_()) permanent = true;
+  const bool deleted =
+      permanent ? confirm_(path) && DeleteFilePermanently(path) : RecycleFile(path);
+  if (!deleted) return;
+
+  FolderFiles& files = state_.folderFiles;
+  if (files.names.size() < 2) {
+    ShowNothing();
+  } else {
+    files.cursor = (files.cursor + 1) % int(files.names.size());
+    const std::string next = files.PathAt(std::size_t(files.cursor));
+    if (opening_.OpenImageFile(next)) {
+      RefreshFolderFiles(files, state_.currentImage.Path, true, options);
+    } else {
+      ShowNothing();
+    }
+  }
+  BringToFront(window_, false);
+}
+
+void Deleting::ShowNothing() {
+  animation_.Stop();
+  window_.View().Reset();
+  ReleaseCurrentImage(state_.currentImage);
+  views_.RefreshWindowView();
+  views_.UpdateTitle();
+  views_.UpdateStatusBar();
+}
+
+}  // namespace vexlor

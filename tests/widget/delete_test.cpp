@@ -1,0 +1,115 @@
+#include <QDir>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/qt/deleting.h"
+#include "app_fixture.h"
+#include "commands/command_ids.h"
+#include "support/fixtures.h"
+#include "view/qt/image_view.h"
+
+namespace vexlor::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Delete : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    const char* old = std::getenv("XDG_DATA_HOME");
+    if (old != nullptr) oldDataHome_ = old;
+    dataHome_ = dir_.File("data");
+    fs::create_directories(dataHome_);
+    setenv("XDG_DATA_HOME", dataHome_.c_str(), 1);
+    app_->Deleter().SetShiftHeld([this] { return shift_; });
+    app_->Deleter().SetConfirm([this](const std::string& path) {
+      asked_.push_back(path);
+      return confirm_;
+    });
+    pictures_ = dir_.File("pictures");
+    fs::create_directories(pictures_);
+  }
+  void TearDown() override {
+    if (oldDataHome_) {
+      setenv("XDG_DATA_HOME", oldDataHome_->c_str(), 1);
+    } else {
+      unsetenv("XDG_DATA_HOME");
+    }
+    AppTest::TearDown();
+  }
+  std::string Picture(const std::string& name, int width) {
+    return WritePng("pictures/" + name, width, 10);
+  }
+  std::string Title() const { return app_->Window()->windowTitle().toStdString(); }
+
+  std::string dataHome_;
+  std::string pictures_;
+  std::optional<std::string> oldDataHome_;
+  bool shift_ = false;
+  bool confirm_ = true;
+  std::vector<std::string> asked_;
+};
+
+TEST_F(Delete, SendsTheFileToTheTrashAndShowsTheNextFile) {
+  const std::string a = Picture("a.png", 20);
+  const std::string b = Picture("b.png", 30);
+  ASSERT_TRUE(app_->Opening().OpenImageFile(a));
+  app_->Commands().Fire(CMD_Delete);
+
+  EXPECT_FALSE(fs::exists(a));
+  EXPECT_TRUE(fs::exists(dataHome_ + "/Trash/files/a.png"));
+  const std::vector<std::uint8_t> info = ReadBytes(dataHome_ + "/Trash/info/a.png.trashinfo");
+  const std::string text(info.begin(), info.end());
+  EXPECT_NE(text.find("[Trash Info]"), std::string::npos);
+  EXPECT_NE(text.find("Path=" + a), std::string::npos) << text;
+  EXPECT_NE(text.find("DeletionDate="), std::string::npos);
+  EXPECT_TRUE(asked_.empty());
+  EXPECT_EQ(state_.currentImage.Path, b);
+  EXPECT_EQ(Title(), "b.png - Vexlor");
+  EXPECT_EQ(state_.folderFiles.names, std::vector<std::string>{"b.png"});
+}
+
+TEST_F(Delete, OfTheLastFileInOrderShowsTheFirst) {
+  const std::string a = Picture("a.png", 20);
+  const std::string b = Picture("b.png", 30);
+  ASSERT_TRUE(app_->Opening().OpenImageFile(b));
+  app_->Commands().Fire(CMD_Delete);
+  EXPECT_EQ(state_.currentImage.Path, a);
+}
+
+TEST_F(Delete, OfTheOnlyFileLeavesAnEmptyWindow) {
+  const std::string a = Picture("a.png", 20);
+  ASSERT_TRUE(app_->Opening().OpenImageFile(a));
+  app_->Commands().Fire(CMD_Delete);
+  EXPECT_FALSE(fs::exists(a));
+  EXPECT_FALSE(state_.currentImage.HasImage());
+  EXPECT_EQ(state_.currentImage.Path, "");
+  EXPECT_EQ(Window().View().ViewImage(), nullptr);
+  EXPECT_EQ(Title(), "Vexlor 1.8");
+}
+
+TEST_F(Delete, WithShiftAsksAndYesRemovesTheFile) {
+  const std::string a = Picture("a.png", 20);
+  Picture("b.png", 30);
+  ASSERT_TRUE(app_->Opening().OpenImageFile(a));
+  shift_ = true;
+  app_->Commands().Fire(CMD_Delete);
+  EXPECT_EQ(asked_, std::vector<std::string>{a});
+  EXPECT_FALSE(fs::exists(a));
+  EXPECT_FALSE(fs::exists(dataHome_ + "/Trash/files/a.png"));
+}
+
+TEST_F(Delete, PermanentAnsweredNoKeepsTheFileShown) {
+  const std::string a = Picture("a.png", 20);
+  Picture("b.png", 30);
+  ASSERT_TRUE(app_->Opening().OpenImageFile(a));
+  confirm_ = false;
+  app_->Commands().Fire(CMD_DeletePermanent);
+  EXPECT_EQ(asked_, std::vector<std::string>{a});
+  EXPECT_TRUE(fs::exists(a));
+  EXPECT_EQ(state_.currentImage.Path, a);
+}
+
+}  // namespace
+}  // namespace vexlor::testing
