@@ -4,6 +4,7 @@
 #include "app/qt/clipboard_commands.h"
 #include "app/qt/command_host.h"
 #include "app/qt/event_loop.h"
+#include "app/qt/fullscreen.h"
 #include "app/qt/handler_table.h"
 #include "app/qt/image_opening.h"
 #include "app/qt/loader_environment.h"
@@ -60,7 +61,8 @@ bool Application::CreateMainWindow() {
   opening_ = std::make_unique<ImageOpening>(state_, *window_, *views_, *animation_, loader_,
                                             prefetch_);
   navigation_ = std::make_unique<Navigation>(state_, *opening_);
-  clicks_ = std::make_unique<WindowClicks>(state_, *window_, *commands_);
+  fullscreen_ = std::make_unique<Fullscreen>(state_, *window_, *views_, *commands_);
+  clicks_ = std::make_unique<WindowClicks>(state_, *window_, *commands_, *fullscreen_);
   open_ = std::make_unique<OpenCommand>(state_, *window_, *opening_, *dialogs_);
   rotation_ = std::make_unique<Rotation>(state_, *views_);
   saving_ = std::make_unique<Saving>(state_, *window_, *views_, *dialogs_);
@@ -78,6 +80,7 @@ void Application::DestroyMainWindow() {
   rotation_.reset();
   open_.reset();
   clicks_.reset();
+  fullscreen_.reset();
   commands_->DestroyMenus();
   navigation_.reset();
   opening_.reset();

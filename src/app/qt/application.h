@@ -18,6 +18,7 @@ class AnimationPlayback;
 class ClipboardCommands;
 class CommandHost;
 class FileDialogs;
+class Fullscreen;
 class ImageOpening;
 class Navigation;
 class OpenCommand;
@@ -67,6 +68,7 @@ class Application final : public MainWindowHost {
   ImageOpening& Opening() { return *opening_; }
   Navigation& Navigator() { return *navigation_; }
   WindowClicks& Clicks() { return *clicks_; }
+  Fullscreen& FullscreenMode() { return *fullscreen_; }
   OpenCommand& Open() { return *open_; }
   Rotation& Rotator() { return *rotation_; }
   Saving& Saver() { return *saving_; }
@@ -93,6 +95,7 @@ class Application final : public MainWindowHost {
   std::unique_ptr<AnimationPlayback> animation_;
   std::unique_ptr<ImageOpening> opening_;
   std::unique_ptr<Navigation> navigation_;
+  std::unique_ptr<Fullscreen> fullscreen_;
   std::unique_ptr<WindowClicks> clicks_;
   std::unique_ptr<OpenCommand> open_;
   std::unique_ptr<Rotation> rotation_;

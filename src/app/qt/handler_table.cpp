@@ -7,6 +7,7 @@
 #include "app/qt/application.h"
 #include "app/qt/clipboard_commands.h"
 #include "app/qt/event_loop.h"
+#include "app/qt/fullscreen.h"
 #include "app/qt/navigation.h"
 #include "app/qt/open_command.h"
 #include "app/qt/rotation.h"
@@ -52,7 +53,15 @@ constexpr HandlerEntry kHandlers[] = {
     {HandlerId::SlowDownCB, [](Application& app) { app.Animation().ChangeSpeed(-1); }},
     {HandlerId::ToggleStatusbarCB, [](Application& app) { app.Views().ToggleStatusbar(); }},
     {HandlerId::EditPrefsCB, [](Application& app) { QuitAndEditSettings(app.State()); }},
-    {HandlerId::Close, [](Application& app) { RequestQuit(app.State()); }},
+    {HandlerId::FullscreenCB, [](Application& app) { app.FullscreenMode().Toggle(); }},
+    {HandlerId::Close,
+     [](Application& app) {
+       if (app.State().currentImage.HasImage() && app.State().fullscreenActive) {
+         app.FullscreenMode().Toggle();
+       } else {
+         RequestQuit(app.State());
+       }
+     }},
     {HandlerId::CloseWinCB, [](Application& app) { RequestQuit(app.State()); }},
 };
 
