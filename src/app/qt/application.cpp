@@ -2,6 +2,7 @@
 
 #include "app/qt/animation_playback.h"
 #include "app/qt/clipboard_commands.h"
+#include "app/qt/colours.h"
 #include "app/qt/command_host.h"
 #include "app/qt/event_loop.h"
 #include "app/qt/fullscreen.h"
@@ -12,6 +13,7 @@
 #include "app/qt/open_command.h"
 #include "app/qt/rotation.h"
 #include "app/qt/saving.h"
+#include "app/qt/slideshow_playback.h"
 #include "app/qt/view_refresh.h"
 #include "app/qt/window_clicks.h"
 #include "platform/start_trace.h"
@@ -62,6 +64,9 @@ bool Application::CreateMainWindow() {
                                             prefetch_);
   navigation_ = std::make_unique<Navigation>(state_, *opening_);
   fullscreen_ = std::make_unique<Fullscreen>(state_, *window_, *views_, *commands_);
+  colours_ = std::make_unique<Colours>(state_, *window_, *fullscreen_);
+  colours_->Apply();
+  slides_ = std::make_unique<SlideshowPlayback>(state_, *navigation_, [this] { IdleStep(); });
   clicks_ = std::make_unique<WindowClicks>(state_, *window_, *commands_, *fullscreen_);
   open_ = std::make_unique<OpenCommand>(state_, *window_, *opening_, *dialogs_);
   rotation_ = std::make_unique<Rotation>(state_, *views_);
@@ -80,6 +85,8 @@ void Application::DestroyMainWindow() {
   rotation_.reset();
   open_.reset();
   clicks_.reset();
+  slides_.reset();
+  colours_.reset();
   fullscreen_.reset();
   commands_->DestroyMenus();
   navigation_.reset();
@@ -90,7 +97,11 @@ void Application::DestroyMainWindow() {
 }
 
 void Application::IdleStep() {
-  if (navigation_) navigation_->OnIdle();
+  if (state_.navigation.pending != NavigationKind::None) {
+    if (navigation_) navigation_->OnIdle();
+    return;
+  }
+  if (slides_) slides_->IdleCheck();
 }
 
 void Application::RunHandler(HandlerId handler) {

@@ -16,6 +16,8 @@ namespace vexlor {
 
 class AnimationPlayback;
 class ClipboardCommands;
+class Colours;
+class SlideshowPlayback;
 class CommandHost;
 class FileDialogs;
 class Fullscreen;
@@ -69,6 +71,8 @@ class Application final : public MainWindowHost {
   Navigation& Navigator() { return *navigation_; }
   WindowClicks& Clicks() { return *clicks_; }
   Fullscreen& FullscreenMode() { return *fullscreen_; }
+  Colours& BackgroundColours() { return *colours_; }
+  SlideshowPlayback& Slides() { return *slides_; }
   OpenCommand& Open() { return *open_; }
   Rotation& Rotator() { return *rotation_; }
   Saving& Saver() { return *saving_; }
@@ -96,6 +100,8 @@ class Application final : public MainWindowHost {
   std::unique_ptr<ImageOpening> opening_;
   std::unique_ptr<Navigation> navigation_;
   std::unique_ptr<Fullscreen> fullscreen_;
+  std::unique_ptr<Colours> colours_;
+  std::unique_ptr<SlideshowPlayback> slides_;
   std::unique_ptr<WindowClicks> clicks_;
   std::unique_ptr<OpenCommand> open_;
   std::unique_ptr<Rotation> rotation_;

@@ -137,8 +137,11 @@ void Fullscreen::ToggleByDoubleClick(bool fromMainWindow) {
 }
 
 void Fullscreen::SetColour(std::uint32_t colour) {
-  for (const QPointer<FullscreenWindow>& covering : windows_) {
-    if (covering) covering->SetBackgroundColour(colour);
+  // The other displays keep their colour until fullscreen is entered again.
+  if (std::size_t(currentDisplay_) < windows_.size()) {
+    if (FullscreenWindow* current = windows_[std::size_t(currentDisplay_)]) {
+      current->SetBackgroundColour(colour);
+    }
   }
   if (view_ != nullptr) view_->SetBackgroundColour(colour);
 }

@@ -32,7 +32,7 @@ class Fullscreen {
   // A left double click: leaves when active; otherwise, for the main window only, enters with
   // an image and shows the Open dialog without one.
   void ToggleByDoubleClick(bool fromMainWindow);
-  // The colour of the fullscreen windows and view changed.
+  // The fullscreen colour changed: the current display's window and the view take it.
   void SetColour(std::uint32_t colour);
 
   // Null while fullscreen is not active.
