@@ -2,9 +2,11 @@
 
 #include "app/qt/animation_playback.h"
 #include "app/qt/clipboard_commands.h"
+#include "app/qt/colours.h"
 #include "app/qt/command_host.h"
 #include "app/qt/deleting.h"
 #include "app/qt/event_loop.h"
+#include "app/qt/fullscreen.h"
 #include "app/qt/handler_table.h"
 #include "app/qt/image_opening.h"
 #include "app/qt/loader_environment.h"
@@ -14,6 +16,7 @@
 #include "app/qt/renaming.h"
 #include "app/qt/rotation.h"
 #include "app/qt/saving.h"
+#include "app/qt/slideshow_playback.h"
 #include "app/qt/view_refresh.h"
 #include "app/qt/window_clicks.h"
 #include "platform/start_trace.h"
@@ -64,7 +67,11 @@ bool Application::CreateMainWindow() {
   opening_ = std::make_unique<ImageOpening>(state_, *window_, *views_, *animation_, loader_,
                                             prefetch_);
   navigation_ = std::make_unique<Navigation>(state_, *opening_);
-  clicks_ = std::make_unique<WindowClicks>(state_, *window_, *commands_);
+  fullscreen_ = std::make_unique<Fullscreen>(state_, *window_, *views_, *commands_);
+  colours_ = std::make_unique<Colours>(state_, *window_, *fullscreen_);
+  colours_->Apply();
+  slides_ = std::make_unique<SlideshowPlayback>(state_, *navigation_, [this] { IdleStep(); });
+  clicks_ = std::make_unique<WindowClicks>(state_, *window_, *commands_, *fullscreen_);
   open_ = std::make_unique<OpenCommand>(state_, *window_, *opening_, *dialogs_);
   rotation_ = std::make_unique<Rotation>(state_, *views_);
   saving_ = std::make_unique<Saving>(state_, *window_, *views_, *dialogs_);
@@ -88,6 +95,9 @@ void Application::DestroyMainWindow() {
   rotation_.reset();
   open_.reset();
   clicks_.reset();
+  slides_.reset();
+  colours_.reset();
+  fullscreen_.reset();
   commands_->DestroyMenus();
   navigation_.reset();
   opening_.reset();
@@ -97,7 +107,11 @@ void Application::DestroyMainWindow() {
 }
 
 void Application::IdleStep() {
-  if (navigation_) navigation_->OnIdle();
+  if (state_.navigation.pending != NavigationKind::None) {
+    if (navigation_) navigation_->OnIdle();
+    return;
+  }
+  if (slides_) slides_->IdleCheck();
 }
 
 void Application::RunHandler(HandlerId handler) {

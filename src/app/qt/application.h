@@ -16,8 +16,11 @@ namespace vexlor {
 
 class AnimationPlayback;
 class ClipboardCommands;
+class Colours;
+class SlideshowPlayback;
 class CommandHost;
 class FileDialogs;
+class Fullscreen;
 class ImageOpening;
 class Navigation;
 class OpenCommand;
@@ -70,6 +73,9 @@ class Application final : public MainWindowHost {
   ImageOpening& Opening() { return *opening_; }
   Navigation& Navigator() { return *navigation_; }
   WindowClicks& Clicks() { return *clicks_; }
+  Fullscreen& FullscreenMode() { return *fullscreen_; }
+  Colours& BackgroundColours() { return *colours_; }
+  SlideshowPlayback& Slides() { return *slides_; }
   OpenCommand& Open() { return *open_; }
   Rotation& Rotator() { return *rotation_; }
   Saving& Saver() { return *saving_; }
@@ -100,6 +106,9 @@ class Application final : public MainWindowHost {
   std::unique_ptr<AnimationPlayback> animation_;
   std::unique_ptr<ImageOpening> opening_;
   std::unique_ptr<Navigation> navigation_;
+  std::unique_ptr<Fullscreen> fullscreen_;
+  std::unique_ptr<Colours> colours_;
+  std::unique_ptr<SlideshowPlayback> slides_;
   std::unique_ptr<WindowClicks> clicks_;
   std::unique_ptr<OpenCommand> open_;
   std::unique_ptr<Rotation> rotation_;

@@ -93,6 +93,7 @@ bool ClipboardCommands::PasteFromClipboard(bool pathAllowed) {
     window_.View().SmartFit();
     views_.UpdateTitle();
     views_.UpdateStatusBar();
+    views_.RefreshFullscreenView();
     return true;
   }
   if (!pathAllowed) return false;

@@ -6,15 +6,18 @@
 #include "app/qt/animation_playback.h"
 #include "app/qt/application.h"
 #include "app/qt/clipboard_commands.h"
+#include "app/qt/colours.h"
 #include "app/qt/command_host.h"
 #include "app/qt/deleting.h"
 #include "app/qt/event_loop.h"
+#include "app/qt/fullscreen.h"
 #include "app/qt/navigation.h"
 #include "app/qt/open_command.h"
 #include "app/qt/reload.h"
 #include "app/qt/renaming.h"
 #include "app/qt/rotation.h"
 #include "app/qt/saving.h"
+#include "app/qt/slideshow_playback.h"
 #include "app/qt/view_refresh.h"
 #include "view/qt/image_view.h"
 
@@ -40,27 +43,66 @@ constexpr HandlerEntry kHandlers[] = {
     {HandlerId::DeleteCB,
      [](Application& app) { app.Deleter().DeleteCB(app.Commands().Current()); }},
     {HandlerId::ReloadCB, [](Application& app) { app.Reloader().ReloadCB(); }},
-    {HandlerId::RotCW, [](Application& app) { app.Rotator().TurnBy(+1); }},
-    {HandlerId::RotCCW, [](Application& app) { app.Rotator().TurnBy(-1); }},
+    {HandlerId::RotCW,
+     [](Application& app) {
+       app.Slides().Stop();
+       app.Rotator().TurnBy(+1);
+     }},
+    {HandlerId::RotCCW,
+     [](Application& app) {
+       app.Slides().Stop();
+       app.Rotator().TurnBy(-1);
+     }},
     {HandlerId::PrevCB,
-     [](Application& app) { app.Navigator().StepFolder(NavigationKind::Previous, -1); }},
+     [](Application& app) {
+       app.Slides().Stop();
+       app.Navigator().StepFolder(NavigationKind::Previous, -1);
+     }},
     {HandlerId::NextCB,
-     [](Application& app) { app.Navigator().StepFolder(NavigationKind::Next, +1); }},
+     [](Application& app) {
+       app.Slides().Stop();
+       app.Navigator().StepFolder(NavigationKind::Next, +1);
+     }},
     {HandlerId::BackCB,
-     [](Application& app) { app.Navigator().StepHistory(NavigationKind::Back, -1); }},
+     [](Application& app) {
+       app.Slides().Stop();
+       app.Navigator().StepHistory(NavigationKind::Back, -1);
+     }},
     {HandlerId::ForwardCB,
-     [](Application& app) { app.Navigator().StepHistory(NavigationKind::Forward, +1); }},
+     [](Application& app) {
+       app.Slides().Stop();
+       app.Navigator().StepHistory(NavigationKind::Forward, +1);
+     }},
     {HandlerId::ZoomInCB, [](Application& app) { app.Views().CurrentView().ZoomBy(+1, false); }},
     {HandlerId::ZoomOutCB, [](Application& app) { app.Views().CurrentView().ZoomBy(-1, false); }},
     {HandlerId::Zoom100CB,
      [](Application& app) { app.Views().CurrentView().SetZoomPercent(100.0); }},
     {HandlerId::ZoomFitCB, [](Application& app) { app.Views().CurrentView().ZoomToFit(); }},
-    {HandlerId::StartStopCB, [](Application& app) { app.Animation().StartStop(); }},
+    {HandlerId::StartStopCB,
+     [](Application& app) {
+       if (app.State().fullscreenActive) {
+         app.Slides().Toggle();
+       } else {
+         app.Animation().StartStop();
+       }
+     }},
+    {HandlerId::CustomBackgroundCB,
+     [](Application& app) { app.BackgroundColours().ChooseBackground(); }},
+    {HandlerId::CustomFullscreenCB,
+     [](Application& app) { app.BackgroundColours().ChooseFullscreen(); }},
     {HandlerId::SpeedUpCB, [](Application& app) { app.Animation().ChangeSpeed(+1); }},
     {HandlerId::SlowDownCB, [](Application& app) { app.Animation().ChangeSpeed(-1); }},
     {HandlerId::ToggleStatusbarCB, [](Application& app) { app.Views().ToggleStatusbar(); }},
     {HandlerId::EditPrefsCB, [](Application& app) { QuitAndEditSettings(app.State()); }},
-    {HandlerId::Close, [](Application& app) { RequestQuit(app.State()); }},
+    {HandlerId::FullscreenCB, [](Application& app) { app.FullscreenMode().Toggle(); }},
+    {HandlerId::Close,
+     [](Application& app) {
+       if (app.State().currentImage.HasImage() && app.State().fullscreenActive) {
+         app.FullscreenMode().Toggle();
+       } else {
+         RequestQuit(app.State());
+       }
+     }},
     {HandlerId::CloseWinCB, [](Application& app) { RequestQuit(app.State()); }},
 };
 

@@ -58,6 +58,7 @@ bool ImageOpening::OpenImageFile(const std::string& path) {
       views_.UpdateTitle();
       if (state_.mainWindowShown) views_.SuspendWindowRedraw(false);
       RaiseAfterOpen(window_, state_.mainWindowShown, state_.fullscreenActive);
+      views_.RefreshFullscreenView();
       result = true;
     }
   }

@@ -12,6 +12,7 @@ void Rotation::TurnBy(int quarterTurns) {
   views_.RefreshWindowView();
   views_.UpdateStatusBar();
   views_.SuspendWindowRedraw(false);
+  views_.RefreshFullscreenView();
 }
 
 }  // namespace vexlor

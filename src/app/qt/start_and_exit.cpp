@@ -6,6 +6,7 @@
 #include "app/qt/clipboard_commands.h"
 #include "app/qt/command_host.h"
 #include "app/qt/event_loop.h"
+#include "app/qt/fullscreen.h"
 #include "app/qt/image_opening.h"
 #include "app/qt/view_refresh.h"
 #include "files/paths.h"
@@ -49,6 +50,7 @@ void RunEventLoop(Application& app) {
 void ExitSequence(Application& app) {
   AppState& state = app.State();
   if (MainWindow* window = app.Window()) {
+    if (state.fullscreenActive) app.FullscreenMode().Leave();
     window->hide();
     window->View().Reset();
     window->Bar().Destroy();

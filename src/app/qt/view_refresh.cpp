@@ -46,6 +46,10 @@ void ViewRefresh::RefreshFullscreenView(ImageView& fullscreenView) {
   fullscreenView.FocusCanvas();
 }
 
+void ViewRefresh::RefreshFullscreenView() {
+  if (fullscreenView_ != nullptr) RefreshFullscreenView(*fullscreenView_);
+}
+
 void ViewRefresh::ForgetWindowView() {
   windowViewGeneration_ = 0;
   windowViewVariant_ = nullptr;
@@ -65,6 +69,8 @@ void ViewRefresh::ToggleStatusbar() {
   if (state_.currentImage.HasImage()) window_.View().FocusCanvas();
 }
 
-ImageView& ViewRefresh::CurrentView() { return window_.View(); }
+ImageView& ViewRefresh::CurrentView() {
+  return fullscreenView_ != nullptr ? *fullscreenView_ : window_.View();
+}
 
 }  // namespace vexlor

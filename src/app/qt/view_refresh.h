@@ -27,6 +27,10 @@ class ViewRefresh {
   // at 100 % for drawings and icons, fitted to the display for everything else; a new
   // rotation of the same image keeps the zoom.
   void RefreshFullscreenView(ImageView& fullscreenView);
+  // The same for the fullscreen view set below; nothing while there is none.
+  void RefreshFullscreenView();
+  // The fullscreen view while fullscreen is active; null otherwise.
+  void SetFullscreenView(ImageView* view) { fullscreenView_ = view; }
   // Entering fullscreen: the fullscreen view has shown nothing yet.
   void ForgetFullscreenView() { fullscreenViewForgotten_ = true; }
   // The window view lets go of the image (exit).
@@ -52,6 +56,7 @@ class ViewRefresh {
   std::uint64_t fullscreenViewGeneration_ = 0;
   const Image* fullscreenViewVariant_ = nullptr;
   bool fullscreenViewForgotten_ = true;
+  ImageView* fullscreenView_ = nullptr;
 };
 
 }  // namespace vexlor

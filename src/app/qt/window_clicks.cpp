@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 
 #include "app/qt/command_host.h"
+#include "app/qt/fullscreen.h"
 #include "app/qt/window_mouse_events.h"
 #include "menu/context_menu.h"
 #include "menu/qt/menu_manager.h"
@@ -13,8 +14,9 @@
 
 namespace vexlor {
 
-WindowClicks::WindowClicks(AppState& state, MainWindow& window, CommandHost& commands)
-    : state_(state), window_(window), commands_(commands) {
+WindowClicks::WindowClicks(AppState& state, MainWindow& window, CommandHost& commands,
+                           Fullscreen& fullscreen)
+    : state_(state), window_(window), commands_(commands), fullscreen_(fullscreen) {
   mouseEvents_ = std::make_unique<WindowMouseEvents>(
       [this](QWidget* clicked) {
         if (clicked == &window_ && QApplication::activeWindow() == clicked) ShowContextMenu();
@@ -47,9 +49,6 @@ void WindowClicks::ShowContextMenu() {
   commands_.Menus().ShowPopup(popup, QCursor::pos(), &window_);
 }
 
-void WindowClicks::DoubleClick(QWidget* window) {
-  if (state_.fullscreenActive || window != &window_) return;
-  if (!state_.currentImage.HasImage()) commands_.Run(HandlerId::OpenCB);
-}
+void WindowClicks::DoubleClick(QWidget* window) { fullscreen_.ToggleByDoubleClick(window == &window_); }
 
 }  // namespace vexlor

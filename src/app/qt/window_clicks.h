@@ -12,12 +12,14 @@ class QWidget;
 namespace vexlor {
 
 class CommandHost;
+class Fullscreen;
 class MainWindow;
 class WindowMouseEvents;
 
 class WindowClicks {
  public:
-  WindowClicks(AppState& state, MainWindow& window, CommandHost& commands);
+  WindowClicks(AppState& state, MainWindow& window, CommandHost& commands,
+               Fullscreen& fullscreen);
   ~WindowClicks();
   WindowClicks(const WindowClicks&) = delete;
   WindowClicks& operator=(const WindowClicks&) = delete;
@@ -32,6 +34,7 @@ class WindowClicks {
   AppState& state_;
   MainWindow& window_;
   CommandHost& commands_;
+  Fullscreen& fullscreen_;
   std::unique_ptr<WindowMouseEvents> mouseEvents_;
 };
 

@@ -1,0 +1,149 @@
+#include "app/qt/fullscreen.h"
+
+#include "app/qt/command_host.h"
+#include "app/qt/view_refresh.h"
+#include "menu/qt/command_dispatch.h"
+#include "menu/qt/menu_manager.h"
+#include "view/qt/image_view.h"
+#include "view/view_model.h"
+#include "windows/placement.h"
+#include "windows/qt/display_rects.h"
+#include "windows/qt/fullscreen_window.h"
+#include "windows/qt/main_window.h"
+
+namespace vexlor {
+
+namespace {
+
+// The fullscreen windows' menus: display i uses number kFirstMenuNumber + i, clear of the
+// main menu (5) and the popups (0 to 3).
+constexpr int kFirstMenuNumber = 100;
+constexpr Shortcut kEscape = 0x1B;
+constexpr Shortcut kEnter = 0x0D;
+
+ScreenRect FrameOf(const QWidget& window) {
+  const QRect frame = window.frameGeometry();
+  return {frame.x(), frame.y(), frame.width(), frame.height()};
+}
+
+}  // namespace
+
+Fullscreen::Fullscreen(AppState& state, MainWindow& window, ViewRefresh& views,
+                       CommandHost& commands)
+    : state_(state), window_(window), views_(views), commands_(commands) {}
+
+Fullscreen::~Fullscreen() {
+  if (state_.fullscreenActive) Leave();
+}
+
+std::uint32_t Fullscreen::Colour() const {
+  const int custom = state_.settings.fullscreen_custom_color;
+  return custom >= 0 ? std::uint32_t(custom) : 0;
+}
+
+void Fullscreen::Enter() {
+  const std::vector<ScreenRect> displays = DisplayRects();
+  if (displays.empty()) return;
+  currentDisplay_ = WindowDisplay(displays, FrameOf(window_));
+  savedGeometry_ = window_.geometry();
+  savedState_ = window_.windowState();
+  views_.ForgetFullscreenView();
+  const std::uint32_t colour = Colour();
+  MenuManager& menus = commands_.Menus();
+  windows_.assign(displays.size(), nullptr);
+  for (std::size_t i = 0; i < displays.size(); ++i) {
+    const bool current = int(i) == currentDisplay_;
+    if (!current && state_.settings.fill_all_displays == 0) continue;
+    auto* covering = new FullscreenWindow(&window_, displays[i], colour,
+                                          [this] { commands_.Run(HandlerId::CloseWinCB); });
+    windows_[i] = covering;
+    menus.BuildMenu(kFirstMenuNumber + int(i), covering, kFullscreenMenuId);
+    if (const MenuDefinition* definition = menus.Definition()) {
+      for (const Shortcut key : {kEscape, kEnter}) {
+        if (definition->ShortcutOwner(key, "") == nullptr) {
+          commands_.Dispatch().AddShortcut(covering, key, CMD_Close);
+        }
+      }
+    }
+    if (current) {
+      std::int32_t options = ImageViewModel::NoHorizontalBar | ImageViewModel::NoVerticalBar;
+      if (state_.settings.limit_to_window_size != 0) options |= ImageViewModel::LimitToFit;
+      view_ = new ImageView(covering, options);
+      view_->setGeometry(0, 0, displays[i].width, displays[i].height);
+      view_->SyncContainerSize();
+      view_->SetBackgroundColour(colour);
+      view_->SetWheelOptions(state_.settings.invert_wheel_scroll != 0,
+                             state_.settings.invert_wheel_zoom != 0);
+      view_->SetClickHandler([this](ViewClick click) {
+        if (click == ViewClick::LeftDoubleClick) ToggleByDoubleClick(false);
+      });
+      views_.SetFullscreenView(view_);
+      views_.RefreshFullscreenView(*view_);
+    }
+    covering->show();
+  }
+  if (FullscreenWindow* current = windows_[std::size_t(currentDisplay_)]) {
+    current->raise();
+    current->activateWindow();
+    view_->FocusCanvas();
+  }
+  state_.slideshow.Stop();
+  state_.fullscreenActive = true;
+}
+
+void Fullscreen::Leave() {
+  state_.slideshow.Stop();
+  views_.SetFullscreenView(nullptr);
+  if (view_ != nullptr) {
+    view_->SetClickHandler({});
+    view_->Reset();
+    view_ = nullptr;
+  }
+  // A key of a fullscreen window may be what leaves: the windows go once that event is done.
+  for (QPointer<FullscreenWindow>& covering : windows_) {
+    if (covering) {
+      covering->hide();
+      covering->deleteLater();
+    }
+    covering = nullptr;
+  }
+  if (window_.windowState() != savedState_) window_.setWindowState(savedState_);
+  if (savedState_ == Qt::WindowNoState && window_.geometry() != savedGeometry_) {
+    window_.setGeometry(savedGeometry_);
+  }
+  if (window_.isVisible()) window_.activateWindow();
+  state_.fullscreenActive = false;
+}
+
+void Fullscreen::Toggle() {
+  if (!state_.currentImage.HasImage()) return;
+  if (state_.fullscreenActive) {
+    Leave();
+  } else {
+    Enter();
+  }
+}
+
+void Fullscreen::ToggleByDoubleClick(bool fromMainWindow) {
+  if (state_.fullscreenActive) {
+    Leave();
+  } else if (fromMainWindow) {
+    if (state_.currentImage.HasImage()) {
+      Enter();
+    } else {
+      commands_.Run(HandlerId::OpenCB);
+    }
+  }
+}
+
+void Fullscreen::SetColour(std::uint32_t colour) {
+  // The other displays keep their colour until fullscreen is entered again.
+  if (std::size_t(currentDisplay_) < windows_.size()) {
+    if (FullscreenWindow* current = windows_[std::size_t(currentDisplay_)]) {
+      current->SetBackgroundColour(colour);
+    }
+  }
+  if (view_ != nullptr) view_->SetBackgroundColour(colour);
+}
+
+}  // namespace vexlor

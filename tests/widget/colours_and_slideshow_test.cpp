@@ -1,0 +1,108 @@
+#include "app/qt/colours.h"
+#include "app/qt/fullscreen.h"
+#include "app/qt/slideshow_playback.h"
+#include "app_fixture.h"
+#include "commands/command_ids.h"
+#include "view/qt/image_view.h"
+#include "windows/qt/fullscreen_window.h"
+
+namespace vexlor::testing {
+namespace {
+
+class ColourCommands : public AppTest {
+ protected:
+  void Answer(int colour) {
+    app_->BackgroundColours().SetChooser(
+        [this, colour](std::uint32_t initial, const CustomColourSlots& customColours, QWidget*) {
+          asked_.push_back({initial, customColours});
+          return colour;
+        });
+  }
+  struct Asked {
+    std::uint32_t initial;
+    CustomColourSlots customColours;
+  };
+  std::vector<Asked> asked_;
+};
+
+TEST_F(ColourCommands, ChoosingStoresTheColourAndCancellingReturnsTheDefault) {
+  Colours& colours = app_->BackgroundColours();
+  const std::uint32_t fallback = colours.DefaultBackgroundColour();
+  EXPECT_EQ(colours.BackgroundColour(), fallback);
+  Answer(255);
+  app_->Commands().Fire(CMD_CustomBackground);
+  ASSERT_EQ(asked_.size(), 1u);
+  EXPECT_EQ(asked_[0].initial, fallback);
+  EXPECT_EQ(state_.settings.window_custom_color, 255);
+  EXPECT_EQ(colours.BackgroundColour(), 255u);
+
+  Answer(-1);
+  app_->Commands().Fire(CMD_CustomBackground);
+  ASSERT_EQ(asked_.size(), 2u);
+  EXPECT_EQ(asked_[1].initial, 255u);
+  EXPECT_EQ(asked_[1].customColours[0], 255u);
+  EXPECT_EQ(asked_[1].customColours[15], fallback);
+  EXPECT_EQ(state_.settings.window_custom_color, -1);
+  EXPECT_EQ(colours.BackgroundColour(), fallback);
+}
+
+TEST_F(ColourCommands, TheFullscreenColourReachesTheFullscreenWindowAtOnce) {
+  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("a.png", 40, 30)));
+  app_->Commands().Fire(CMD_Fullscreen);
+  Answer(0x00FF00);
+  app_->Commands().Fire(CMD_CustomFullscreen);
+  ASSERT_EQ(asked_.size(), 1u);
+  EXPECT_EQ(asked_[0].initial, 0u);
+  EXPECT_EQ(asked_[0].customColours[1], 0u);
+  EXPECT_EQ(state_.settings.fullscreen_custom_color, 0x00FF00);
+  FullscreenWindow* window =
+      app_->FullscreenMode().Windows()[std::size_t(app_->FullscreenMode().CurrentDisplay())];
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->BackgroundColour(), 0x00FF00u);
+}
+
+using SlideshowCommands = AppTest;
+
+TEST_F(SlideshowCommands, StartStopInFullscreenStepsAndNextStopsIt) {
+  const std::string first = WritePng("a.png", 10, 10);
+  WritePng("b.png", 12, 12);
+  WritePng("c.png", 14, 14);
+  ASSERT_TRUE(app_->Opening().OpenImageFile(first));
+  app_->Commands().Fire(CMD_Pause);
+  EXPECT_FALSE(state_.slideshow.Running());
+
+  std::int64_t now = 1000;
+  app_->Slides().SetClock([&now] { return now; });
+  app_->Commands().Fire(CMD_Fullscreen);
+  app_->Commands().Fire(CMD_Pause);
+  EXPECT_TRUE(state_.slideshow.Running());
+  EXPECT_TRUE(app_->Slides().TimerRunning());
+  EXPECT_EQ(state_.currentImage.Image()->Width(), 12);
+
+  state_.settings.slideshow_ms = 3000;
+  app_->IdleStep();  // clears the navigation throttle
+  now += 3000;
+  app_->IdleStep();
+  EXPECT_EQ(state_.currentImage.Image()->Width(), 12);
+  now += 1;
+  app_->IdleStep();
+  EXPECT_EQ(state_.currentImage.Image()->Width(), 14);
+  EXPECT_EQ(app_->FullscreenMode().View()->ViewImage(), state_.currentImage.ShownImage());
+
+  app_->IdleStep();
+  app_->Commands().Fire(CMD_Next);
+  EXPECT_FALSE(state_.slideshow.Running());
+  EXPECT_FALSE(app_->Slides().TimerRunning());
+}
+
+TEST_F(SlideshowCommands, LeavingFullscreenStopsIt) {
+  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("a.png", 10, 10)));
+  app_->Commands().Fire(CMD_Fullscreen);
+  app_->Commands().Fire(CMD_Pause);
+  ASSERT_TRUE(state_.slideshow.Running());
+  app_->Commands().Fire(CMD_Fullscreen);
+  EXPECT_FALSE(state_.slideshow.Running());
+}
+
+}  // namespace
+}  // namespace vexlor::testing
