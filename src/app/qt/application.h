@@ -1,7 +1,9 @@
 #pragma once
 // The viewer application: the parts of the program that live for the whole run, wired
 // together. Each topic (commands, what the views show, opening files, navigation, clicks in
-// the windows, the clipboard) is a part of its own; start-up and exit are in start_and_exit.h.
+// the windows, rotation, Open, Save, the clipboard, reload, rename, delete, animation,
+// fullscreen, colours, the slideshow) is a part of its own, with the handlers it owns listed
+// in handler_table.cpp; start-up and exit are in start_and_exit.h.
 
 #include <functional>
 #include <memory>
