@@ -47,12 +47,7 @@ xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start" >&2; exit 1; }
 
 # The decode alone, timed the same way (process start to end).
 djpeg_ms() {
-  python3 - "$WORK/photo.jpg" <<'PY'
-import subprocess, sys, time
-start = time.perf_counter()
-subprocess.run(["djpeg", "-outfile", "/dev/null", sys.argv[1]], check=True)
-print("%.1f" % ((time.perf_counter() - start) * 1000.0))
-PY
+  python3 "$HERE/process_ms.py" djpeg -outfile /dev/null "$WORK/photo.jpg"
 }
 
 declare -A samples

@@ -14,11 +14,17 @@
   screen.py match SHOT REF.ppm X Y0 Y1    best mean difference of REF placed at (X, y), y in Y0..Y1:
                                           prints "y difference"
   screen.py close WINDOW                  asks a window to close, as a window manager would
+  screen.py data-uri-kind TEXT_FILE       "png" or "jpeg": the type of a quoted data URI, checked
+                                          against the bytes it holds (fails otherwise)
+  screen.py write-slowly FILE SOURCE      writes SOURCE over FILE in place, in two halves a
+                                          third of a second apart (a slow writer)
 """
+import base64
 import ctypes
 import random
 import struct
 import sys
+import time
 import zlib
 
 
@@ -273,6 +279,28 @@ def close_window(window):
     x11.XCloseDisplay(display)
 
 
+def data_uri_kind(path):
+    text = open(path).read()
+    if not (text.startswith("\"data:image/") and text.endswith("\"")):
+        raise SystemExit("not a quoted data URI")
+    head, payload = text[1:-1].split(";base64,")
+    data = base64.b64decode(payload)
+    magic = "png" if data[:4] == b"\x89PNG" else "jpeg" if data[:2] == b"\xff\xd8" else "?"
+    if head != "data:image/" + magic:
+        raise SystemExit(head + " holds " + magic)
+    return magic
+
+
+def write_slowly(path, source):
+    data = open(source, "rb").read()
+    with open(path, "r+b") as out:
+        out.truncate(0)
+        out.write(data[: len(data) // 2])
+        out.flush()
+        time.sleep(0.35)
+        out.write(data[len(data) // 2:])
+
+
 def main(argv):
     command = argv[1]
     if command == "png":
@@ -294,6 +322,10 @@ def main(argv):
         print(match(Shot(argv[2]), argv[3], int(argv[4]), int(argv[5]), int(argv[6])))
     elif command == "close":
         close_window(int(argv[2]))
+    elif command == "data-uri-kind":
+        print(data_uri_kind(argv[2]))
+    elif command == "write-slowly":
+        write_slowly(argv[2], argv[3])
     else:
         raise SystemExit(__doc__)
 

@@ -79,15 +79,8 @@ press ctrl+shift+c
 wait_for_window '^Copied DataURI \(base64 (png|jpeg)\)$' 10 >/dev/null || fail "Ctrl+Shift+C did not show Copied DataURI"
 read_clipboard UTF8_STRING "$WORK/uri.txt" 'grep -q "^\"data:image/" "$WORK/uri.txt"' ||
   fail "Ctrl+Shift+C put no data URI: $(head -c 60 "$WORK/uri.txt")"
-kind=$(python3 -c '
-import base64, sys
-text = open(sys.argv[1]).read()
-assert text.startswith("\"data:image/") and text.endswith("\""), "not quoted"
-head, payload = text[1:-1].split(";base64,")
-data = base64.b64decode(payload)
-magic = "png" if data[:4] == b"\x89PNG" else "jpeg" if data[:2] == b"\xff\xd8" else "?"
-assert head == "data:image/" + magic, head + " holds " + magic
-print(magic)' "$WORK/uri.txt") || fail "the data URI does not hold what its type says"
+kind=$(python3 "$SCREEN_PY" data-uri-kind "$WORK/uri.txt") ||
+  fail "the data URI does not hold what its type says"
 echo "data URI of type $kind, $(wc -c <"$WORK/uri.txt") bytes"
 
 # --- Ctrl+V: an image that xclip offers as image/png.

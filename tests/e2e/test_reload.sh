@@ -17,16 +17,7 @@ press() {
 
 # Writes the PNG $2 over the file $1 in place, in two halves a third of a second apart.
 write_slowly() {
-  python3 - "$1" "$2" <<'PY'
-import sys, time
-data = open(sys.argv[2], "rb").read()
-with open(sys.argv[1], "r+b") as out:
-    out.truncate(0)
-    out.write(data[: len(data) // 2])
-    out.flush()
-    time.sleep(0.35)
-    out.write(data[len(data) // 2 :])
-PY
+  python3 "$SCREEN_PY" write-slowly "$1" "$2"
 }
 
 expect_no_message_box() {

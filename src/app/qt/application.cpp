@@ -66,14 +66,16 @@ bool Application::CreateMainWindow() {
   animation_ = std::make_unique<AnimationPlayback>(state_, *window_);
   opening_ = std::make_unique<ImageOpening>(state_, *window_, *views_, *animation_, loader_,
                                             prefetch_);
-  navigation_ = std::make_unique<Navigation>(state_, *opening_);
+  slides_ = std::make_unique<SlideshowPlayback>(
+      state_, [this] { navigation_->StepFolder(NavigationKind::Next, +1); },
+      [this] { IdleStep(); });
+  navigation_ = std::make_unique<Navigation>(state_, *opening_, *slides_);
   fullscreen_ = std::make_unique<Fullscreen>(state_, *window_, *views_, *commands_);
   colours_ = std::make_unique<Colours>(state_, *window_, *fullscreen_);
   colours_->Apply();
-  slides_ = std::make_unique<SlideshowPlayback>(state_, *navigation_, [this] { IdleStep(); });
   clicks_ = std::make_unique<WindowClicks>(state_, *window_, *commands_, *fullscreen_);
   open_ = std::make_unique<OpenCommand>(state_, *window_, *opening_, *dialogs_);
-  rotation_ = std::make_unique<Rotation>(state_, *views_);
+  rotation_ = std::make_unique<Rotation>(state_, *views_, *slides_);
   saving_ = std::make_unique<Saving>(state_, *window_, *views_, *dialogs_);
   clipboard_ = std::make_unique<ClipboardCommands>(state_, *window_, *views_, *opening_, loader_);
   reload_ = std::make_unique<Reload>(state_, *window_, *opening_, *clipboard_);
@@ -95,11 +97,11 @@ void Application::DestroyMainWindow() {
   rotation_.reset();
   open_.reset();
   clicks_.reset();
-  slides_.reset();
   colours_.reset();
   fullscreen_.reset();
   commands_->DestroyMenus();
   navigation_.reset();
+  slides_.reset();
   opening_.reset();
   animation_.reset();
   views_.reset();

@@ -43,36 +43,12 @@ constexpr HandlerEntry kHandlers[] = {
     {HandlerId::DeleteCB,
      [](Application& app) { app.Deleter().DeleteCB(app.Commands().Current()); }},
     {HandlerId::ReloadCB, [](Application& app) { app.Reloader().ReloadCB(); }},
-    {HandlerId::RotCW,
-     [](Application& app) {
-       app.Slides().Stop();
-       app.Rotator().TurnBy(+1);
-     }},
-    {HandlerId::RotCCW,
-     [](Application& app) {
-       app.Slides().Stop();
-       app.Rotator().TurnBy(-1);
-     }},
-    {HandlerId::PrevCB,
-     [](Application& app) {
-       app.Slides().Stop();
-       app.Navigator().StepFolder(NavigationKind::Previous, -1);
-     }},
-    {HandlerId::NextCB,
-     [](Application& app) {
-       app.Slides().Stop();
-       app.Navigator().StepFolder(NavigationKind::Next, +1);
-     }},
-    {HandlerId::BackCB,
-     [](Application& app) {
-       app.Slides().Stop();
-       app.Navigator().StepHistory(NavigationKind::Back, -1);
-     }},
-    {HandlerId::ForwardCB,
-     [](Application& app) {
-       app.Slides().Stop();
-       app.Navigator().StepHistory(NavigationKind::Forward, +1);
-     }},
+    {HandlerId::RotCW, [](Application& app) { app.Rotator().TurnBy(+1); }},
+    {HandlerId::RotCCW, [](Application& app) { app.Rotator().TurnBy(-1); }},
+    {HandlerId::PrevCB, [](Application& app) { app.Navigator().Previous(); }},
+    {HandlerId::NextCB, [](Application& app) { app.Navigator().Next(); }},
+    {HandlerId::BackCB, [](Application& app) { app.Navigator().Back(); }},
+    {HandlerId::ForwardCB, [](Application& app) { app.Navigator().Forward(); }},
     {HandlerId::ZoomInCB, [](Application& app) { app.Views().CurrentView().ZoomBy(+1, false); }},
     {HandlerId::ZoomOutCB, [](Application& app) { app.Views().CurrentView().ZoomBy(-1, false); }},
     {HandlerId::Zoom100CB,

@@ -3,8 +3,29 @@
 #include <string>
 
 #include "app/qt/image_opening.h"
+#include "app/qt/slideshow_playback.h"
 
 namespace vexlor {
+
+void Navigation::Previous() {
+  slideshow_.Stop();
+  StepFolder(NavigationKind::Previous, -1);
+}
+
+void Navigation::Next() {
+  slideshow_.Stop();
+  StepFolder(NavigationKind::Next, +1);
+}
+
+void Navigation::Back() {
+  slideshow_.Stop();
+  StepHistory(NavigationKind::Back, -1);
+}
+
+void Navigation::Forward() {
+  slideshow_.Stop();
+  StepHistory(NavigationKind::Forward, +1);
+}
 
 void Navigation::StepFolder(NavigationKind kind, int direction) {
   if (!BeginNavigation(state_.navigation, kind)) return;

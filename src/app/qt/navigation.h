@@ -7,10 +7,18 @@
 namespace vexlor {
 
 class ImageOpening;
+class SlideshowPlayback;
 
 class Navigation {
  public:
-  Navigation(AppState& state, ImageOpening& opening) : state_(state), opening_(opening) {}
+  Navigation(AppState& state, ImageOpening& opening, SlideshowPlayback& slideshow)
+      : state_(state), opening_(opening), slideshow_(slideshow) {}
+
+  // The user's Previous, Next, Back and Forward: each stops a running slideshow first.
+  void Previous();
+  void Next();
+  void Back();
+  void Forward();
 
   // direction -1 for Previous, +1 for Next; a file that does not open is skipped.
   void StepFolder(NavigationKind kind, int direction);
@@ -22,6 +30,7 @@ class Navigation {
  private:
   AppState& state_;
   ImageOpening& opening_;
+  SlideshowPlayback& slideshow_;
 };
 
 }  // namespace vexlor

@@ -5,19 +5,23 @@
 
 namespace vexlor {
 
+class SlideshowPlayback;
 class ViewRefresh;
 
 class Rotation {
  public:
-  Rotation(AppState& state, ViewRefresh& views) : state_(state), views_(views) {}
+  Rotation(AppState& state, ViewRefresh& views, SlideshowPlayback& slideshow)
+      : state_(state), views_(views), slideshow_(slideshow) {}
 
-  // +1 turns clockwise (RotCW), -1 counter-clockwise (RotCCW). Nothing without an image, for
-  // an animation, or when the turned image cannot be made.
+  // +1 turns clockwise (RotCW), -1 counter-clockwise (RotCCW), stopping a running slideshow
+  // first. Nothing else without an image, for an animation, or when the turned image cannot
+  // be made.
   void TurnBy(int quarterTurns);
 
  private:
   AppState& state_;
   ViewRefresh& views_;
+  SlideshowPlayback& slideshow_;
 };
 
 }  // namespace vexlor

@@ -1,6 +1,5 @@
 #include "app/qt/slideshow_playback.h"
 
-#include "app/qt/navigation.h"
 #include "platform/monotonic_clock.h"
 
 namespace vexlor {
@@ -11,9 +10,9 @@ constexpr int kIdleWakeMs = 10;
 
 }  // namespace
 
-SlideshowPlayback::SlideshowPlayback(AppState& state, Navigation& navigation,
+SlideshowPlayback::SlideshowPlayback(AppState& state, std::function<void()> stepToNext,
                                      std::function<void()> idleStep)
-    : state_(state), navigation_(navigation), clock_(MonotonicMilliseconds) {
+    : state_(state), stepToNext_(std::move(stepToNext)), clock_(MonotonicMilliseconds) {
   timer_.setInterval(kIdleWakeMs);
   QObject::connect(&timer_, &QTimer::timeout, [this, idleStep = std::move(idleStep)] {
     if (idleStep) idleStep();
@@ -23,7 +22,7 @@ SlideshowPlayback::SlideshowPlayback(AppState& state, Navigation& navigation,
 
 void SlideshowPlayback::Toggle() {
   if (state_.slideshow.Toggle(state_.fullscreenActive, clock_())) {
-    StepToNext();
+    stepToNext_();
     state_.slideshow.Advanced(clock_());
   }
   UpdateTimer();
@@ -43,11 +42,9 @@ void SlideshowPlayback::IdleCheck() {
 
 void SlideshowPlayback::Advance() {
   if (!state_.fullscreenActive || !state_.slideshow.Running()) return;
-  StepToNext();
+  stepToNext_();
   state_.slideshow.Advanced(clock_());
 }
-
-void SlideshowPlayback::StepToNext() { navigation_.StepFolder(NavigationKind::Next, +1); }
 
 void SlideshowPlayback::UpdateTimer() {
   const bool running = state_.fullscreenActive && state_.slideshow.Running();

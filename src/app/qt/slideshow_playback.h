@@ -11,14 +11,14 @@
 
 namespace vexlor {
 
-class Navigation;
-
 class SlideshowPlayback {
  public:
   using Clock = std::function<std::int64_t()>;
 
-  // `idleStep` is the event loop's idle step, run by the timer while the slideshow runs.
-  SlideshowPlayback(AppState& state, Navigation& navigation, std::function<void()> idleStep);
+  // `stepToNext` shows the next file of the folder; `idleStep` is the event loop's idle step,
+  // run by the timer while the slideshow runs.
+  SlideshowPlayback(AppState& state, std::function<void()> stepToNext,
+                    std::function<void()> idleStep);
 
   // The time source; MonotonicMilliseconds unless replaced (tests pass their own clock).
   void SetClock(Clock clock) { clock_ = std::move(clock); }
@@ -35,11 +35,10 @@ class SlideshowPlayback {
   bool TimerRunning() const { return timer_.isActive(); }
 
  private:
-  void StepToNext();
   void UpdateTimer();
 
   AppState& state_;
-  Navigation& navigation_;
+  std::function<void()> stepToNext_;
   Clock clock_;
   QTimer timer_;
 };
