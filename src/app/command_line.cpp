@@ -21,21 +21,57 @@ bool IsSwitch(std::string_view lowered, std::string_view word) {
   return rest == word;
 }
 
+// The switches that only print are spelled the usual Unix way, so that "/help" stays a path.
+bool IsHelp(std::string_view lowered) { return lowered == "--help" || lowered == "-h"; }
+bool IsVersion(std::string_view lowered) { return lowered == "--version"; }
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
+  bool switchesEnded = false;
   for (const std::string& arg : args) {
     const std::string lowered = ToAsciiLower(arg);
-    if (IsSwitch(lowered, "child")) {
-      line.childInstance = true;
-    } else if (IsSwitch(lowered, "paste")) {
-      line.pasteAtStart = true;
-    } else if (line.startFile.empty()) {
-      line.startFile = arg;
+    if (!switchesEnded) {
+      if (arg == "--") {
+        switchesEnded = true;
+        continue;
+      }
+      if (IsSwitch(lowered, "child")) {
+        line.childInstance = true;
+        continue;
+      }
+      if (IsSwitch(lowered, "paste")) {
+        line.pasteAtStart = true;
+        continue;
+      }
+      if (IsHelp(lowered)) {
+        line.help = true;
+        continue;
+      }
+      if (IsVersion(lowered)) {
+        line.version = true;
+        continue;
+      }
     }
+    if (line.startFile.empty()) line.startFile = arg;
   }
   return line;
+}
+
+std::string CommandLineHelp() {
+  return "Usage: vexlor [SWITCH...] [FILE]\n"
+         "Shows FILE (BMP, PNG, JPEG, JPEG 2000, GIF, TIFF, ICO, ICNS or WebP); the other images\n"
+         "of its folder are one key press away. Only the first FILE is shown.\n"
+         "\n"
+         "  --paste      show the image on the clipboard when no FILE is shown\n"
+         "  --child      open a window of its own, even in single-instance mode\n"
+         "  --help, -h   print this help and end\n"
+         "  --version    print the version and end\n"
+         "  --           end of the switches: every later argument is a file name\n"
+         "\n"
+         "--paste and --child may also be written -paste or /paste, in any letter case,\n"
+         "before or after FILE.\n";
 }
 
 }  // namespace vexlor

@@ -1,5 +1,6 @@
 #pragma once
-// The command line of the viewer: one file to show and two switches.
+// The command line of the viewer: one file to show, two switches that change the start, and two
+// that only print something.
 
 #include <string>
 #include <vector>
@@ -9,12 +10,19 @@ namespace vexlor {
 struct CommandLine {
   bool childInstance = false;  // "/child", "-child" or "--child"
   bool pasteAtStart = false;   // "/paste", "-paste" or "--paste"
+  bool help = false;           // "--help" or "-h": print the switches and end
+  bool version = false;        // "--version": print the version and end
   // The first argument that is not a switch, exactly as typed; "" when there is none.
   std::string startFile;
 };
 
 // Reads the arguments (without the program name) from the first: switches are recognised in
-// any letter case wherever they stand; of the other arguments only the first counts.
+// any letter case wherever they stand; of the other arguments only the first counts. The first
+// "--" ends the switches: every argument after it is a file name, even one spelled like a
+// switch.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// What `vexlor --help` prints: how to start the viewer and every switch, one per line.
+std::string CommandLineHelp();
 
 }  // namespace vexlor

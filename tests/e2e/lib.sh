@@ -67,9 +67,10 @@ start_xvfb() {
 }
 
 # Starts the viewer in the background with the given arguments (in $WORK), with $VIEWER_HOME
-# as its home and no other settings folder in its environment.
+# as its home, no other settings folder in its environment and no Qt platform chosen for it.
 start_viewer() {
   (cd "$WORK" && exec env -u XDG_RUNTIME_DIR -u XDG_CONFIG_HOME -u LOCALAPPDATA -u APPDATA \
+    -u QT_QPA_PLATFORM \
     HOME="$VIEWER_HOME" "${VIEWER_ENV[@]}" "$VEXLOR" "$@") >"$WORK/viewer.log" 2>&1 &
   VIEWER_PID=$!
 }

@@ -4,6 +4,15 @@
   screen.py png PATH W H R G B [A]        a PNG of one colour
   screen.py photo PATH W H                a photo-like PPM (soft gradients and noise)
   screen.py quadrants PATH W H            a PPM in four colours: red, green above blue, yellow
+  screen.py checker PATH W H              a PNG checkerboard of 1-pixel squares, red at (0, 0)
+                                          and blue beside it
+  screen.py checker-faults SHOT X Y W H   how many pixels of the W x H area at (X, Y) differ
+                                          from that checkerboard (red at (X, Y))
+  screen.py png-size PNG                  "w h" of a PNG file
+  screen.py wm-icon XPROP_TEXT PNG        the sizes of the icons in `xprop -notype 32c
+                                          _NET_WM_ICON` output ("16 32 ..."), then the mean
+                                          difference of the icon of the PNG's size from the
+                                          PNG (999 when there is none)
   screen.py exif JPEG ORIENTATION         puts an EXIF block with that orientation after the
                                           JPEG's first segment (JFIF)
   screen.py corners IMAGE                 "w h" and "r g b" of the middle of each quadrant
@@ -40,6 +49,64 @@ def write_png(path, w, h, rgba):
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
                 chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+CHECKER = [(220, 30, 30), (30, 30, 220)]
+
+
+def write_checker_png(path, w, h):
+    raw = bytearray()
+    for y in range(h):
+        raw += b"\x00"
+        for x in range(w):
+            raw += bytes(CHECKER[(x + y) % 2]) + b"\xff"
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+    header = struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+                chunk(b"IDAT", zlib.compress(bytes(raw))) + chunk(b"IEND", b""))
+
+
+def checker_faults(shot, x0, y0, w, h):
+    faults = 0
+    for j in range(h):
+        for i in range(w):
+            want = CHECKER[(i + j) % 2]
+            got = shot.rgb(x0 + i, y0 + j)
+            if any(abs(a - b) > 2 for a, b in zip(want, got)):
+                faults += 1
+    return faults
+
+
+def png_size(path):
+    data = open(path, "rb").read(24)
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise SystemExit("not a PNG: " + path)
+    return struct.unpack(">II", data[16:24])
+
+
+def wm_icon(xprop_path, png_path):
+    """The icons of _NET_WM_ICON (width, height, then ARGB words, for each size)."""
+    text = open(xprop_path).read()
+    words = [int(v) for v in text.split("=", 1)[1].replace(",", " ").split()] if "=" in text else []
+    icons, pos = {}, 0
+    while pos + 2 <= len(words):
+        w, h = words[pos], words[pos + 1]
+        icons[w] = (h, words[pos + 2:pos + 2 + w * h])
+        pos += 2 + w * h
+    w, h, rgb = read_png(png_path)
+    difference = 999.0
+    if w in icons and icons[w][0] == h and len(icons[w][1]) == w * h:
+        total = 0
+        for k, argb in enumerate(icons[w][1]):
+            total += (abs(((argb >> 16) & 255) - rgb[3 * k]) + abs(((argb >> 8) & 255) - rgb[3 * k + 1]) +
+                      abs((argb & 255) - rgb[3 * k + 2]))
+        difference = total / (w * h * 3)
+    return " ".join(str(size) for size in sorted(icons)) + "\n%.3f" % difference
 
 
 def write_photo_ppm(path, w, h):
@@ -310,6 +377,14 @@ def main(argv):
         write_photo_ppm(argv[2], int(argv[3]), int(argv[4]))
     elif command == "quadrants":
         write_quadrants_ppm(argv[2], int(argv[3]), int(argv[4]))
+    elif command == "checker":
+        write_checker_png(argv[2], int(argv[3]), int(argv[4]))
+    elif command == "checker-faults":
+        print(checker_faults(Shot(argv[2]), *[int(v) for v in argv[3:7]]))
+    elif command == "png-size":
+        print("%d %d" % png_size(argv[2]))
+    elif command == "wm-icon":
+        print(wm_icon(argv[2], argv[3]))
     elif command == "exif":
         add_exif(argv[2], int(argv[3]))
     elif command == "corners":

@@ -39,6 +39,62 @@ TEST(CommandLine, SwitchesInAnyCaseAnywhereAndTheFirstFileOnly) {
   }
 }
 
+TEST(CommandLine, DoubleHyphenEndsTheSwitches) {
+  const CommandLineCase cases[] = {
+      {{"--", "-rf.png"}, false, false, "-rf.png"},
+      {{"--", "--paste"}, false, false, "--paste"},
+      {{"--child", "--", "/child"}, true, false, "/child"},
+      {{"--", "--help", "--version"}, false, false, "--help"},
+      {{"--", "--"}, false, false, "--"},
+      {{"a.png", "--", "b.png", "--paste"}, false, false, "a.png"},
+      {{"--paste", "--", "x.png"}, false, true, "x.png"},
+  };
+  for (const CommandLineCase& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args);
+    SCOPED_TRACE(c.startFile);
+    EXPECT_EQ(line.childInstance, c.child);
+    EXPECT_EQ(line.pasteAtStart, c.paste);
+    EXPECT_EQ(line.startFile, c.startFile);
+    EXPECT_FALSE(line.help);
+    EXPECT_FALSE(line.version);
+  }
+}
+
+TEST(CommandLine, HelpAndVersionAreUnixStyleSwitches) {
+  struct Case {
+    std::vector<std::string> args;
+    bool help;
+    bool version;
+    std::string startFile;
+  };
+  const Case cases[] = {
+      {{"--help"}, true, false, ""},
+      {{"-h"}, true, false, ""},
+      {{"--HELP", "a.png"}, true, false, "a.png"},
+      {{"--version"}, false, true, ""},
+      {{"a.png", "--Version"}, false, true, "a.png"},
+      {{"/help"}, false, false, "/help"},
+      {{"-help"}, false, false, "-help"},
+      {{"-version"}, false, false, "-version"},
+      {{"help"}, false, false, "help"},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args);
+    SCOPED_TRACE(c.args.front());
+    EXPECT_EQ(line.help, c.help);
+    EXPECT_EQ(line.version, c.version);
+    EXPECT_EQ(line.startFile, c.startFile);
+  }
+}
+
+TEST(CommandLine, HelpNamesEverySwitch) {
+  const std::string help = CommandLineHelp();
+  for (const char* word : {"--paste", "--child", "--help", "-h", "--version", "  --  "}) {
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+  }
+  EXPECT_EQ(help.back(), '\n');
+}
+
 TEST(CommandLine, AnEmptyArgumentLeavesTheStartFileOpen) {
   const CommandLine line = ParseCommandLine({"", "b.png"});
   EXPECT_EQ(line.startFile, "b.png");

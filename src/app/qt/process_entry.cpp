@@ -1,7 +1,9 @@
 #include "app/qt/process_entry.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,9 @@
 #include "app/qt/start_and_exit.h"
 #include "app/start_file_prefetch.h"
 #include "files/paths.h"
+#include "platform/display_session.h"
+#include "text/version.h"
+#include "windows/qt/program_icon.h"
 
 namespace vexlor {
 
@@ -32,10 +37,22 @@ void StartPrefetch(StartFilePrefetch& prefetch, const AppState& state,
                  LoaderEnvironmentFor(state.settings));
 }
 
+// The help or the version when the command line asks for one of them (the help wins).
+std::optional<std::string> PrintOnlyText(const CommandLine& line) {
+  if (line.help) return CommandLineHelp();
+  if (line.version) return std::string(kNameAndVersion) + "\n";
+  return std::nullopt;
+}
+
 int Run(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  // Printing the help or the version needs no display, no settings and no window.
+  if (const std::optional<std::string> text = PrintOnlyText(ParseCommandLine(args))) {
+    std::fputs(text->c_str(), stdout);
+    return 0;
+  }
   AppState state;
   RegisterBuiltInNames(state.registry);
-  const std::vector<std::string> args(argv + 1, argv + argc);
 
   ApplicationHooks hooks = MakeSettingsHooks(ReadSettingsEnvironment());
   hooks.loadSettings(state);
@@ -43,10 +60,20 @@ int Run(int argc, char** argv) {
   StartFilePrefetch prefetch;
   StartPrefetch(prefetch, state, args);
 
-  // The toolkit sees only the program name: every argument is ours, even one that looks like
-  // a toolkit option.
-  static int toolkitArgc = 1;
-  QApplication toolkit(toolkitArgc, argv);
+  // The toolkit sees only the program name and the platform we choose: every argument is ours,
+  // even one that looks like a toolkit option.
+  std::string platformSwitch = "-platform";
+  std::string platform = ChooseToolkitPlatform(ReadDisplaySession());
+  std::vector<char*> toolkitArgs{argv[0]};
+  if (!platform.empty()) {
+    toolkitArgs.push_back(platformSwitch.data());
+    toolkitArgs.push_back(platform.data());
+  }
+  toolkitArgs.push_back(nullptr);
+  int toolkitArgc = int(toolkitArgs.size()) - 1;
+  QApplication toolkit(toolkitArgc, toolkitArgs.data());
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
+  QApplication::setWindowIcon(ProgramIcon());
   QApplication::setQuitOnLastWindowClosed(false);
   prefetch.PublishDisplays(DisplaySizes());
 

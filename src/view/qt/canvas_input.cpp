@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/qt/virtual_keys.h"
+#include "view/qt/image_canvas.h"
 
 namespace vexlor {
 
@@ -33,7 +34,7 @@ std::optional<MouseButton> ViewButton(Qt::MouseButton button) {
 
 }  // namespace
 
-CanvasInput::CanvasInput(QWidget* canvas, ImageViewModel& model, ApplyUpdates apply,
+CanvasInput::CanvasInput(ImageCanvas* canvas, ImageViewModel& model, ApplyUpdates apply,
                          ReportClick report)
     : canvas_(canvas), model_(model), apply_(std::move(apply)), report_(std::move(report)) {
   // Every move stores the pointer position, not only the moves of a drag.
@@ -60,7 +61,9 @@ bool CanvasInput::eventFilter(QObject* watched, QEvent* event) {
 
 QPoint CanvasInput::StorePointer(QPointF logical) {
   const qreal ratio = canvas_->devicePixelRatioF();
-  const QPoint device(int(std::lround(logical.x() * ratio)), int(std::lround(logical.y() * ratio)));
+  const QPointF origin = canvas_->DeviceOrigin();
+  const QPoint device(int(std::lround(logical.x() * ratio - origin.x())),
+                      int(std::lround(logical.y() * ratio - origin.y())));
   model_.SetMousePosition(device.x(), device.y());
   return device;
 }

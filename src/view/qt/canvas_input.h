@@ -14,9 +14,10 @@
 class QKeyEvent;
 class QMouseEvent;
 class QWheelEvent;
-class QWidget;
 
 namespace vexlor {
+
+class ImageCanvas;
 
 // A click that a view passes on to the event loop.
 enum class ViewClick { LeftClick, RightClick, LeftDoubleClick, RightDoubleClick };
@@ -28,7 +29,7 @@ class CanvasInput : public QObject {
 
   // Watches `canvas` (installs itself as its event filter) and acts on `model`; `apply` shows
   // what an operation changed, `report` passes a click on. `model` must outlive this object.
-  CanvasInput(QWidget* canvas, ImageViewModel& model, ApplyUpdates apply, ReportClick report);
+  CanvasInput(ImageCanvas* canvas, ImageViewModel& model, ApplyUpdates apply, ReportClick report);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,7 +45,7 @@ class CanvasInput : public QObject {
   // The window around the canvas hides the pointer (fullscreen): no move cursor either.
   bool PointerHidden() const;
 
-  QWidget* canvas_;
+  ImageCanvas* canvas_;
   ImageViewModel& model_;
   ApplyUpdates apply_;
   ReportClick report_;

@@ -35,17 +35,18 @@ void ImageCanvas::paintEvent(QPaintEvent* event) {
     ~TraceEnd() { TraceStartPoint("paint ends"); }
   } const traceEnd;
   QPainter painter(this);
-  const bool alpha = image_ != nullptr && image_->HasAlpha();
-  if (image_ == nullptr || image_->IsEmpty() || !plan_.drawImage || alpha) {
-    painter.fillRect(event->rect(), background_);
-  }
-  if (image_ == nullptr || image_->IsEmpty() || !plan_.drawImage) return;
-
+  const bool drawsImage = image_ != nullptr && !image_->IsEmpty() && plan_.drawImage;
+  const bool alpha = drawsImage && image_->HasAlpha();
   // The plan is in device pixels; painting at the device pixel ratio keeps 100 % at one image
   // pixel per screen pixel.
   const qreal ratio = devicePixelRatioF();
   const ViewRect& dst = plan_.destination;
-  const QRectF target(dst.x / ratio, dst.y / ratio, dst.width / ratio, dst.height / ratio);
+  const QRectF target((origin_.x() + dst.x) / ratio, (origin_.y() + dst.y) / ratio,
+                      dst.width / ratio, dst.height / ratio);
+  if (!drawsImage || alpha || !target.contains(QRectF(rect()))) {
+    painter.fillRect(event->rect(), background_);
+  }
+  if (!drawsImage) return;
   painter.setCompositionMode(alpha ? QPainter::CompositionMode_SourceOver
                                    : QPainter::CompositionMode_Source);
 

@@ -18,6 +18,12 @@ class ImageCanvas : public QWidget {
   // What to draw: the image (not owned; null for none), the plan in device pixels, the
   // background colour as 0xRRGGBB.
   void SetContent(const Image* image, const DrawPlan& plan, QColor background);
+  // Where the plan's device pixel (0, 0) lies in the canvas, in device pixels. The canvas
+  // starts on a whole logical pixel, which at a device pixel ratio above 1 may lie before the
+  // view's first device pixel: the plan is drawn that much further in, so that no device pixel
+  // of the image is lost to rounding.
+  void SetDeviceOrigin(QPointF origin) { origin_ = origin; }
+  QPointF DeviceOrigin() const { return origin_; }
   // Forgets the resampled pixels (a new image, or the old one was changed in place).
   void DropCache() { cache_.Clear(); }
 
@@ -27,6 +33,7 @@ class ImageCanvas : public QWidget {
  private:
   const Image* image_ = nullptr;
   DrawPlan plan_;
+  QPointF origin_;
   QColor background_;
   VisiblePartCache cache_;
 };

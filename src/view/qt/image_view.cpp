@@ -85,6 +85,17 @@ QRect ImageView::ToLogical(const ViewRect& rect) const {
   return QRect(left, top, right - left, bottom - top);
 }
 
+QRect ImageView::CoveringLogical(const ViewRect& rect) const {
+  // A hair inside, so that a device edge on a logical one is not pushed a pixel out.
+  constexpr double kInside = 1e-6;
+  const qreal ratio = devicePixelRatioF();
+  const int left = int(std::floor(rect.x / ratio + kInside));
+  const int top = int(std::floor(rect.y / ratio + kInside));
+  const int right = int(std::ceil((rect.x + rect.width) / ratio - kInside));
+  const int bottom = int(std::ceil((rect.y + rect.height) / ratio - kInside));
+  return QRect(left, top, right - left, bottom - top);
+}
+
 void ImageView::Reset() {
   model_.Reset();
   image_ = nullptr;
@@ -205,7 +216,11 @@ void ImageView::Apply(ViewUpdates updates) {
 
 void ImageView::ApplyLayout() {
   const ViewLayout layout = model_.Layout();
-  canvas_->setGeometry(ToLogical(layout.canvas));
+  const QRect canvas = CoveringLogical(layout.canvas);
+  const qreal ratio = devicePixelRatioF();
+  canvas_->setGeometry(canvas);
+  canvas_->SetDeviceOrigin(
+      QPointF(layout.canvas.x - canvas.x() * ratio, layout.canvas.y - canvas.y() * ratio));
   canvas_->setVisible(layout.canvasShown && image_ != nullptr);
   PlaceBar(horizontal_, layout.horizontal, ToLogical(layout.horizontal.geometry));
   PlaceBar(vertical_, layout.vertical, ToLogical(layout.vertical.geometry));

@@ -76,6 +76,8 @@ class ImageView : public QWidget {
   void ReportClick(ViewClick click);
   int ToDevice(int logical) const;
   QRect ToLogical(const ViewRect& rect) const;
+  // The logical rectangle that covers every device pixel of the rectangle.
+  QRect CoveringLogical(const ViewRect& rect) const;
 
   ImageViewModel model_;
   const Image* image_ = nullptr;

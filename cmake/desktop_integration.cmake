@@ -1,0 +1,46 @@
+# The viewer as a desktop application: the icon (one SVG drawn for the program, rendered to
+# PNGs at build time), the window icon made from those PNGs, and the install rules for the
+# binary, the desktop entry, the icons and the AppStream metainfo.
+
+include(GNUInstallDirs)
+
+set(VEXLOR_ICON_SVG ${PROJECT_SOURCE_DIR}/data/icons/${VEXLOR_APP_ID}.svg)
+set(VEXLOR_ICON_SIZES 16 32 48 64 128 256)
+set(VEXLOR_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
+find_program(VEXLOR_RSVG_CONVERT rsvg-convert REQUIRED)
+
+set(VEXLOR_ICON_PNGS)
+foreach(size ${VEXLOR_ICON_SIZES})
+  set(png ${VEXLOR_ICON_DIR}/${size}/${VEXLOR_APP_ID}.png)
+  add_custom_command(OUTPUT ${png}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${VEXLOR_ICON_DIR}/${size}
+                     COMMAND ${VEXLOR_RSVG_CONVERT} --width ${size} --height ${size}
+                             --output ${png} ${VEXLOR_ICON_SVG}
+                     DEPENDS ${VEXLOR_ICON_SVG}
+                     COMMENT "Rendering the ${size} px icon")
+  list(APPEND VEXLOR_ICON_PNGS ${png})
+endforeach()
+add_custom_target(vexlor_icons ALL DEPENDS ${VEXLOR_ICON_PNGS})
+
+# The window icon: the same PNGs, built into the program as Qt resources (":/icons/SIZE.png").
+foreach(size ${VEXLOR_ICON_SIZES})
+  set_source_files_properties(${VEXLOR_ICON_DIR}/${size}/${VEXLOR_APP_ID}.png
+                              PROPERTIES QT_RESOURCE_ALIAS ${size}.png GENERATED TRUE)
+endforeach()
+qt_add_resources(vexlor_shell vexlor_icons PREFIX /icons FILES ${VEXLOR_ICON_PNGS})
+
+configure_file(${PROJECT_SOURCE_DIR}/data/vexlor.desktop.in
+               ${CMAKE_BINARY_DIR}/data/${VEXLOR_APP_ID}.desktop @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/data/vexlor.metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/data/${VEXLOR_APP_ID}.metainfo.xml @ONLY)
+
+install(TARGETS vexlor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_BINARY_DIR}/data/${VEXLOR_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_BINARY_DIR}/data/${VEXLOR_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${VEXLOR_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size ${VEXLOR_ICON_SIZES})
+  install(FILES ${VEXLOR_ICON_DIR}/${size}/${VEXLOR_APP_ID}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
