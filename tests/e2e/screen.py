@@ -37,10 +37,8 @@ import time
 import zlib
 
 
-def write_png(path, w, h, rgba):
-    row = b"\x00" + bytes(rgba) * w
-    raw = row * h
-
+def write_rgba_png(path, w, h, raw):
+    """raw: the rows of RGBA pixels, each after its filter byte."""
     def chunk(kind, data):
         return (struct.pack(">I", len(data)) + kind + data +
                 struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
@@ -49,6 +47,11 @@ def write_png(path, w, h, rgba):
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
                 chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def write_png(path, w, h, rgba):
+    row = b"\x00" + bytes(rgba) * w
+    write_rgba_png(path, w, h, row * h)
 
 
 CHECKER = [(220, 30, 30), (30, 30, 220)]
@@ -60,15 +63,7 @@ def write_checker_png(path, w, h):
         raw += b"\x00"
         for x in range(w):
             raw += bytes(CHECKER[(x + y) % 2]) + b"\xff"
-
-    def chunk(kind, data):
-        return (struct.pack(">I", len(data)) + kind + data +
-                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
-
-    header = struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-                chunk(b"IDAT", zlib.compress(bytes(raw))) + chunk(b"IEND", b""))
+    write_rgba_png(path, w, h, bytes(raw))
 
 
 def checker_faults(shot, x0, y0, w, h):

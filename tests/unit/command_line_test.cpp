@@ -15,6 +15,16 @@ struct CommandLineCase {
   std::string startFile;
 };
 
+void ExpectParsed(const CommandLineCase& c) {
+  const CommandLine line = ParseCommandLine(c.args);
+  SCOPED_TRACE(c.startFile);
+  EXPECT_EQ(line.childInstance, c.child);
+  EXPECT_EQ(line.pasteAtStart, c.paste);
+  EXPECT_EQ(line.startFile, c.startFile);
+  EXPECT_FALSE(line.help);
+  EXPECT_FALSE(line.version);
+}
+
 TEST(CommandLine, SwitchesInAnyCaseAnywhereAndTheFirstFileOnly) {
   const CommandLineCase cases[] = {
       {{}, false, false, ""},
@@ -30,13 +40,7 @@ TEST(CommandLine, SwitchesInAnyCaseAnywhereAndTheFirstFileOnly) {
       {{"--child=1"}, false, false, "--child=1"},
       {{"Photo With Spaces.JPG"}, false, false, "Photo With Spaces.JPG"},
   };
-  for (const CommandLineCase& c : cases) {
-    const CommandLine line = ParseCommandLine(c.args);
-    SCOPED_TRACE(c.startFile);
-    EXPECT_EQ(line.childInstance, c.child);
-    EXPECT_EQ(line.pasteAtStart, c.paste);
-    EXPECT_EQ(line.startFile, c.startFile);
-  }
+  for (const CommandLineCase& c : cases) ExpectParsed(c);
 }
 
 TEST(CommandLine, DoubleHyphenEndsTheSwitches) {
@@ -49,15 +53,7 @@ TEST(CommandLine, DoubleHyphenEndsTheSwitches) {
       {{"a.png", "--", "b.png", "--paste"}, false, false, "a.png"},
       {{"--paste", "--", "x.png"}, false, true, "x.png"},
   };
-  for (const CommandLineCase& c : cases) {
-    const CommandLine line = ParseCommandLine(c.args);
-    SCOPED_TRACE(c.startFile);
-    EXPECT_EQ(line.childInstance, c.child);
-    EXPECT_EQ(line.pasteAtStart, c.paste);
-    EXPECT_EQ(line.startFile, c.startFile);
-    EXPECT_FALSE(line.help);
-    EXPECT_FALSE(line.version);
-  }
+  for (const CommandLineCase& c : cases) ExpectParsed(c);
 }
 
 TEST(CommandLine, HelpAndVersionAreUnixStyleSwitches) {
