@@ -124,10 +124,9 @@ void Application::RunHandler(HandlerId handler) {
   if (const HandlerFunction run = FindHandlerFunction(handler)) run(*this);
 }
 
-void Application::OnCommandFired(QWidget* window, CommandId command) {
-  // The About item has no bound handler: this is its only path. A box over a fullscreen
-  // window shows above it; over the main window behind it, it would not.
-  if (command == CMD_About) about_->AboutCB(window != nullptr ? window : window_.get());
+void Application::OnCommandFired(QWidget*, CommandId command) {
+  // The About item has no bound handler: this is its only path.
+  if (command == CMD_About) RunHandler(HandlerId::AboutCB);
 }
 
 void Application::SetAboutBox(std::unique_ptr<AboutBox> box) { about_ = std::move(box); }
