@@ -16,6 +16,7 @@
 #include "about/qt/link_label.h"
 #include "about/update_fetch.h"
 #include "app/qt/about_box.h"
+#include "app/qt/handler_table.h"
 #include "app_fixture.h"
 #include "support/local_http_server.h"
 
@@ -323,6 +324,16 @@ TEST_F(AboutBoxTest, TheBoxIsLaidOutByItsMeasures) {
   EXPECT_EQ(box.button.width(), 3 * ok.width());
   EXPECT_EQ(box.button.bottom() + 1, box.size.height() - 15);
   EXPECT_LE(std::abs(box.button.x() * 2 + box.button.width() - box.size.width()), 1);
+}
+
+TEST_F(AboutBoxTest, TheRegisteredAboutHandlerShowsTheBoxOverTheMainWindow) {
+  ASSERT_NE(FindHandlerFunction(HandlerId::AboutCB), nullptr);
+  state_.settings.disable_update_check = 1;
+  AskServer("latest");
+  BoxWatcher watcher(&PressEscape);
+  app_->Commands().Run(HandlerId::AboutCB);
+  EXPECT_EQ(watcher.shownCount, 1);
+  EXPECT_EQ(watcher.seen.parent, &Window());
 }
 
 TEST_F(AboutBoxTest, F1OnTheWindowOpensTheBox) {
