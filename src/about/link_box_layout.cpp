@@ -16,8 +16,9 @@ LinkBoxLayout LayOutLinkBox(const std::vector<MarkupLine>& lines, const LinkBoxM
   layout.height = lineCount * measures.lineHeight + 2 * m + measures.okHeight + m;
   for (int i = 0; i < lineCount; ++i) {
     const int y = m + i * measures.lineHeight;
-    const int natural = std::size_t(i) < measures.labelWidths.size() ? measures.labelWidths[std::size_t(i)] : 0;
-    if (lines[std::size_t(i)].isLink) {
+    const std::size_t at = std::size_t(i);
+    const int natural = at < measures.labelWidths.size() ? measures.labelWidths[at] : 0;
+    if (lines[at].isLink) {
       layout.lines.push_back({(layout.width - natural) / 2, y, natural, measures.lineHeight});
     } else {
       layout.lines.push_back({m, y, layout.width - 2 * m, measures.lineHeight});

@@ -63,8 +63,10 @@ TEST(AboutText, TellsTheUpdateResultBeforeTheCredit) {
       {0, ""},
       {1, "||This is the latest version."},
       {180, "||This is the latest version."},
-      {185, "||A newer version is available (v1.8)|[url=vexlor.example.org]Visit website to download"},
-      {190, "||A newer version is available (v1.9)|[url=vexlor.example.org]Visit website to download"},
+      {185, "||A newer version is available (v1.8)"
+            "|[url=vexlor.example.org]Visit website to download"},
+      {190, "||A newer version is available (v1.9)"
+            "|[url=vexlor.example.org]Visit website to download"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(AboutText(Facts(), c.latest), prefix + c.update + credit) << c.latest;
