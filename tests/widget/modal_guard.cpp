@@ -16,7 +16,7 @@ std::vector<DismissedDialog>& Dismissed() {
 
 void DismissModalDialog() {
   QWidget* modal = QApplication::activeModalWidget();
-  if (modal == nullptr) return;
+  if (modal == nullptr || modal->property(kDrivenByTest).toBool()) return;
   DismissedDialog dialog{modal->windowTitle().toStdString(), {}, 0};
   if (const auto* box = qobject_cast<QMessageBox*>(modal)) {
     dialog.text = box->text().toStdString();

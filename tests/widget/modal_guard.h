@@ -13,6 +13,9 @@ struct DismissedDialog {
   int icon = 0;  // a QMessageBox::Icon for message boxes
 };
 
+// A dialog with this property set to true is closed by the test that opened it, not here.
+inline constexpr char kDrivenByTest[] = "drivenByTest";
+
 // Starts the watch (once, after the QApplication exists).
 void StartModalGuard();
 // The dialogs closed since the last call.

@@ -1,5 +1,6 @@
 #include "app/qt/application.h"
 
+#include "app/qt/about_box.h"
 #include "app/qt/animation_playback.h"
 #include "app/qt/clipboard_commands.h"
 #include "app/qt/colours.h"
@@ -46,7 +47,10 @@ Application::Application(AppState& state, ApplicationHooks hooks)
     : state_(state),
       hooks_(std::move(hooks)),
       loader_(LoaderEnvironmentFor(state.settings), state.tempFiles),
-      commands_(std::make_unique<CommandHost>([this](HandlerId handler) { RunHandler(handler); })),
+      commands_(std::make_unique<CommandHost>(
+          [this](HandlerId handler) { RunHandler(handler); },
+          [this](QWidget* window, CommandId command) { OnCommandFired(window, command); })),
+      about_(std::make_unique<AboutBox>(state)),
       dialogs_(std::make_unique<FileDialogs>()) {}
 
 Application::~Application() {
@@ -119,6 +123,13 @@ void Application::IdleStep() {
 void Application::RunHandler(HandlerId handler) {
   if (const HandlerFunction run = FindHandlerFunction(handler)) run(*this);
 }
+
+void Application::OnCommandFired(QWidget*, CommandId command) {
+  // The About item has no bound handler: this is its only path.
+  if (command == CMD_About) RunHandler(HandlerId::AboutCB);
+}
+
+void Application::SetAboutBox(std::unique_ptr<AboutBox> box) { about_ = std::move(box); }
 
 void Application::OnAnimationTick() { animation_->Tick(); }
 

@@ -2,7 +2,7 @@
 // The viewer application: the parts of the program that live for the whole run, wired
 // together. Each topic (commands, what the views show, opening files, navigation, clicks in
 // the windows, rotation, Open, Save, the clipboard, reload, rename, delete, animation,
-// fullscreen, colours, the slideshow) is a part of its own, with the handlers it owns listed
+// fullscreen, colours, the slideshow, the About box) is a part of its own, with the handlers it owns listed
 // in handler_table.cpp; start-up and exit are in start_and_exit.h.
 
 #include <functional>
@@ -10,12 +10,14 @@
 #include <span>
 
 #include "app/qt/app_state.h"
+#include "commands/command_ids.h"
 #include "imaging/loading.h"
 #include "settings/settings_writer.h"
 #include "windows/qt/main_window.h"
 
 namespace vexlor {
 
+class AboutBox;
 class AnimationPlayback;
 class ClipboardCommands;
 class Colours;
@@ -86,6 +88,10 @@ class Application final : public MainWindowHost {
   Reload& Reloader() { return *reload_; }
   Renaming& Renamer() { return *renaming_; }
   Deleting& Deleter() { return *deleting_; }
+  // Lives for the whole run, with what its update check learnt.
+  AboutBox& About() { return *about_; }
+  // Tests give a box whose update check asks a local server.
+  void SetAboutBox(std::unique_ptr<AboutBox> box);
 
   // MainWindowHost
   void OnCloseRequested() override;
@@ -96,12 +102,15 @@ class Application final : public MainWindowHost {
 
  private:
   void RunHandler(HandlerId handler);
+  // The event loop's handling of a fired command, after its bound handlers have run.
+  void OnCommandFired(QWidget* window, CommandId command);
 
   AppState& state_;
   ApplicationHooks hooks_;
   ImageLoader loader_;
   StartFilePrefetch* prefetch_ = nullptr;
   std::unique_ptr<CommandHost> commands_;
+  std::unique_ptr<AboutBox> about_;
   std::unique_ptr<FileDialogs> dialogs_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<ViewRefresh> views_;

@@ -8,11 +8,11 @@
 
 namespace vexlor {
 
-CommandHost::CommandHost(HandlerRunner runHandler)
+CommandHost::CommandHost(HandlerRunner runHandler, CommandObserver afterHandlers)
     : runHandler_(std::move(runHandler)),
       dispatch_(std::make_unique<CommandDispatch>(
           [this](HandlerId handler, CommandId command) { RunFor(handler, command); },
-          CommandDispatch::CommandObserver())),
+          std::move(afterHandlers))),
       menus_(std::make_unique<MenuManager>(*dispatch_,
                                            [this](HandlerId handler) { Run(handler); })) {}
 

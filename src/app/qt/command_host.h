@@ -23,8 +23,11 @@ class CommandHost {
  public:
   // Runs a handler's function; Current() tells the command it runs for.
   using HandlerRunner = std::function<void(HandlerId handler)>;
+  // Runs after the handlers of every fired command, with the window it was fired on: the
+  // event loop's own handling of menu events.
+  using CommandObserver = std::function<void(QWidget* window, CommandId command)>;
 
-  explicit CommandHost(HandlerRunner runHandler);
+  explicit CommandHost(HandlerRunner runHandler, CommandObserver afterHandlers = {});
   ~CommandHost();
   CommandHost(const CommandHost&) = delete;
   CommandHost& operator=(const CommandHost&) = delete;

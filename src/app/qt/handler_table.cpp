@@ -3,6 +3,7 @@
 #include <array>
 #include <initializer_list>
 
+#include "app/qt/about_box.h"
 #include "app/qt/animation_playback.h"
 #include "app/qt/application.h"
 #include "app/qt/clipboard_commands.h"
@@ -80,6 +81,7 @@ constexpr HandlerEntry kHandlers[] = {
        }
      }},
     {HandlerId::CloseWinCB, [](Application& app) { RequestQuit(app.State()); }},
+    {HandlerId::AboutCB, [](Application& app) { app.About().AboutCB(app.Window()); }},
 };
 
 // Indexed by HandlerIndex; each handler appears at most once in kHandlers.
