@@ -1,8 +1,8 @@
 #pragma once
 // The viewer application: the parts of the program that live for the whole run, wired
 // together. Each topic (commands, what the views show, opening files, navigation, clicks in
-// the windows, rotation, Open, Save, the clipboard, reload, rename, delete, animation,
-// fullscreen, colours, the slideshow) is a part of its own, with the handlers it owns listed
+// the windows, rotation, Open, Save, the clipboard, reload, rename, delete, the file manager,
+// Open With, animation, fullscreen, colours, the slideshow) is a part of its own, with the handlers it owns listed
 // in handler_table.cpp; start-up and exit are in start_and_exit.h.
 
 #include <functional>
@@ -22,10 +22,12 @@ class Colours;
 class SlideshowPlayback;
 class CommandHost;
 class FileDialogs;
+class FileManagerCommands;
 class Fullscreen;
 class ImageOpening;
 class Navigation;
 class OpenCommand;
+class OpenWith;
 class Rotation;
 class Deleting;
 class Reload;
@@ -86,6 +88,8 @@ class Application final : public MainWindowHost {
   Reload& Reloader() { return *reload_; }
   Renaming& Renamer() { return *renaming_; }
   Deleting& Deleter() { return *deleting_; }
+  FileManagerCommands& FileManager() { return *fileManager_; }
+  OpenWith& OpenWithPrograms() { return *openWith_; }
 
   // MainWindowHost
   void OnCloseRequested() override;
@@ -119,6 +123,8 @@ class Application final : public MainWindowHost {
   std::unique_ptr<Reload> reload_;
   std::unique_ptr<Renaming> renaming_;
   std::unique_ptr<Deleting> deleting_;
+  std::unique_ptr<FileManagerCommands> fileManager_;
+  std::unique_ptr<OpenWith> openWith_;
 };
 
 }  // namespace vexlor

@@ -1,5 +1,6 @@
 #include "windows/qt/file_dialog.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QStringList>
 #include <algorithm>
@@ -17,6 +18,9 @@ FileDialogAnswer RunToolkitFileDialog(const FileDialogRequest& request, QWidget*
   QStringList filters;
   for (const std::string& filter : request.nameFilters) filters << QString::fromStdString(filter);
   dialog.setNameFilters(filters);
+  if (request.programsOnly) {
+    dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDot);
+  }
   if (request.filterIndex >= 0 && request.filterIndex < filters.size()) {
     dialog.selectNameFilter(filters[request.filterIndex]);
   }
@@ -34,6 +38,11 @@ FileDialogAnswer FileDialogs::OpenFileDialog(const std::string& title, std::stri
   return Show(false, title, path, pattern, filterIndex, parent);
 }
 
+FileDialogAnswer FileDialogs::OpenProgramDialog(const std::string& title,
+                                                std::string_view folder, QWidget* parent) {
+  return Show(false, title, folder, kProgramPattern, -1, parent, true);
+}
+
 FileDialogAnswer FileDialogs::SaveFileDialog(const std::string& title, std::string_view path,
                                              std::string_view pattern, int filterIndex,
                                              QWidget* parent) {
@@ -41,7 +50,8 @@ FileDialogAnswer FileDialogs::SaveFileDialog(const std::string& title, std::stri
 }
 
 FileDialogAnswer FileDialogs::Show(bool save, const std::string& title, std::string_view path,
-                                   std::string_view pattern, int filterIndex, QWidget* parent) {
+                                   std::string_view pattern, int filterIndex, QWidget* parent,
+                                   bool programsOnly) {
   const FileDialogSetup setup = PrepareFileDialog(memory_, path, pattern, filterIndex);
   FileDialogRequest request;
   request.save = save;
@@ -50,6 +60,7 @@ FileDialogAnswer FileDialogs::Show(bool save, const std::string& title, std::str
   request.fileName = setup.fileName;
   request.nameFilters = ToolkitNameFilters(setup.filter);
   request.filterIndex = setup.filterIndex;
+  request.programsOnly = programsOnly;
   FileDialogAnswer answer = runner_(request, parent);
   answer.path = save ? FinishSaveDialog(memory_, answer.path, pattern, answer.row)
                      : FinishOpenDialog(memory_, answer.path, answer.row);
