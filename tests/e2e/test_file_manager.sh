@@ -57,8 +57,7 @@ wait_for_lines() {
 }
 
 press() {
-  xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-  xdotool key --clearmodifiers "$1"
+  press_key "$WINDOW" "$1"
 }
 
 PICS=$WORK/pics
@@ -105,13 +104,8 @@ press ctrl+p
 DIALOG=$(wait_for_window '^my holiday\.png Properties$' 10) || fail "no properties dialog of the viewer's own"
 sleep 0.5
 shoot properties.xwd
-xdotool windowfocus --sync "$DIALOG" 2>/dev/null
-xdotool key --clearmodifiers Escape
-for i in $(seq 50); do
-  xdotool search --onlyvisible --name 'Properties$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
-xdotool search --onlyvisible --name 'Properties$' >/dev/null 2>&1 && fail "Escape did not close the properties dialog"
+press_key "$DIALOG" Escape
+wait_for_window_gone 'Properties$' || fail "Escape did not close the properties dialog"
 [ ! -e "$WORK/calls.txt" ] || [ "$(wc -l <"$WORK/calls.txt")" = 2 ] || fail "a stopped file manager was asked"
 close_and_expect_clean_exit "$WINDOW"
 echo "PASS"

@@ -9,18 +9,12 @@ VEXLOR=$(realpath "$1")
 source "$(dirname "$0")/lib.sh"
 start_xvfb
 
-press() {
-  xdotool windowfocus --sync "$1" 2>/dev/null
-  xdotool key --clearmodifiers "$2"
-}
-
 # Types the path $2 into the name box of the file dialog titled $1 and accepts it.
 answer_dialog() {
   local dialog
   dialog=$(wait_for_window "^$1\$" 10) || fail "no dialog titled $1"
   sleep 0.5
-  xdotool windowfocus --sync "$dialog" 2>/dev/null
-  xdotool key --clearmodifiers ctrl+a
+  press_key "$dialog" ctrl+a
   xdotool type --delay 10 "$2"
   xdotool key --clearmodifiers Return
 }
@@ -46,13 +40,13 @@ start_viewer "$PICS/holiday.jpg"
 WINDOW=$(wait_for_window '^holiday\.jpg - Vexlor$') || fail "no window titled holiday.jpg - Vexlor"
 shoot_until_colour start.xwd 10 "220 30 30" || fail "the photo was never drawn"
 
-press "$WINDOW" ctrl+r
+press_key "$WINDOW" ctrl+r
 answer_dialog Rename "$PICS/holiday.jpeg"
 expect_title "holiday.jpeg - Vexlor" "after renaming to holiday.jpeg"
 [ ! -e "$PICS/holiday.jpg" ] || fail "holiday.jpg is still there after the rename"
 cmp -s "$WORK/original.jpg" "$PICS/holiday.jpeg" || fail "holiday.jpeg is not the file that was renamed"
 
-press "$WINDOW" ctrl+r
+press_key "$WINDOW" ctrl+r
 answer_dialog Rename "$PICS/holiday.png"
 expect_title "holiday.png - Vexlor" "after renaming to holiday.png"
 [ ! -e "$PICS/holiday.jpeg" ] || fail "holiday.jpeg is still there after the converting rename"
@@ -61,7 +55,7 @@ expect_title "holiday.png - Vexlor" "after renaming to holiday.png"
   fail "holiday.png does not hold the 160 x 120 photo"
 shoot_until_colour renamed.xwd 5 "220 30 30" || fail "the renamed photo is no longer shown"
 # F5 reads the new file: it is the one shown now.
-press "$WINDOW" F5
+press_key "$WINDOW" F5
 sleep 0.5
 expect_title "holiday.png - Vexlor" "after F5 on the renamed file"
 close_and_expect_clean_exit "$WINDOW"
@@ -80,7 +74,7 @@ start_viewer "$FOLDER/a.png"
 WINDOW=$(wait_for_window '^a\.png - Vexlor$') || fail "no window titled a.png - Vexlor"
 shoot_until_colour a.xwd 10 "200 30 40" || fail "a.png was never drawn"
 
-press "$WINDOW" Delete
+press_key "$WINDOW" Delete
 expect_title "b.png - Vexlor" "after Delete"
 shoot_until_colour b.xwd 5 "30 200 40" || fail "the next file was not drawn after Delete"
 [ ! -e "$FOLDER/a.png" ] || fail "a.png is still in its folder after Delete"
@@ -89,18 +83,17 @@ grep -qx "Path=$FOLDER/a.png" "$TRASH/info/a.png.trashinfo" || fail "the .trashi
 grep -q '^DeletionDate=[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]T' "$TRASH/info/a.png.trashinfo" ||
   fail "the .trashinfo has no deletion date"
 
-press "$WINDOW" shift+Delete
+press_key "$WINDOW" shift+Delete
 QUESTION=$(wait_for_window '^Delete File$' 10) || fail "Shift+Delete did not ask"
 sleep 0.3
 shoot question.xwd
 [ -e "$FOLDER/b.png" ] || fail "b.png went before the question was answered"
-xdotool windowfocus --sync "$QUESTION" 2>/dev/null
-xdotool key --clearmodifiers y
+press_key "$QUESTION" y
 expect_title "c.png - Vexlor" "after Shift+Delete answered Yes"
 [ ! -e "$FOLDER/b.png" ] || fail "b.png is still there after Yes"
 [ ! -e "$TRASH/files/b.png" ] || fail "b.png went to the trash, not away for good"
 
-press "$WINDOW" Delete
+press_key "$WINDOW" Delete
 expect_title "Vexlor 1.8" "after deleting the last file"
 [ -f "$TRASH/files/c.png" ] || fail "c.png is not in the trash"
 sleep 0.5

@@ -34,8 +34,7 @@ call() {
 }
 
 press() {
-  xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-  xdotool key --clearmodifiers "$1"
+  press_key "$WINDOW" "$1"
 }
 
 SETTINGS_DIR=$VIEWER_HOME/.config/Vexlor
@@ -66,11 +65,7 @@ kill -0 "$VIEWER_PID" 2>/dev/null || fail "the viewer ended after Ctrl+1 without
 xdotool windowfocus --sync "$WINDOW" 2>/dev/null
 xdotool keydown shift
 xdotool key ctrl+1
-for i in $(seq 50); do
-  xdotool search --onlyvisible --name ' - Vexlor$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
-xdotool search --onlyvisible --name ' - Vexlor$' >/dev/null 2>&1 && fail "the window stayed while Shift was held"
+wait_for_window_gone ' - Vexlor$' || fail "the window stayed while Shift was held"
 sleep 0.5
 [ "$(wc -l <"$CALLS")" = 1 ] || fail "the program started before Shift was released"
 xdotool keyup shift

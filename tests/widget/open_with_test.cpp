@@ -12,6 +12,7 @@
 #include "menu/qt/menu_manager.h"
 #include "platform/qt/system_clipboard.h"
 #include "support/fixtures.h"
+#include "support/scoped_env.h"
 
 namespace vexlor::testing {
 namespace {
@@ -118,24 +119,18 @@ class OpenWithPasted : public OpenWithTest {
  protected:
   void SetUp() override {
     OpenWithTest::SetUp();
-    const char* old = std::getenv("XDG_RUNTIME_DIR");
-    if (old != nullptr) oldRuntimeDir_ = old;
     runtimeDir_ = dir_.File("run");
     fs::create_directories(runtimeDir_);
     fs::permissions(runtimeDir_, fs::perms::owner_all);
-    setenv("XDG_RUNTIME_DIR", runtimeDir_.c_str(), 1);
+    runtimeDirSetting_.emplace("XDG_RUNTIME_DIR", runtimeDir_);
   }
   void TearDown() override {
-    if (oldRuntimeDir_) {
-      setenv("XDG_RUNTIME_DIR", oldRuntimeDir_->c_str(), 1);
-    } else {
-      unsetenv("XDG_RUNTIME_DIR");
-    }
+    runtimeDirSetting_.reset();
     OpenWithTest::TearDown();
   }
 
   std::string runtimeDir_;
-  std::optional<std::string> oldRuntimeDir_;
+  std::optional<ScopedEnv> runtimeDirSetting_;
 };
 
 TEST_F(OpenWithPasted, APastedImageIsHandedOverAsTempPngThenTemp2Png) {
