@@ -1,13 +1,30 @@
 #include "windows/qt/file_dialog.h"
 
-#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
 #include <QStringList>
 #include <algorithm>
 
 #include "windows/file_patterns.h"
 
 namespace vexlor {
+
+namespace {
+
+// Folders and the files the user may run. (The file model's own Executable filter would also
+// hide every file that is readable or writable.)
+class ProgramsOnly : public QSortFilterProxyModel {
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (files == nullptr) return true;
+    const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+    return info.isDir() || info.isExecutable();
+  }
+};
+
+}  // namespace
 
 FileDialogAnswer RunToolkitFileDialog(const FileDialogRequest& request, QWidget* parent) {
   QFileDialog dialog(parent, QString::fromStdString(request.title),
@@ -18,9 +35,8 @@ FileDialogAnswer RunToolkitFileDialog(const FileDialogRequest& request, QWidget*
   QStringList filters;
   for (const std::string& filter : request.nameFilters) filters << QString::fromStdString(filter);
   dialog.setNameFilters(filters);
-  if (request.programsOnly) {
-    dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDot);
-  }
+  // The dialog takes the filter as a child of its own.
+  if (request.programsOnly) dialog.setProxyModel(new ProgramsOnly);
   if (request.filterIndex >= 0 && request.filterIndex < filters.size()) {
     dialog.selectNameFilter(filters[request.filterIndex]);
   }
