@@ -103,7 +103,6 @@ wait_for_lines "$WORK/opened.txt" 1 || fail "Show in Folder opened nothing witho
 press ctrl+p
 DIALOG=$(wait_for_window '^my holiday\.png Properties$' 10) || fail "no properties dialog of the viewer's own"
 sleep 0.5
-shoot properties.xwd
 press_key "$DIALOG" Escape
 wait_for_window_gone 'Properties$' || fail "Escape did not close the properties dialog"
 [ ! -e "$WORK/calls.txt" ] || [ "$(wc -l <"$WORK/calls.txt")" = 2 ] || fail "a stopped file manager was asked"

@@ -86,7 +86,6 @@ grep -q '^DeletionDate=[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]T' "$TRASH/info/a.png.tra
 press_key "$WINDOW" shift+Delete
 QUESTION=$(wait_for_window '^Delete File$' 10) || fail "Shift+Delete did not ask"
 sleep 0.3
-shoot question.xwd
 [ -e "$FOLDER/b.png" ] || fail "b.png went before the question was answered"
 press_key "$QUESTION" y
 expect_title "c.png - Vexlor" "after Shift+Delete answered Yes"
