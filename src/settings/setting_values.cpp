@@ -9,17 +9,6 @@
 
 namespace vexlor {
 
-namespace {
-
-std::string_view TrimBlanks(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-}  // namespace
-
 int ParseSettingBool(std::string_view text, int default_value) {
   static constexpr std::array<std::string_view, 8> kTrueWords = {
       "1", "on", "yes", "y", "true", "enable", "enabled", "en"};

@@ -1,6 +1,7 @@
 #pragma once
 // ASCII letter case: names that users and definitions write (registry names, switches,
-// settings groups and keys, extensions) compare without regard to it, in every locale.
+// settings groups and keys, extensions) compare without regard to it, in every locale. And the
+// blanks around the words people type.
 
 #include <string>
 #include <string_view>
@@ -15,6 +16,14 @@ constexpr bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (ToAsciiLower(a[i]) != ToAsciiLower(b[i])) return false;
   }
   return true;
+}
+
+// Without the spaces and tabs at either end.
+constexpr std::string_view TrimBlanks(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
 }
 
 inline std::string ToAsciiLower(std::string_view text) {

@@ -20,6 +20,14 @@ inline constexpr char kSavePatterns[] = "PNG|*.png|JPEG|*.jpg;*.jpeg|Bitmap|*.bm
 inline constexpr int kSaveRowPng = 0;
 inline constexpr int kSaveRowJpeg = 1;
 
+// The programs Open With's "Browse..." offers. On Linux a program has no extension of its own:
+// the dialog lists every file the user may run (FileDialogRequest::programsOnly).
+#ifdef _WIN32
+inline constexpr char kProgramPattern[] = "Executables|*.exe";
+#else
+inline constexpr char kProgramPattern[] = "Programs|*";
+#endif
+
 // The dialog filter of a pattern: each description (trimmed) followed, unless it holds a "(",
 // by " (" + its patterns + ")", then "|" and its patterns, spaces removed from the patterns.
 // "" gives "All Files (*.*)|*.*"; a description without patterns is dropped.

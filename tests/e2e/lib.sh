@@ -90,6 +90,22 @@ wait_for_window() {
   return 1
 }
 
+# Waits up to $2 seconds (default 5) until no visible window's name matches $1.
+wait_for_window_gone() {
+  local pattern=$1 limit=${2:-5} i
+  for i in $(seq $((limit * 10))); do
+    xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Presses the keys $2 (xdotool's names, "ctrl+e") in the window $1, other modifiers released.
+press_key() {
+  xdotool windowfocus --sync "$1" 2>/dev/null
+  xdotool key --clearmodifiers "$2"
+}
+
 # Waits up to $1 seconds for the viewer to end; its exit code goes to VIEWER_RC.
 wait_for_exit() {
   local limit=$1 i

@@ -1,11 +1,11 @@
 #include <QDir>
-#include <cstdlib>
 #include <filesystem>
 
 #include "app/qt/deleting.h"
 #include "app_fixture.h"
 #include "commands/command_ids.h"
 #include "support/fixtures.h"
+#include "support/scoped_env.h"
 #include "view/qt/image_view.h"
 
 namespace vexlor::testing {
@@ -17,11 +17,9 @@ class Delete : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    const char* old = std::getenv("XDG_DATA_HOME");
-    if (old != nullptr) oldDataHome_ = old;
     dataHome_ = dir_.File("data");
     fs::create_directories(dataHome_);
-    setenv("XDG_DATA_HOME", dataHome_.c_str(), 1);
+    dataHomeSetting_.emplace("XDG_DATA_HOME", dataHome_);
     app_->Deleter().SetShiftHeld([this] { return shift_; });
     app_->Deleter().SetConfirm([this](const std::string& path) {
       asked_.push_back(path);
@@ -31,11 +29,7 @@ class Delete : public AppTest {
     fs::create_directories(pictures_);
   }
   void TearDown() override {
-    if (oldDataHome_) {
-      setenv("XDG_DATA_HOME", oldDataHome_->c_str(), 1);
-    } else {
-      unsetenv("XDG_DATA_HOME");
-    }
+    dataHomeSetting_.reset();
     AppTest::TearDown();
   }
   std::string Picture(const std::string& name, int width) {
@@ -45,7 +39,7 @@ class Delete : public AppTest {
 
   std::string dataHome_;
   std::string pictures_;
-  std::optional<std::string> oldDataHome_;
+  std::optional<ScopedEnv> dataHomeSetting_;
   bool shift_ = false;
   bool confirm_ = true;
   std::vector<std::string> asked_;

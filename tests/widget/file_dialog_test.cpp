@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractProxyModel>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 
 #include "modal_guard.h"
@@ -88,6 +92,49 @@ TEST(ToolkitFileDialog, ACancelledDialogGivesNoPath) {
   WhenTheDialogOpens([](QFileDialog& dialog) { dialog.reject(); });
   const FileDialogAnswer answer = RunToolkitFileDialog(OpenRequest(dir.path() + "/"), nullptr);
   EXPECT_EQ(answer.path, "");
+}
+
+// The program chooser of Open With lists folders and the files the user may run, nothing else.
+TEST(ToolkitFileDialog, TheProgramDialogListsFoldersAndProgramsOnly) {
+  namespace fs = std::filesystem;
+  const TempDir dir;
+  const std::uint8_t bytes[] = {'#', '!'};
+  fs::permissions(dir.Write("tool", bytes), fs::perms::owner_all);
+  fs::permissions(dir.Write("picture.png", bytes),
+                  fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_directories(dir.File("folder"));
+  QStringList listed;
+  int allFiles = 0;
+  WhenTheDialogOpens([&](QFileDialog& dialog) {
+    const auto* files = dialog.findChild<QFileSystemModel*>();
+    const QAbstractProxyModel* proxy = dialog.proxyModel();
+    if (files == nullptr || proxy == nullptr) return dialog.reject();
+    const QModelIndex folder = files->index(QString::fromStdString(dir.path()));
+    QElapsedTimer clock;
+    clock.start();
+    while (files->rowCount(folder) < 3 && clock.elapsed() < 5000) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    allFiles = files->rowCount(folder);
+    const QModelIndex shown = proxy->mapFromSource(folder);
+    for (int row = 0; row < proxy->rowCount(shown); ++row) {
+      listed << proxy->index(row, 0, shown).data().toString();
+    }
+    dialog.reject();
+  });
+  FileDialogRequest request = OpenRequest(dir.path() + "/");
+  request.title = "Open With";
+  request.nameFilters = {"Programs (*)"};
+  request.filterIndex = 0;
+  request.programsOnly = true;
+  const FileDialogAnswer answer = RunToolkitFileDialog(request, nullptr);
+
+  EXPECT_EQ(allFiles, 3);
+  listed.sort();
+  EXPECT_EQ(listed, (QStringList{"folder", "tool"}));
+  EXPECT_EQ(answer.path, "");
+  // The wait for the folder's files may outlast the modal guard, which then closes the dialog.
+  TakeDismissedDialogs();
 }
 
 }  // namespace

@@ -7,12 +7,14 @@
 #include "app/qt/command_host.h"
 #include "app/qt/deleting.h"
 #include "app/qt/event_loop.h"
+#include "app/qt/file_manager_commands.h"
 #include "app/qt/fullscreen.h"
 #include "app/qt/handler_table.h"
 #include "app/qt/image_opening.h"
 #include "app/qt/loader_environment.h"
 #include "app/qt/navigation.h"
 #include "app/qt/open_command.h"
+#include "app/qt/open_with.h"
 #include "app/qt/reload.h"
 #include "app/qt/renaming.h"
 #include "app/qt/rotation.h"
@@ -85,6 +87,8 @@ bool Application::CreateMainWindow() {
   reload_ = std::make_unique<Reload>(state_, *window_, *opening_, *clipboard_);
   renaming_ = std::make_unique<Renaming>(state_, *window_, *views_, *dialogs_, *saving_);
   deleting_ = std::make_unique<Deleting>(state_, *window_, *views_, *animation_, *opening_);
+  fileManager_ = std::make_unique<FileManagerCommands>(state_, *window_);
+  openWith_ = std::make_unique<OpenWith>(state_, *window_, *commands_, *dialogs_);
   if (!commands_->BuildMenus(*window_)) {
     ShowMessage(MessageKind::Warning, "Vexlor", "Could not build Main Menu!");
   }
@@ -93,6 +97,8 @@ bool Application::CreateMainWindow() {
 }
 
 void Application::DestroyMainWindow() {
+  openWith_.reset();
+  fileManager_.reset();
   deleting_.reset();
   renaming_.reset();
   reload_.reset();

@@ -1,9 +1,10 @@
 #pragma once
 // The viewer application: the parts of the program that live for the whole run, wired
 // together. Each topic (commands, what the views show, opening files, navigation, clicks in
-// the windows, rotation, Open, Save, the clipboard, reload, rename, delete, animation,
-// fullscreen, colours, the slideshow, the About box) is a part of its own, with the handlers it owns listed
-// in handler_table.cpp; start-up and exit are in start_and_exit.h.
+// the windows, rotation, Open, Save, the clipboard, reload, rename, delete, the file manager,
+// Open With, animation, fullscreen, colours, the slideshow, the About box) is a part of its own,
+// with the handlers it owns listed in handler_table.cpp; start-up and exit are in
+// start_and_exit.h.
 
 #include <functional>
 #include <memory>
@@ -24,10 +25,12 @@ class Colours;
 class SlideshowPlayback;
 class CommandHost;
 class FileDialogs;
+class FileManagerCommands;
 class Fullscreen;
 class ImageOpening;
 class Navigation;
 class OpenCommand;
+class OpenWith;
 class Rotation;
 class Deleting;
 class Reload;
@@ -92,6 +95,8 @@ class Application final : public MainWindowHost {
   AboutBox& About() { return *about_; }
   // Tests give a box whose update check asks a local server.
   void SetAboutBox(std::unique_ptr<AboutBox> box);
+  FileManagerCommands& FileManager() { return *fileManager_; }
+  OpenWith& OpenWithPrograms() { return *openWith_; }
 
   // MainWindowHost
   void OnCloseRequested() override;
@@ -128,6 +133,8 @@ class Application final : public MainWindowHost {
   std::unique_ptr<Reload> reload_;
   std::unique_ptr<Renaming> renaming_;
   std::unique_ptr<Deleting> deleting_;
+  std::unique_ptr<FileManagerCommands> fileManager_;
+  std::unique_ptr<OpenWith> openWith_;
 };
 
 }  // namespace vexlor

@@ -11,9 +11,11 @@
 #include "app/qt/command_host.h"
 #include "app/qt/deleting.h"
 #include "app/qt/event_loop.h"
+#include "app/qt/file_manager_commands.h"
 #include "app/qt/fullscreen.h"
 #include "app/qt/navigation.h"
 #include "app/qt/open_command.h"
+#include "app/qt/open_with.h"
 #include "app/qt/reload.h"
 #include "app/qt/renaming.h"
 #include "app/qt/rotation.h"
@@ -44,6 +46,12 @@ constexpr HandlerEntry kHandlers[] = {
     {HandlerId::DeleteCB,
      [](Application& app) { app.Deleter().DeleteCB(app.Commands().Current()); }},
     {HandlerId::ReloadCB, [](Application& app) { app.Reloader().ReloadCB(); }},
+    {HandlerId::ExplorerCB, [](Application& app) { app.FileManager().ExplorerCB(); }},
+    {HandlerId::PropertiesCB, [](Application& app) { app.FileManager().PropertiesCB(); }},
+    {HandlerId::BuildActionMenu, [](Application& app) { app.OpenWithPrograms().BuildActionMenu(); }},
+    {HandlerId::ActionCB,
+     [](Application& app) { app.OpenWithPrograms().ActionCB(app.Commands().Current()); }},
+    {HandlerId::OpenWithBrowseCB, [](Application& app) { app.OpenWithPrograms().OpenWithBrowseCB(); }},
     {HandlerId::RotCW, [](Application& app) { app.Rotator().TurnBy(+1); }},
     {HandlerId::RotCCW, [](Application& app) { app.Rotator().TurnBy(-1); }},
     {HandlerId::PrevCB, [](Application& app) { app.Navigator().Previous(); }},

@@ -162,6 +162,12 @@ bool MenuManager::AddDefinedItem(std::string_view mmid, CommandId number, std::s
   return true;
 }
 
+void MenuManager::AddSeparator() {
+  MenuLine line;
+  line.kind = MenuLine::Kind::kSeparator;
+  AddLine(line);
+}
+
 MenuTranslator MenuManager::Translator() const {
   if (!definition_ || !definition_->translate_hook || !runTranslate_) return {};
   return [this, hook = *definition_->translate_hook](std::string_view name, std::string_view mmid) {

@@ -60,6 +60,8 @@ class MenuManager {
   // the item with key `mmid` (kUseItemNumber takes its number too).
   bool AddDefinedItem(std::string_view mmid, CommandId number, std::string_view text,
                       const MenuImage& image, bool raw);
+  // For call handlers: appends a separator to the menu being built.
+  void AddSeparator();
 
   // The menu built under `number`; null when there is none.
   QMenu* Menu(int number) const;

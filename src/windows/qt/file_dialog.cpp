@@ -1,12 +1,30 @@
 #include "windows/qt/file_dialog.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
 #include <QStringList>
 #include <algorithm>
 
 #include "windows/file_patterns.h"
 
 namespace vexlor {
+
+namespace {
+
+// Folders and the files the user may run. (The file model's own Executable filter would also
+// hide every file that is readable or writable.)
+class ProgramsOnly : public QSortFilterProxyModel {
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (files == nullptr) return true;
+    const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+    return info.isDir() || info.isExecutable();
+  }
+};
+
+}  // namespace
 
 FileDialogAnswer RunToolkitFileDialog(const FileDialogRequest& request, QWidget* parent) {
   QFileDialog dialog(parent, QString::fromStdString(request.title),
@@ -17,6 +35,8 @@ FileDialogAnswer RunToolkitFileDialog(const FileDialogRequest& request, QWidget*
   QStringList filters;
   for (const std::string& filter : request.nameFilters) filters << QString::fromStdString(filter);
   dialog.setNameFilters(filters);
+  // The dialog takes the filter as a child of its own.
+  if (request.programsOnly) dialog.setProxyModel(new ProgramsOnly);
   if (request.filterIndex >= 0 && request.filterIndex < filters.size()) {
     dialog.selectNameFilter(filters[request.filterIndex]);
   }
@@ -34,6 +54,11 @@ FileDialogAnswer FileDialogs::OpenFileDialog(const std::string& title, std::stri
   return Show(false, title, path, pattern, filterIndex, parent);
 }
 
+FileDialogAnswer FileDialogs::OpenProgramDialog(const std::string& title,
+                                                std::string_view folder, QWidget* parent) {
+  return Show(false, title, folder, kProgramPattern, -1, parent, true);
+}
+
 FileDialogAnswer FileDialogs::SaveFileDialog(const std::string& title, std::string_view path,
                                              std::string_view pattern, int filterIndex,
                                              QWidget* parent) {
@@ -41,7 +66,8 @@ FileDialogAnswer FileDialogs::SaveFileDialog(const std::string& title, std::stri
 }
 
 FileDialogAnswer FileDialogs::Show(bool save, const std::string& title, std::string_view path,
-                                   std::string_view pattern, int filterIndex, QWidget* parent) {
+                                   std::string_view pattern, int filterIndex, QWidget* parent,
+                                   bool programsOnly) {
   const FileDialogSetup setup = PrepareFileDialog(memory_, path, pattern, filterIndex);
   FileDialogRequest request;
   request.save = save;
@@ -50,6 +76,7 @@ FileDialogAnswer FileDialogs::Show(bool save, const std::string& title, std::str
   request.fileName = setup.fileName;
   request.nameFilters = ToolkitNameFilters(setup.filter);
   request.filterIndex = setup.filterIndex;
+  request.programsOnly = programsOnly;
   FileDialogAnswer answer = runner_(request, parent);
   answer.path = save ? FinishSaveDialog(memory_, answer.path, pattern, answer.row)
                      : FinishOpenDialog(memory_, answer.path, answer.row);

@@ -21,6 +21,7 @@ struct FileDialogRequest {
   std::string fileName;  // the name shown in the name box, possibly ""
   std::vector<std::string> nameFilters;  // one text per row, "PNG (*.png)"
   int filterIndex = 0;                   // the row selected at first
+  bool programsOnly = false;             // list only files the user may run (and folders)
 };
 
 struct FileDialogAnswer {
@@ -43,6 +44,9 @@ class FileDialogs {
   // is "" when cancelled; a Save path gets the selected row's extension when it has none.
   FileDialogAnswer OpenFileDialog(const std::string& title, std::string_view path,
                                   std::string_view pattern, int filterIndex, QWidget* parent);
+  // The Open dialog for a program (kProgramPattern), listing only files the user may run.
+  FileDialogAnswer OpenProgramDialog(const std::string& title, std::string_view folder,
+                                     QWidget* parent);
   FileDialogAnswer SaveFileDialog(const std::string& title, std::string_view path,
                                   std::string_view pattern, int filterIndex, QWidget* parent);
 
@@ -51,7 +55,8 @@ class FileDialogs {
 
  private:
   FileDialogAnswer Show(bool save, const std::string& title, std::string_view path,
-                        std::string_view pattern, int filterIndex, QWidget* parent);
+                        std::string_view pattern, int filterIndex, QWidget* parent,
+                        bool programsOnly = false);
 
   FileDialogMemory memory_;
   FileDialogRunner runner_;
