@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "files/paths.h"
 #include "text/ascii.h"
 
 namespace vexlor {
@@ -21,21 +22,39 @@ bool IsSwitch(std::string_view lowered, std::string_view word) {
   return rest == word;
 }
 
+constexpr std::string_view kChild = "child";
+constexpr std::string_view kPaste = "paste";
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
   for (const std::string& arg : args) {
     const std::string lowered = ToAsciiLower(arg);
-    if (IsSwitch(lowered, "child")) {
+    if (IsSwitch(lowered, kChild)) {
       line.childInstance = true;
-    } else if (IsSwitch(lowered, "paste")) {
+    } else if (IsSwitch(lowered, kPaste)) {
       line.pasteAtStart = true;
     } else if (line.startFile.empty()) {
       line.startFile = arg;
     }
   }
   return line;
+}
+
+bool IsCommandLineSwitch(const std::string& arg) {
+  const std::string lowered = ToAsciiLower(arg);
+  return IsSwitch(lowered, kChild) || IsSwitch(lowered, kPaste);
+}
+
+std::vector<std::string> ArgumentsForHandOff(const std::vector<std::string>& args,
+                                             const std::string& base) {
+  std::vector<std::string> handed;
+  handed.reserve(args.size());
+  for (const std::string& arg : args) {
+    handed.push_back(IsCommandLineSwitch(arg) ? arg : NormalizePath(MakeAbsolutePath(arg, base)));
+  }
+  return handed;
 }
 
 }  // namespace vexlor

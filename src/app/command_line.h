@@ -17,4 +17,13 @@ struct CommandLine {
 // any letter case wherever they stand; of the other arguments only the first counts.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
+// Whether the argument is one of the switches above, in any letter case.
+bool IsCommandLineSwitch(const std::string& arg);
+
+// The arguments as a running instance is to see them when this start hands them over: each
+// argument that is not a switch made absolute against `base` ("" = the current folder) and
+// normalised, as the start file would be here; the switches unchanged.
+std::vector<std::string> ArgumentsForHandOff(const std::vector<std::string>& args,
+                                             const std::string& base = "");
+
 }  // namespace vexlor

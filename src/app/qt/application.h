@@ -2,11 +2,12 @@
 // The viewer application: the parts of the program that live for the whole run, wired
 // together. Each topic (commands, what the views show, opening files, navigation, clicks in
 // the windows, rotation, Open, Save, the clipboard, reload, rename, delete, animation,
-// fullscreen, colours, the slideshow) is a part of its own, with the handlers it owns listed
+// fullscreen, colours, the slideshow, single instance and new windows) is a part of its own, with the handlers it owns listed
 // in handler_table.cpp; start-up and exit are in start_and_exit.h.
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "app/qt/app_state.h"
@@ -24,6 +25,7 @@ class CommandHost;
 class FileDialogs;
 class Fullscreen;
 class ImageOpening;
+class Instances;
 class Navigation;
 class OpenCommand;
 class Rotation;
@@ -54,6 +56,8 @@ class Application final : public MainWindowHost {
 
   // The start file may already be decoding; its result is used when it is still valid.
   void UsePrefetch(StartFilePrefetch* prefetch) { prefetch_ = prefetch; }
+  // Where the single-instance hand-off file lives (the private temporary folder by default).
+  void UseInstanceFolder(std::string folder) { instanceFolder_ = std::move(folder); }
 
   // The menu definition with the user's shortcuts, the window, its menu and the popups. False
   // when the menu definition cannot be loaded (start-up then ends at once).
@@ -86,6 +90,9 @@ class Application final : public MainWindowHost {
   Reload& Reloader() { return *reload_; }
   Renaming& Renamer() { return *renaming_; }
   Deleting& Deleter() { return *deleting_; }
+  Instances& Instance() { return *instances_; }
+  // Writes the settings file now, with the shortcuts.
+  void SaveSettings();
 
   // MainWindowHost
   void OnCloseRequested() override;
@@ -101,6 +108,7 @@ class Application final : public MainWindowHost {
   ApplicationHooks hooks_;
   ImageLoader loader_;
   StartFilePrefetch* prefetch_ = nullptr;
+  std::optional<std::string> instanceFolder_;
   std::unique_ptr<CommandHost> commands_;
   std::unique_ptr<FileDialogs> dialogs_;
   std::unique_ptr<MainWindow> window_;
@@ -119,6 +127,7 @@ class Application final : public MainWindowHost {
   std::unique_ptr<Reload> reload_;
   std::unique_ptr<Renaming> renaming_;
   std::unique_ptr<Deleting> deleting_;
+  std::unique_ptr<Instances> instances_;
 };
 
 }  // namespace vexlor

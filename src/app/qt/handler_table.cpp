@@ -11,6 +11,7 @@
 #include "app/qt/deleting.h"
 #include "app/qt/event_loop.h"
 #include "app/qt/fullscreen.h"
+#include "app/qt/instances.h"
 #include "app/qt/navigation.h"
 #include "app/qt/open_command.h"
 #include "app/qt/reload.h"
@@ -80,6 +81,9 @@ constexpr HandlerEntry kHandlers[] = {
        }
      }},
     {HandlerId::CloseWinCB, [](Application& app) { RequestQuit(app.State()); }},
+    {HandlerId::ToggleSingleInstanceHotkeyCB,
+     [](Application& app) { app.Instance().ToggleSingleInstanceHotkeyCB(); }},
+    {HandlerId::NewCB, [](Application& app) { app.Instance().NewCB(); }},
 };
 
 // Indexed by HandlerIndex; each handler appears at most once in kHandlers.
