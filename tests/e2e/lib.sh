@@ -122,6 +122,37 @@ wait_for_window() {
   return 1
 }
 
+# Waits up to 20 seconds for the window $1 to have the title $2; fails with $3.
+expect_window_title() {
+  local i title=
+  for i in $(seq 200); do
+    title=$(xdotool getwindowname "$1" 2>/dev/null)
+    [ "$title" = "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "$3: the title is \"$title\", expected \"$2\""
+}
+
+# Prints the titles the window $1 showed before its current one, newest first: presses
+# Alt+Left (Back) until the title stays for 3 seconds, at most $2 times.
+window_history() {
+  local window=$1 steps=$2 before after i
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  before=$(xdotool getwindowname "$window")
+  for _ in $(seq "$steps"); do
+    xdotool key --clearmodifiers alt+Left
+    after=$before
+    for i in $(seq 30); do
+      after=$(xdotool getwindowname "$window")
+      [ "$after" != "$before" ] && break
+      sleep 0.1
+    done
+    [ "$after" = "$before" ] && break
+    echo "$after"
+    before=$after
+  done
+}
+
 # Waits up to $1 seconds for the viewer to end; its exit code goes to VIEWER_RC.
 wait_for_exit() {
   local limit=$1 i

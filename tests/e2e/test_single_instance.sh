@@ -20,17 +20,6 @@ done
 python3 "$SCREEN_PY" png "$WORK/rel.png" 200 150 230 20 20
 python3 "$SCREEN_PY" png "$WORK/other/rel.png" 200 150 20 230 20
 
-# Waits up to 20 seconds for the window $1 to have the title $2; fails with $3.
-expect_title() {
-  local i title=
-  for i in $(seq 200); do
-    title=$(xdotool getwindowname "$1" 2>/dev/null)
-    [ "$title" = "$2" ] && return 0
-    sleep 0.1
-  done
-  fail "$3: the title is \"$title\", expected \"$2\""
-}
-
 # Waits up to 30 seconds for the process $1 to end with exit code 0; fails with $2.
 expect_ends() {
   local i rc
@@ -51,26 +40,6 @@ count_windows() {
   xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l
 }
 
-# The titles the window $1 showed before the current one, newest first: Alt+Left until the
-# title stays, at most $2 steps.
-history_of() {
-  local window=$1 steps=$2 before after i
-  xdotool windowfocus --sync "$window" 2>/dev/null
-  before=$(xdotool getwindowname "$window")
-  for _ in $(seq "$steps"); do
-    xdotool key --clearmodifiers alt+Left
-    after=$before
-    for i in $(seq 30); do
-      after=$(xdotool getwindowname "$window")
-      [ "$after" != "$before" ] && break
-      sleep 0.1
-    done
-    [ "$after" = "$before" ] && break
-    echo "$after"
-    before=$after
-  done
-}
-
 # --- The first start becomes the primary.
 start_viewer pics/p0.png
 PRIMARY=$(wait_for_window '^p0\.png - Vexlor$') || fail "no window for the first start"
@@ -86,7 +55,7 @@ for pid in "${pids[@]}"; do expect_ends "$pid" "a start that hands over"; done
 [ "$(count_windows ' - Vexlor$')" = 1 ] || fail "a start that handed over showed a window"
 last=$(xdotool getwindowname "$PRIMARY")
 case $last in p[123].png\ -\ Vexlor) ;; *) fail "the primary shows \"$last\" after three hand-offs" ;; esac
-shown=$( (echo "$last"; history_of "$PRIMARY" 4) | sort | tr '\n' ' ')
+shown=$( (echo "$last"; window_history "$PRIMARY" 4) | sort | tr '\n' ' ')
 [ "$shown" = "p0.png - Vexlor p1.png - Vexlor p2.png - Vexlor p3.png - Vexlor " ] ||
   fail "the primary's history after three hand-offs: $shown"
 
@@ -109,7 +78,7 @@ echo "hand-off, start to image on screen (ms): ${times[*]}; median $(((sorted[4]
 # --- A relative path names the file in the sender's folder, not in the primary's.
 launch_viewer "$WORK/other" rel.png
 expect_ends "$LAUNCHED_PID" "a start with a relative path"
-expect_title "$PRIMARY" "rel.png - Vexlor" "a relative path handed over"
+expect_window_title "$PRIMARY" "rel.png - Vexlor" "a relative path handed over"
 shoot_until_colour rel.xwd 10 "20 230 20" || fail "the primary does not show the sender's rel.png"
 
 # --- After kill -9 of the primary the next start opens its own window at once and becomes the
@@ -125,7 +94,7 @@ NEXT=$(wait_for_window '^p1\.png - Vexlor$' 30) || fail "no window for the start
 echo "start after kill -9 of the primary: own window after $((($(date +%s%N) - started) / 1000000)) ms"
 launch_viewer "$WORK" pics/p2.png
 expect_ends "$LAUNCHED_PID" "a start handing over to the new primary"
-expect_title "$NEXT" "p2.png - Vexlor" "the new primary after a hand-off"
+expect_window_title "$NEXT" "p2.png - Vexlor" "the new primary after a hand-off"
 [ "$(count_windows ' - Vexlor$')" = 1 ] || fail "more than the new primary's window is shown"
 
 close_and_expect_clean_exit_of() {

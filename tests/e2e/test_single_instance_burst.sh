@@ -47,21 +47,8 @@ windows=$(xdotool search --onlyvisible --name ' - Vexlor$' 2>/dev/null)
 [ -n "$windows" ] || fail "no viewer window at all"
 : >"$WORK/shown"
 for window in $windows; do
-  title=$(xdotool getwindowname "$window")
-  echo "$title" >>"$WORK/shown"
-  xdotool windowfocus --sync "$window" 2>/dev/null
-  for _ in $(seq "$COUNT"); do
-    xdotool key --clearmodifiers alt+Left
-    after=$title
-    for _ in $(seq 30); do
-      after=$(xdotool getwindowname "$window")
-      [ "$after" != "$title" ] && break
-      sleep 0.1
-    done
-    [ "$after" = "$title" ] && break
-    echo "$after" >>"$WORK/shown"
-    title=$after
-  done
+  xdotool getwindowname "$window" >>"$WORK/shown"
+  window_history "$window" "$COUNT" >>"$WORK/shown"
 done
 
 missing=
