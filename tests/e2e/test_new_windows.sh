@@ -61,7 +61,8 @@ PRIMARY=$(wait_for_window '^a\.png - Vexlor$') || fail "no window for the first 
 launch_viewer "$WORK" --child b.png
 child=$LAUNCHED_PID
 wait_for_window '^b\.png - Vexlor$' 30 >/dev/null || fail "a --child start showed no window"
-[ "$(xdotool getwindowname "$PRIMARY")" = "a.png - Vexlor" ] || fail "the primary changed for a --child start"
+[ "$(xdotool getwindowname "$PRIMARY")" = "a.png - Vexlor" ] ||
+  fail "the primary changed for a --child start"
 python3 "$SCREEN_PY" close "$(other_window '^b\.png - Vexlor$')"
 expect_window_count 0 '^b\.png - Vexlor$' "closing the --child window"
 kill -0 "$child" 2>/dev/null && sleep 2
@@ -80,7 +81,8 @@ expect_setting "SingleInstance = 0"
 [ ! -e "$VIEWER_RUNTIME/.Vexlor" ] || fail "the hand-off file stayed with the mode off"
 launch_viewer "$WORK" b.png
 own=$LAUNCHED_PID
-wait_for_window '^b\.png - Vexlor$' 30 >/dev/null || fail "with the mode off a start showed no window"
+wait_for_window '^b\.png - Vexlor$' 30 >/dev/null ||
+  fail "with the mode off a start showed no window"
 python3 "$SCREEN_PY" close "$(other_window '^b\.png - Vexlor$')"
 expect_window_count 0 '^b\.png - Vexlor$' "closing the own window"
 
@@ -91,11 +93,7 @@ expect_setting "SingleInstance = 1"
 launch_viewer "$WORK" b.png
 for _ in $(seq 300); do kill -0 "$LAUNCHED_PID" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$LAUNCHED_PID" 2>/dev/null && fail "a start with the mode on again did not end"
-for _ in $(seq 100); do
-  [ "$(xdotool getwindowname "$PRIMARY")" = "b.png - Vexlor" ] && break
-  sleep 0.1
-done
-[ "$(xdotool getwindowname "$PRIMARY")" = "b.png - Vexlor" ] || fail "the primary did not show the handed-over file"
+expect_window_title "$PRIMARY" "b.png - Vexlor" "a start handing over with the mode on again"
 kill -0 "$own" 2>/dev/null && fail "the own-window viewer did not end when its window closed"
 close_and_expect_clean_exit "$PRIMARY"
 echo "PASS"

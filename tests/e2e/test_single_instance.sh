@@ -54,7 +54,10 @@ done
 for pid in "${pids[@]}"; do expect_ends "$pid" "a start that hands over"; done
 [ "$(count_windows ' - Vexlor$')" = 1 ] || fail "a start that handed over showed a window"
 last=$(xdotool getwindowname "$PRIMARY")
-case $last in p[123].png\ -\ Vexlor) ;; *) fail "the primary shows \"$last\" after three hand-offs" ;; esac
+case $last in
+  p[123].png\ -\ Vexlor) ;;
+  *) fail "the primary shows \"$last\" after three hand-offs" ;;
+esac
 shown=$( (echo "$last"; window_history "$PRIMARY" 4) | sort | tr '\n' ' ')
 [ "$shown" = "p0.png - Vexlor p1.png - Vexlor p2.png - Vexlor p3.png - Vexlor " ] ||
   fail "the primary's history after three hand-offs: $shown"
@@ -72,7 +75,8 @@ for n in $(seq 4 13); do
   times+=("$1")
 done
 sorted=($(printf '%s\n' "${times[@]}" | sort -n))
-echo "hand-off, start to image on screen (ms): ${times[*]}; median $(((sorted[4] + sorted[5]) / 2)), worst ${sorted[9]}"
+median=$(((sorted[4] + sorted[5]) / 2))
+echo "hand-off, start to image on screen (ms): ${times[*]}; median $median, worst ${sorted[9]}"
 [ "$(count_windows ' - Vexlor$')" = 1 ] || fail "a timed start showed a window"
 
 # --- A relative path names the file in the sender's folder, not in the primary's.
@@ -91,7 +95,8 @@ started=$(date +%s%N)
 launch_viewer "$WORK" pics/p1.png
 successor=$LAUNCHED_PID
 NEXT=$(wait_for_window '^p1\.png - Vexlor$' 30) || fail "no window for the start after the kill"
-echo "start after kill -9 of the primary: own window after $((($(date +%s%N) - started) / 1000000)) ms"
+elapsed=$((($(date +%s%N) - started) / 1000000))
+echo "start after kill -9 of the primary: own window after $elapsed ms"
 launch_viewer "$WORK" pics/p2.png
 expect_ends "$LAUNCHED_PID" "a start handing over to the new primary"
 expect_window_title "$NEXT" "p2.png - Vexlor" "the new primary after a hand-off"

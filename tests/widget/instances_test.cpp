@@ -14,6 +14,7 @@
 #include "external/hand_off_text.h"
 #include "external/instance_role.h"
 #include "platform/file_io.h"
+#include "windows/qt/message_box.h"
 
 namespace vexlor::testing {
 namespace {
@@ -45,7 +46,9 @@ class InstancesTest : public AppTest {
   bool RunUntil(const std::function<bool()>& done) {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done() && clock.elapsed() < 10000) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
     return done();
   }
 
@@ -66,9 +69,24 @@ TEST_F(InstancesTest, ThePrimaryOpensEachHandedOverFileInTurn) {
   });
   EXPECT_TRUE(RunUntil([&] { return outcomes.size() == 2 && state_.currentImage.Path == b; }));
   senders.join();
-  EXPECT_EQ(outcomes, (std::vector<ClaimOutcome>{ClaimOutcome::kHandedOver, ClaimOutcome::kHandedOver}));
+  EXPECT_EQ(outcomes, std::vector<ClaimOutcome>(2, ClaimOutcome::kHandedOver));
   EXPECT_EQ(state_.history.entries, (std::vector<std::string>{a, b}));
   EXPECT_EQ(app_->Instance().PendingHandOffText(), "");
+}
+
+TEST_F(InstancesTest, AHandOffThatArrivesWhileADialogIsOpenOpensOnceItHasClosed) {
+  const std::string a = WritePng("a.png", 20, 10);
+  ShowWindow();
+  ASSERT_EQ(ClaimPrimary(), ClaimOutcome::kPrimary);
+  const std::string text = HandOffText({a});
+  const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  ASSERT_TRUE(WriteFileAtomically(paths_.handOff, bytes));
+  app_->Instance().CheckHandOff();
+  // The box runs a loop of its own until the test's guard closes it.
+  ShowMessage(MessageKind::Information, "Vexlor", "A dialog", &Window());
+  EXPECT_EQ(state_.currentImage.Path, "");
+  EXPECT_TRUE(RunUntil([&] { return state_.currentImage.Path == a; }));
+  EXPECT_EQ(TakeDismissedDialogs().size(), 1u);
 }
 
 TEST_F(InstancesTest, AHandOffWithoutAFileShowsNothing) {
@@ -83,7 +101,7 @@ TEST_F(InstancesTest, AHandOffWithoutAFileShowsNothing) {
   EXPECT_TRUE(RunUntil([&] { return outcomes.size() == 2; }));
   senders.join();
   QApplication::processEvents();
-  EXPECT_EQ(outcomes, (std::vector<ClaimOutcome>{ClaimOutcome::kHandedOver, ClaimOutcome::kHandedOver}));
+  EXPECT_EQ(outcomes, std::vector<ClaimOutcome>(2, ClaimOutcome::kHandedOver));
   EXPECT_EQ(state_.currentImage.Path, a);
 }
 
