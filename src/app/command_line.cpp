@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "files/paths.h"
 #include "text/ascii.h"
 
 namespace vexlor {
@@ -21,6 +22,9 @@ bool IsSwitch(std::string_view lowered, std::string_view word) {
   return rest == word;
 }
 
+constexpr std::string_view kChild = "child";
+constexpr std::string_view kPaste = "paste";
+
 // The switches that only print are spelled the usual Unix way, so that "/help" stays a path.
 bool IsHelp(std::string_view lowered) { return lowered == "--help" || lowered == "-h"; }
 bool IsVersion(std::string_view lowered) { return lowered == "--version"; }
@@ -37,11 +41,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         switchesEnded = true;
         continue;
       }
-      if (IsSwitch(lowered, "child")) {
+      if (IsSwitch(lowered, kChild)) {
         line.childInstance = true;
         continue;
       }
-      if (IsSwitch(lowered, "paste")) {
+      if (IsSwitch(lowered, kPaste)) {
         line.pasteAtStart = true;
         continue;
       }
@@ -72,6 +76,24 @@ std::string CommandLineHelp() {
          "\n"
          "--paste and --child may also be written -paste or /paste, in any letter case,\n"
          "before or after FILE.\n";
+}
+
+bool IsCommandLineSwitch(const std::string& arg) {
+  const std::string lowered = ToAsciiLower(arg);
+  return IsSwitch(lowered, kChild) || IsSwitch(lowered, kPaste);
+}
+
+std::vector<std::string> ArgumentsForHandOff(const std::vector<std::string>& args,
+                                             const std::string& base) {
+  std::vector<std::string> handed;
+  handed.reserve(args.size());
+  bool switchesEnded = false;
+  for (const std::string& arg : args) {
+    const bool keptAsWritten = !switchesEnded && (arg == "--" || IsCommandLineSwitch(arg));
+    if (arg == "--") switchesEnded = true;
+    handed.push_back(keptAsWritten ? arg : NormalizePath(MakeAbsolutePath(arg, base)));
+  }
+  return handed;
 }
 
 }  // namespace vexlor

@@ -25,4 +25,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 // What `vexlor --help` prints: how to start the viewer and every switch, one per line.
 std::string CommandLineHelp();
 
+// Whether the argument is one of the switches above, in any letter case.
+bool IsCommandLineSwitch(const std::string& arg);
+
+// The arguments as a running instance is to see them when this start hands them over: each
+// argument that is not a switch made absolute against `base` ("" = the current folder) and
+// normalised, as the start file would be here; the switches and the first "--" unchanged, and
+// every argument after that "--" taken as a file name.
+std::vector<std::string> ArgumentsForHandOff(const std::vector<std::string>& args,
+                                             const std::string& base = "");
+
 }  // namespace vexlor

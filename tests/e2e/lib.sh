@@ -7,6 +7,8 @@ SCREEN_W=1024
 SCREEN_H=768
 XVFB_PID=
 VIEWER_PID=
+# Further viewers a test starts (see launch_viewer); stopped on exit like the first.
+MORE_PIDS=()
 WORK=$(mktemp -d)
 # The viewer reads and writes its settings under a home of its own, never the real one.
 VIEWER_HOME=$WORK/home
@@ -21,10 +23,13 @@ fail() {
 }
 
 cleanup() {
-  if [ -n "$VIEWER_PID" ] && kill -0 "$VIEWER_PID" 2>/dev/null; then
-    kill "$VIEWER_PID" 2>/dev/null
-    wait "$VIEWER_PID" 2>/dev/null
-  fi
+  local pid
+  for pid in "$VIEWER_PID" "${MORE_PIDS[@]}"; do
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+      kill "$pid" 2>/dev/null
+      wait "$pid" 2>/dev/null
+    fi
+  done
   if [ -n "$XVFB_PID" ]; then
     kill "$XVFB_PID" 2>/dev/null
     wait "$XVFB_PID" 2>/dev/null
@@ -66,13 +71,40 @@ start_xvfb() {
   fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
 }
 
-# Starts the viewer in the background with the given arguments (in $WORK), with $VIEWER_HOME
-# as its home, no other settings folder in its environment and no Qt platform chosen for it.
+# The viewers of one test share a private runtime folder of their own, so that a single-instance
+# hand-off never reaches a viewer of another test or of the user.
+VIEWER_RUNTIME=$WORK/run
+mkdir -m 700 "$VIEWER_RUNTIME"
+
+# The command that starts the viewer with $VIEWER_HOME as its home, $VIEWER_RUNTIME as its
+# runtime folder no other settings folder in its environment and no Qt platform chosen for it; arguments follow it.
+viewer_command() {
+  VIEWER_COMMAND=(env -u XDG_CONFIG_HOME -u LOCALAPPDATA -u APPDATA -u QT_QPA_PLATFORM
+    XDG_RUNTIME_DIR="$VIEWER_RUNTIME" HOME="$VIEWER_HOME" "${VIEWER_ENV[@]}" "$VEXLOR")
+}
+
+# Runs the viewer in the foreground in the folder $1 with the remaining arguments.
+run_viewer_in() {
+  local folder=$1
+  shift
+  viewer_command
+  cd "$folder" && exec "${VIEWER_COMMAND[@]}" "$@"
+}
+
+# Starts the viewer in the background with the given arguments (in $WORK).
 start_viewer() {
-  (cd "$WORK" && exec env -u XDG_RUNTIME_DIR -u XDG_CONFIG_HOME -u LOCALAPPDATA -u APPDATA \
-    -u QT_QPA_PLATFORM \
-    HOME="$VIEWER_HOME" "${VIEWER_ENV[@]}" "$VEXLOR" "$@") >"$WORK/viewer.log" 2>&1 &
+  (run_viewer_in "$WORK" "$@") >"$WORK/viewer.log" 2>&1 &
   VIEWER_PID=$!
+}
+
+# Starts one more viewer in the background in the folder $1 with the remaining arguments; its
+# process id goes to LAUNCHED_PID and its output to $WORK/launch-<n>.log (n counts from 1).
+LAUNCHES=0
+launch_viewer() {
+  LAUNCHES=$((LAUNCHES + 1))
+  (run_viewer_in "$@") >"$WORK/launch-$LAUNCHES.log" 2>&1 &
+  LAUNCHED_PID=$!
+  MORE_PIDS+=("$LAUNCHED_PID")
 }
 
 # Waits up to $2 seconds (default 15) for a visible window whose name matches the regular
@@ -104,6 +136,37 @@ wait_for_window_gone() {
 press_key() {
   xdotool windowfocus --sync "$1" 2>/dev/null
   xdotool key --clearmodifiers "$2"
+}
+
+# Waits up to 20 seconds for the window $1 to have the title $2; fails with $3.
+expect_window_title() {
+  local i title=
+  for i in $(seq 200); do
+    title=$(xdotool getwindowname "$1" 2>/dev/null)
+    [ "$title" = "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "$3: the title is \"$title\", expected \"$2\""
+}
+
+# Prints the titles the window $1 showed before its current one, newest first: presses
+# Alt+Left (Back) until the title stays for 3 seconds, at most $2 times.
+window_history() {
+  local window=$1 steps=$2 before after i
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  before=$(xdotool getwindowname "$window")
+  for _ in $(seq "$steps"); do
+    xdotool key --clearmodifiers alt+Left
+    after=$before
+    for i in $(seq 30); do
+      after=$(xdotool getwindowname "$window")
+      [ "$after" != "$before" ] && break
+      sleep 0.1
+    done
+    [ "$after" = "$before" ] && break
+    echo "$after"
+    before=$after
+  done
 }
 
 # Waits up to $1 seconds for the viewer to end; its exit code goes to VIEWER_RC.

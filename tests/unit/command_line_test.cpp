@@ -96,5 +96,28 @@ TEST(CommandLine, AnEmptyArgumentLeavesTheStartFileOpen) {
   EXPECT_EQ(line.startFile, "b.png");
 }
 
+TEST(CommandLine, HandedOverArgumentsAreAbsoluteFromTheSendersFolderAndSwitchesStay) {
+  const std::vector<std::string> args = {"a.png",    "--PASTE",         "/child",    "../b.png",
+                                         "./sub/c.png", "/abs/./d.png", "-paste",   "child",
+                                         ""};
+  const std::vector<std::string> expected = {
+      "/home/u/pics/a.png", "--PASTE",      "/child", "/home/u/b.png", "/home/u/pics/sub/c.png",
+      "/abs/d.png",         "-paste", "/home/u/pics/child", ""};
+  EXPECT_EQ(ArgumentsForHandOff(args, "/home/u/pics/"), expected);
+}
+
+TEST(CommandLine, AfterTheEndOfSwitchesEveryHandedArgumentIsAFileOfTheSendersFolder) {
+  const std::vector<std::string> args = {"--child", "--", "-paste", "--", "x.png"};
+  const std::vector<std::string> expected = {"--child", "--", "/home/u/-paste", "/home/u/--",
+                                             "/home/u/x.png"};
+  const std::vector<std::string> handed = ArgumentsForHandOff(args, "/home/u/");
+  EXPECT_EQ(handed, expected);
+  // The running viewer reads them as this start would have: a child window for "-paste".
+  const CommandLine line = ParseCommandLine(handed);
+  EXPECT_TRUE(line.childInstance);
+  EXPECT_FALSE(line.pasteAtStart);
+  EXPECT_EQ(line.startFile, "/home/u/-paste");
+}
+
 }  // namespace
 }  // namespace vexlor

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "commands/runtime_registry.h"
 #include "files/browse_history.h"
@@ -30,6 +31,7 @@ struct AppState {
   bool childInstance = false;
   bool pasteAtStart = false;
   std::string startFile;  // as typed on the command line
+  std::vector<std::string> arguments;  // the whole command line, without the program name
   bool mainWindowShown = false;
 
   // The navigation throttle and the flag folder and history steps set before they open a file.

@@ -11,6 +11,7 @@
 #include "app/qt/fullscreen.h"
 #include "app/qt/handler_table.h"
 #include "app/qt/image_opening.h"
+#include "app/qt/instances.h"
 #include "app/qt/loader_environment.h"
 #include "app/qt/navigation.h"
 #include "app/qt/open_command.h"
@@ -22,6 +23,7 @@
 #include "app/qt/slideshow_playback.h"
 #include "app/qt/view_refresh.h"
 #include "app/qt/window_clicks.h"
+#include "platform/private_temp_folder.h"
 #include "platform/start_trace.h"
 #include "windows/placement.h"
 #include "windows/qt/display_rects.h"
@@ -89,6 +91,9 @@ bool Application::CreateMainWindow() {
   deleting_ = std::make_unique<Deleting>(state_, *window_, *views_, *animation_, *opening_);
   fileManager_ = std::make_unique<FileManagerCommands>(state_, *window_);
   openWith_ = std::make_unique<OpenWith>(state_, *window_, *commands_, *dialogs_);
+  InstanceFolder folder = [this] { return instanceFolder_ ? instanceFolder_ : PrivateTempFolder(); };
+  instances_ = std::make_unique<Instances>(state_, *window_, *opening_, std::move(folder),
+                                           [this] { SaveSettings(); });
   if (!commands_->BuildMenus(*window_)) {
     ShowMessage(MessageKind::Warning, "Vexlor", "Could not build Main Menu!");
   }
@@ -99,6 +104,7 @@ bool Application::CreateMainWindow() {
 void Application::DestroyMainWindow() {
   openWith_.reset();
   fileManager_.reset();
+  instances_.reset();
   deleting_.reset();
   renaming_.reset();
   reload_.reset();
@@ -124,6 +130,10 @@ void Application::IdleStep() {
     return;
   }
   if (slides_) slides_->IdleCheck();
+}
+
+void Application::SaveSettings() {
+  if (hooks_.saveSettings) hooks_.saveSettings(state_, commands_->ShortcutLines());
 }
 
 void Application::RunHandler(HandlerId handler) {

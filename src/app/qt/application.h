@@ -2,12 +2,13 @@
 // The viewer application: the parts of the program that live for the whole run, wired
 // together. Each topic (commands, what the views show, opening files, navigation, clicks in
 // the windows, rotation, Open, Save, the clipboard, reload, rename, delete, the file manager,
-// Open With, animation, fullscreen, colours, the slideshow, the About box) is a part of its own,
-// with the handlers it owns listed in handler_table.cpp; start-up and exit are in
-// start_and_exit.h.
+// Open With, animation, fullscreen, colours, the slideshow, the About box, single instance and
+// new windows) is a part of its own, with the handlers it owns listed in handler_table.cpp;
+// start-up and exit are in start_and_exit.h.
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "app/qt/app_state.h"
@@ -28,6 +29,7 @@ class FileDialogs;
 class FileManagerCommands;
 class Fullscreen;
 class ImageOpening;
+class Instances;
 class Navigation;
 class OpenCommand;
 class OpenWith;
@@ -59,6 +61,8 @@ class Application final : public MainWindowHost {
 
   // The start file may already be decoding; its result is used when it is still valid.
   void UsePrefetch(StartFilePrefetch* prefetch) { prefetch_ = prefetch; }
+  // Where the single-instance hand-off file lives (the private temporary folder by default).
+  void UseInstanceFolder(std::string folder) { instanceFolder_ = std::move(folder); }
 
   // The menu definition with the user's shortcuts, the window, its menu and the popups. False
   // when the menu definition cannot be loaded (start-up then ends at once).
@@ -97,6 +101,9 @@ class Application final : public MainWindowHost {
   void SetAboutBox(std::unique_ptr<AboutBox> box);
   FileManagerCommands& FileManager() { return *fileManager_; }
   OpenWith& OpenWithPrograms() { return *openWith_; }
+  Instances& Instance() { return *instances_; }
+  // Writes the settings file now, with the shortcuts.
+  void SaveSettings();
 
   // MainWindowHost
   void OnCloseRequested() override;
@@ -114,6 +121,7 @@ class Application final : public MainWindowHost {
   ApplicationHooks hooks_;
   ImageLoader loader_;
   StartFilePrefetch* prefetch_ = nullptr;
+  std::optional<std::string> instanceFolder_;
   std::unique_ptr<CommandHost> commands_;
   std::unique_ptr<AboutBox> about_;
   std::unique_ptr<FileDialogs> dialogs_;
@@ -135,6 +143,7 @@ class Application final : public MainWindowHost {
   std::unique_ptr<Deleting> deleting_;
   std::unique_ptr<FileManagerCommands> fileManager_;
   std::unique_ptr<OpenWith> openWith_;
+  std::unique_ptr<Instances> instances_;
 };
 
 }  // namespace vexlor

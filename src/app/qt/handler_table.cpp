@@ -13,6 +13,7 @@
 #include "app/qt/event_loop.h"
 #include "app/qt/file_manager_commands.h"
 #include "app/qt/fullscreen.h"
+#include "app/qt/instances.h"
 #include "app/qt/navigation.h"
 #include "app/qt/open_command.h"
 #include "app/qt/open_with.h"
@@ -90,6 +91,9 @@ constexpr HandlerEntry kHandlers[] = {
      }},
     {HandlerId::CloseWinCB, [](Application& app) { RequestQuit(app.State()); }},
     {HandlerId::AboutCB, [](Application& app) { app.About().AboutCB(app.Window()); }},
+    {HandlerId::ToggleSingleInstanceHotkeyCB,
+     [](Application& app) { app.Instance().ToggleSingleInstanceHotkeyCB(); }},
+    {HandlerId::NewCB, [](Application& app) { app.Instance().NewCB(); }},
 };
 
 // Indexed by HandlerIndex; each handler appears at most once in kHandlers.

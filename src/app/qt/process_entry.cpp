@@ -12,13 +12,16 @@
 #include "app/qt/application.h"
 #include "app/qt/event_loop.h"
 #include "app/qt/first_paint_warm_up.h"
+#include "app/qt/instances.h"
 #include "app/qt/loader_environment.h"
 #include "app/qt/quit_signals.h"
 #include "app/qt/settings_hooks.h"
 #include "app/qt/start_and_exit.h"
 #include "app/start_file_prefetch.h"
+#include "external/instance_role.h"
 #include "files/paths.h"
 #include "platform/display_session.h"
+#include "platform/private_temp_folder.h"
 #include "text/version.h"
 #include "windows/qt/program_icon.h"
 
@@ -26,12 +29,20 @@ namespace vexlor {
 
 namespace {
 
-// The start file is decoded while the toolkit starts. A start that hands its command line to a
-// running instance instead drops the result (after waiting for the worker at exit).
+// Whether this start will likely hand its command line to a running primary.
+bool LikelyHandsOver(const AppState& state, const CommandLine& line) {
+  if (line.childInstance || state.settings.single_instance == 0) return false;
+  const std::optional<std::string> folder = PrivateTempFolder();
+  return folder && PrimaryLooksAlive(InstancePathsFor(*folder, kInstanceName));
+}
+
+// The start file is decoded while the toolkit starts, unless a running primary is likely to show
+// it instead. A start that hands its command line over after all drops the result (after
+// waiting for the worker at exit).
 void StartPrefetch(StartFilePrefetch& prefetch, const AppState& state,
                    const std::vector<std::string>& args) {
   const CommandLine line = ParseCommandLine(args);
-  if (line.startFile.empty()) return;
+  if (line.startFile.empty() || LikelyHandsOver(state, line)) return;
   // The prefetch replaces the displays with those the toolkit publishes once it has started.
   prefetch.Start(NormalizePath(MakeAbsolutePath(line.startFile, "")),
                  LoaderEnvironmentFor(state.settings));
@@ -88,8 +99,7 @@ int Run(int argc, char** argv) {
   }
   // A session that ends (or a plain `kill`) runs the exit sequence like any other quit.
   const QuitSignals quitSignals([&state] { RequestQuit(state); });
-  ContinueStartUp(application, args);
-  RunEventLoop(application);
+  if (ContinueStartUp(application, args)) RunEventLoop(application);
   ExitSequence(application);
   return 0;
 }

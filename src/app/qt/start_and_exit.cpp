@@ -8,18 +8,27 @@
 #include "app/qt/event_loop.h"
 #include "app/qt/fullscreen.h"
 #include "app/qt/image_opening.h"
+#include "app/qt/instances.h"
 #include "app/qt/view_refresh.h"
 #include "files/paths.h"
 #include "view/qt/image_view.h"
 
 namespace vexlor {
 
-void ContinueStartUp(Application& app, const std::vector<std::string>& args) {
+bool ContinueStartUp(Application& app, const std::vector<std::string>& args) {
   AppState& state = app.State();
   const CommandLine line = ParseCommandLine(args);
   state.childInstance = line.childInstance;
   state.pasteAtStart = line.pasteAtStart;
   state.startFile = line.startFile;
+  state.arguments = args;
+
+  if (!state.childInstance && state.settings.single_instance != 0 &&
+      app.Instance().ClaimInstance(kInstanceName, kHandOffEventCode, kHandOffTimerId) ==
+          ClaimOutcome::kHandedOver) {
+    app.Opening().DropPrefetch();
+    return false;
+  }
 
   if (!state.startFile.empty()) {
     const std::string path = NormalizePath(MakeAbsolutePath(state.startFile, ""));
@@ -41,6 +50,7 @@ void ContinueStartUp(Application& app, const std::vector<std::string>& args) {
     window.activateWindow();
     state.mainWindowShown = true;
   }
+  return true;
 }
 
 void RunEventLoop(Application& app) {
@@ -61,8 +71,9 @@ void ExitSequence(Application& app) {
   state.tempFiles.DeleteAll();
   state.tempFiles = TempFileSet();
   if (MainWindow* window = app.Window()) window->StorePlacement(state.settings);
+  app.SaveSettings();
+  if (app.Window()) app.Instance().ReleaseInstance();
   const ApplicationHooks& hooks = app.Hooks();
-  if (hooks.saveSettings) hooks.saveSettings(state, app.Commands().ShortcutLines());
   if (state.editSettingsOnExit && hooks.editSettingsFile) hooks.editSettingsFile(state);
   app.Commands().ReleaseMenus();
   app.DestroyMainWindow();

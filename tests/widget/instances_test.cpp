@@ -1,0 +1,171 @@
+// Single-instance mode in the real window: handed-over files open as soon as they are written,
+// the toggle reports and saves the mode, and the exit gives the role up.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/qt/instances.h"
+#include "app_fixture.h"
+#include "external/hand_off_text.h"
+#include "external/instance_role.h"
+#include "platform/file_io.h"
+#include "windows/qt/message_box.h"
+
+namespace vexlor::testing {
+namespace {
+
+class InstancesTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    const std::string folder = dir_.File("run") + "/";
+    std::filesystem::create_directory(folder);
+    paths_ = InstancePathsFor(folder, kInstanceName);
+    // Again, with settings that are written where the test counts them.
+    ExitSequence(*app_);
+    ApplicationHooks hooks;
+    hooks.saveSettings = [this](AppState& state, std::span<const SettingLine>) {
+      saved_.push_back(state.settings.single_instance);
+    };
+    app_ = std::make_unique<Application>(state_, std::move(hooks));
+    ASSERT_TRUE(app_->CreateMainWindow());
+    app_->UseInstanceFolder(folder);
+    state_.settings.single_instance = 1;
+  }
+
+  ClaimOutcome ClaimPrimary() {
+    return app_->Instance().ClaimInstance(kInstanceName, kHandOffEventCode, kHandOffTimerId);
+  }
+
+  // Runs the event loop until `done` (at most 10 seconds).
+  bool RunUntil(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 10000) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+  }
+
+  InstancePaths paths_;
+  std::vector<int> saved_;  // the mode at each write of the settings
+};
+
+TEST_F(InstancesTest, ThePrimaryOpensEachHandedOverFileInTurn) {
+  const std::string a = WritePng("a.png", 20, 10);
+  const std::string b = WritePng("b.png", 30, 10);
+  ShowWindow();
+  ASSERT_EQ(ClaimPrimary(), ClaimOutcome::kPrimary);
+  EXPECT_TRUE(app_->Instance().IsPrimary());
+  std::vector<ClaimOutcome> outcomes;
+  std::thread senders([&] {
+    outcomes.push_back(ClaimInstanceRole(paths_, HandOffText({a})).outcome);
+    outcomes.push_back(ClaimInstanceRole(paths_, HandOffText({b, "--paste"})).outcome);
+  });
+  EXPECT_TRUE(RunUntil([&] { return outcomes.size() == 2 && state_.currentImage.Path == b; }));
+  senders.join();
+  EXPECT_EQ(outcomes, std::vector<ClaimOutcome>(2, ClaimOutcome::kHandedOver));
+  EXPECT_EQ(state_.history.entries, (std::vector<std::string>{a, b}));
+  EXPECT_EQ(app_->Instance().PendingHandOffText(), "");
+}
+
+TEST_F(InstancesTest, AHandOffThatArrivesWhileADialogIsOpenOpensOnceItHasClosed) {
+  const std::string a = WritePng("a.png", 20, 10);
+  ShowWindow();
+  ASSERT_EQ(ClaimPrimary(), ClaimOutcome::kPrimary);
+  const std::string text = HandOffText({a});
+  const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  ASSERT_TRUE(WriteFileAtomically(paths_.handOff, bytes));
+  app_->Instance().CheckHandOff();
+  // The box runs a loop of its own until the test's guard closes it.
+  ShowMessage(MessageKind::Information, "Vexlor", "A dialog", &Window());
+  EXPECT_EQ(state_.currentImage.Path, "");
+  EXPECT_TRUE(RunUntil([&] { return state_.currentImage.Path == a; }));
+  EXPECT_EQ(TakeDismissedDialogs().size(), 1u);
+}
+
+TEST_F(InstancesTest, AHandOffWithoutAFileShowsNothing) {
+  const std::string a = WritePng("a.png", 20, 10);
+  ASSERT_EQ(ClaimPrimary(), ClaimOutcome::kPrimary);
+  ASSERT_TRUE(app_->Opening().OpenImageFile(a));
+  std::vector<ClaimOutcome> outcomes;
+  std::thread senders([&] {
+    outcomes.push_back(ClaimInstanceRole(paths_, HandOffText({})).outcome);
+    outcomes.push_back(ClaimInstanceRole(paths_, HandOffText({"--paste"})).outcome);
+  });
+  EXPECT_TRUE(RunUntil([&] { return outcomes.size() == 2; }));
+  senders.join();
+  QApplication::processEvents();
+  EXPECT_EQ(outcomes, std::vector<ClaimOutcome>(2, ClaimOutcome::kHandedOver));
+  EXPECT_EQ(state_.currentImage.Path, a);
+}
+
+TEST_F(InstancesTest, TheToggleReportsAndSavesTheModeAndGivesUpOrTakesTheRole) {
+  ASSERT_EQ(ClaimPrimary(), ClaimOutcome::kPrimary);
+  app_->Instance().ToggleSingleInstanceHotkeyCB();
+  EXPECT_EQ(state_.settings.single_instance, 0);
+  EXPECT_FALSE(app_->Instance().IsPrimary());
+  EXPECT_FALSE(IsExistingFile(paths_.handOff));
+  app_->Instance().ToggleSingleInstanceHotkeyCB();
+  EXPECT_EQ(state_.settings.single_instance, 1);
+  EXPECT_TRUE(app_->Instance().IsPrimary());
+  EXPECT_TRUE(IsExistingFile(paths_.handOff));
+  EXPECT_EQ(saved_, (std::vector<int>{0, 1}));
+  const std::vector<DismissedDialog> dialogs = TakeDismissedDialogs();
+  ASSERT_EQ(dialogs.size(), 2u);
+  EXPECT_EQ(dialogs[0].title, "Vexlor");
+  EXPECT_EQ(dialogs[0].text, "Single Instance Mode disabled.");
+  EXPECT_EQ(dialogs[1].text, "Single Instance Mode enabled.");
+}
+
+TEST_F(InstancesTest, TurningTheModeOnBesideAnotherPrimaryWarnsAndLeavesItOff) {
+  state_.settings.single_instance = 0;
+  state_.arguments = {"--child"};
+  Claim other = TakeInstanceRole(paths_);
+  ASSERT_EQ(other.outcome, ClaimOutcome::kPrimary);
+  std::optional<std::string> handed;
+  std::thread reader([&] {
+    for (int i = 0; i < 2000 && !handed; ++i) {
+      handed = other.role->TakePending().pending;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  app_->Instance().ToggleSingleInstanceHotkeyCB();
+  reader.join();
+  EXPECT_EQ(handed, "--child");
+  EXPECT_EQ(state_.settings.single_instance, 0);
+  EXPECT_FALSE(app_->Instance().IsPrimary());
+  EXPECT_EQ(saved_, (std::vector<int>{0}));
+  const std::vector<DismissedDialog> dialogs = TakeDismissedDialogs();
+  ASSERT_EQ(dialogs.size(), 2u);
+  EXPECT_EQ(dialogs[0].text, "Could not initialize Single Instance mode!");
+  EXPECT_EQ(dialogs[1].text, "Single Instance Mode disabled.");
+}
+
+TEST_F(InstancesTest, AClaimWithAnUnusableNameEventOrTimerTakesNothing) {
+  EXPECT_EQ(app_->Instance().ClaimInstance("  ", kHandOffEventCode, kHandOffTimerId),
+            ClaimOutcome::kOwnWindow);
+  EXPECT_EQ(app_->Instance().ClaimInstance(kInstanceName, kHandOffEventCode - 1, kHandOffTimerId),
+            ClaimOutcome::kOwnWindow);
+  EXPECT_EQ(app_->Instance().ClaimInstance(kInstanceName, kHandOffEventCode, -1),
+            ClaimOutcome::kOwnWindow);
+  EXPECT_FALSE(IsExistingFile(paths_.handOff));
+  EXPECT_EQ(app_->Instance().ClaimInstance(" Vexlor\t", kHandOffEventCode, kHandOffTimerId),
+            ClaimOutcome::kPrimary);
+  EXPECT_EQ(ClaimPrimary(), ClaimOutcome::kOwnWindow);  // already the primary
+}
+
+TEST_F(InstancesTest, TheExitSequenceGivesUpTheRoleAndDeletesTheFile) {
+  ASSERT_EQ(ClaimPrimary(), ClaimOutcome::kPrimary);
+  ExitSequence(*app_);
+  EXPECT_FALSE(IsExistingFile(paths_.handOff));
+  EXPECT_EQ(TakeInstanceRole(paths_).outcome, ClaimOutcome::kPrimary);
+}
+
+}  // namespace
+}  // namespace vexlor::testing
