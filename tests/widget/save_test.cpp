@@ -6,6 +6,7 @@
 #include "commands/command_ids.h"
 #include "files/paths.h"
 #include "imaging/decoder.h"
+#include "imaging/encoders/encoders.h"
 #include "imaging/general_loader.h"
 #include "imaging/rotate_image.h"
 #include "support/file_size_limit.h"
@@ -121,6 +122,67 @@ TEST_F(Save, AShrunkImageIsSavedAtFullSize) {
   EXPECT_EQ(written->Width(), 120);
   EXPECT_EQ(written->Height(), 160);
   EXPECT_LT(MeanChannelDifference(*written, *RotateImage(*full, 1)), 0.5);
+}
+
+// Every format decoded straight into its shrunk image keeps the full size for saving: what
+// Save As writes is the full decode of the file, turned as shown.
+TEST_F(Save, ShrunkImagesOfEachRowWiseFormatAreSavedAtFullSize) {
+  app_->Loader().Environment().displays = [] { return std::vector<DisplaySize>{{40, 30}}; };
+  const Image photo = MakePhotoLikeImage(160, 120, 2);
+  const Image alpha = MakeGradientImage(160, 120, 32);
+  const std::pair<std::string, std::optional<EncodedBytes>> files[] = {
+      {"big.png", EncodePng(photo, 24)},
+      {"alpha.png", EncodePng(alpha, 32)},
+      {"big.bmp", EncodeBmp(photo, 24)},
+      {"indexed.bmp", EncodeBmp(photo, 8)},
+  };
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(bytes);
+    const std::string path = dir_.Write(name, *bytes);
+    const std::optional<Image> full = Decoded(path);
+    ASSERT_TRUE(full);
+    ASSERT_TRUE(app_->Opening().OpenImageFile(path));
+    ASSERT_TRUE(state_.currentImage.Shrunk);
+    ASSERT_EQ(state_.currentImage.Image()->Height(), 40);
+    app_->Commands().Fire(CMD_RotRight);
+    const std::string target = dir_.File("saved-" + name + ".png");
+    dialogAnswers_.push_back({target, 0});
+    app_->Commands().Fire(CMD_SaveAs);
+
+    const std::optional<Image> written = Decoded(target);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->Width(), 120);
+    EXPECT_EQ(written->Height(), 160);
+    EXPECT_EQ(MaxChannelDifference(*written, *RotateImage(*full, 1)), 0);
+  }
+}
+
+// What Save writes is what is shown: the file as it was opened, even when another program has
+// changed it on disk since.
+TEST_F(Save, AFileChangedOnDiskAfterOpenDoesNotChangeWhatIsSaved) {
+  app_->Loader().Environment().displays = [] { return std::vector<DisplaySize>{{40, 30}}; };
+  const std::string path = WriteJpeg("big.jpg", MakePhotoLikeImage(160, 120, 1));
+  const Bytes original = ReadBytes(path);
+  const std::optional<Image> full = Decoded(path);
+  ASSERT_TRUE(full);
+  ASSERT_TRUE(app_->Opening().OpenImageFile(path));
+  ASSERT_TRUE(state_.currentImage.Shrunk);
+  WriteJpeg("big.jpg", MakePhotoLikeImage(160, 120, 7));
+  ASSERT_NE(ReadBytes(path), original);
+
+  app_->Commands().Fire(CMD_Save);
+  EXPECT_EQ(ReadBytes(path), original);
+  WriteJpeg("big.jpg", MakePhotoLikeImage(160, 120, 7));
+  dialogAnswers_.push_back({dir_.File("copy.jpeg"), 1});
+  app_->Commands().Fire(CMD_SaveAs);
+  EXPECT_EQ(ReadBytes(dir_.File("copy.jpeg")), original);
+  dialogAnswers_.push_back({dir_.File("copy.png"), 0});
+  app_->Commands().Fire(CMD_SaveAs);
+  const std::optional<Image> written = Decoded(dir_.File("copy.png"));
+  ASSERT_TRUE(written);
+  EXPECT_EQ(MaxChannelDifference(*written, *full), 0);
+  EXPECT_TRUE(TakeDismissedDialogs().empty());
 }
 
 TEST_F(Save, AFormatThatIsNotWrittenAsksOnceAYesSticks) {
