@@ -8,8 +8,10 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "imaging/decoders/decoders.h"
+#include "imaging/shrinking_rows.h"
 
 namespace vexlor {
 
@@ -118,6 +120,54 @@ bool IsPremultiplied(const TIFFRGBAImage& reader) {
   return reader.alpha == EXTRASAMPLE_ASSOCALPHA || !grey;
 }
 
+// The first page's rows a band of strips at a time into a shrink of the size the request asks
+// for. Only strips of a few rows stored top down take this path: libtiff would decode a tall
+// strip again for every band, and other orientations do not give the rows in order.
+std::optional<ShrunkImage> ReadFirstPageShrunk(TIFF* tiff, const ShrinkRequest& request) {
+  std::uint32_t width = 0, height = 0, rowsPerStrip = 0;
+  std::uint16_t orientation = ORIENTATION_TOPLEFT;
+  if (TIFFIsTiled(tiff) || !TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) ||
+      !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) || !IsAcceptableImageSize(width, height))
+    return std::nullopt;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+  constexpr std::uint32_t kMaxBandRows = 256;
+  if (rowsPerStrip == 0 || rowsPerStrip > kMaxBandRows || orientation != ORIENTATION_TOPLEFT)
+    return std::nullopt;
+  const int band = int(std::min(rowsPerStrip, height));
+  std::uint16_t bitsPerSample = 1, samplesPerPixel = 1;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel);
+
+  char message[1024] = {};
+  TIFFRGBAImage reader{};
+  if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&reader, tiff, 1, message))
+    return std::nullopt;
+  reader.req_orientation = ORIENTATION_TOPLEFT;
+  const bool hasAlpha = reader.alpha != 0;
+  const bool premultiplied = IsPremultiplied(reader);
+  std::optional<ShrunkImage> result;
+  const std::optional<std::pair<int, int>> size = RequestedShrinkSize(request, int(width), int(height));
+  std::unique_ptr<ShrinkingRows> rows;
+  if (size) rows = ShrinkingRows::Create(int(width), int(height), *size, hasAlpha, band, request);
+  std::vector<Pixel> pixels(rows ? std::size_t(width) * std::size_t(band) : 0);
+  bool ok = rows != nullptr;
+  for (int y = 0; ok && y < int(height); y += band) {
+    const int count = std::min(band, int(height) - y);
+    reader.row_offset = y;
+    ok = !rows->StopRequested() && TIFFRGBAImageGet(&reader, pixels.data(), width, std::uint32_t(count));
+    if (!ok) break;
+    ToOurPixels(pixels.data(), std::size_t(width) * std::size_t(count), hasAlpha, premultiplied);
+    for (int i = 0; i < count; ++i) {
+      std::copy_n(pixels.data() + std::size_t(i) * width, width, rows->Row(y + i));
+    }
+    rows->RowsDone(y + count);
+  }
+  TIFFRGBAImageEnd(&reader);
+  if (!ok) return std::nullopt;
+  return rows->Finish(int(height), 0, int(bitsPerSample) * int(samplesPerPixel));
+}
+
 std::optional<Image> ReadFirstPage(TIFF* tiff) {
   std::uint32_t width = 0, height = 0;
   if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) ||
@@ -164,8 +214,20 @@ std::optional<Image> DecodeTiff(ByteSpan data) {
   }
 }
 
+std::optional<ShrunkImage> DecodeTiffShrunk(ByteSpan data, const ShrinkRequest& request) {
+  if (!RecognisesTiff(data)) return std::nullopt;
+  try {
+    MemoryFile file{data};
+    TiffHandle tiff = OpenMemory(file);
+    if (!tiff) return std::nullopt;
+    return ReadFirstPageShrunk(tiff.get(), request);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
-const ImageDecoder kTiffDecoder{"tiff", RecognisesTiff, DecodeTiff};
+const ImageDecoder kTiffDecoder{"tiff", RecognisesTiff, DecodeTiff, nullptr, DecodeTiffShrunk};
 
 }  // namespace vexlor
