@@ -3,7 +3,7 @@
 # viewer until the image is on the screen of a private X server, for
 #   - a 6000 x 4000 JPEG (quality 90, photo-like, about 7 MB), floor: `djpeg -outfile /dev/null`;
 #   - a 4000 x 3000 RGBA PNG (photo-like, alpha), floor: png_decode_floor, libpng alone decoding
-#     it into a whole image (built beside vexlor when VEXLOR_BENCH is on);
+#     it into a whole image (built in bench/ of vexlor's build tree when VEXLOR_BENCH is on);
 # and the peak and current resident memory while the 24 MP JPEG is shown (read 1 s after its
 # first paint). Vexlor runs alternately with the peer viewers feh, gpicview, nsxiv and qimgv,
 # measured the same way. Prints each median and the ratios.
@@ -17,9 +17,9 @@ set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 VEXLOR=$(realpath "${1:-$HERE/../build/release/vexlor}")
 RUNS=${2:-9}
-PNG_FLOOR=$(dirname "$VEXLOR")/png_decode_floor
+PNG_FLOOR=$(dirname "$VEXLOR")/bench/png_decode_floor
 [ -x "$VEXLOR" ] || { echo "no vexlor binary at $VEXLOR" >&2; exit 1; }
-[ -x "$PNG_FLOOR" ] || { echo "no png_decode_floor beside vexlor (configure with -DVEXLOR_BENCH=ON)" >&2; exit 1; }
+[ -x "$PNG_FLOOR" ] || { echo "no bench/png_decode_floor in the build tree of vexlor (configure with -DVEXLOR_BENCH=ON)" >&2; exit 1; }
 
 # The peers and the tools come from the project's package lists, installed when missing.
 "$HERE/../scripts/install-deps.sh" "$HERE/../scripts/packages.txt" "$HERE/../scripts/test-packages.txt" ||

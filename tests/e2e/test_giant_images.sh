@@ -1,7 +1,8 @@
 #!/bin/bash
 # Images that declare a huge size cost what the screen needs: a valid 23000x23000 PNG and an
 # 80-byte RLE bitmap declaring 23000x23000 are shown fitted to the window, and the viewer's peak
-# memory stays far below what the full-size pixels would take (2 GB).
+# memory stays far below what the full-size pixels would take (2 GB). When the full-size copy
+# cannot be had, Copy Image says so and the viewer goes on.
 set -u
 VEXLOR=$(realpath "$1")
 source "$(dirname "$0")/lib.sh"
@@ -52,4 +53,26 @@ done
 peak=$(peak_kb)
 [ -n "$peak" ] && [ "$peak" -lt "$MAX_PEAK_KB" ] || fail "peak memory ${peak} kB for the bitmap"
 echo "RLE bomb: peak ${peak} kB"
+close_and_expect_clean_exit "$id"
+
+# --- Copy Image of the bitmap with less address space than its full-size copy needs: the
+# command's own warning, and the viewer goes on showing the image.
+ulimit -v $((1536 * 1024))
+start_viewer bomb.bmp
+id=$(wait_for_window '^bomb\.bmp - Vexlor$' 60) || fail "no window for the bitmap with limited memory"
+window_geometry "$id"
+cx=$((WIN_X + WIN_W / 2))
+cy=$((WIN_Y + WIN_H / 2))
+xdotool windowfocus --sync "$id" 2>/dev/null
+xdotool key --clearmodifiers ctrl+c
+box=$(wait_for_window '^Vexlor$' 60) || fail "Copy Image showed no warning when the full-size copy could not be made"
+kill -0 "$VIEWER_PID" 2>/dev/null || fail "the viewer ended when the full-size copy could not be made"
+xdotool windowfocus --sync "$box" 2>/dev/null
+xdotool key --clearmodifiers Return
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name '^Vexlor$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+shoot after.xwd
+[ "$(pixel after.xwd "$cx" "$cy")" = "0 0 0" ] || fail "the bitmap is no longer shown after the warning"
 close_and_expect_clean_exit "$id"

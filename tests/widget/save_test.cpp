@@ -280,6 +280,27 @@ TEST_F(Save, AFailedSaveSaysSoAndLeavesTheFileAsItWas) {
   EXPECT_EQ(Window().Bar().Text(1), "48 x 64 (rotated CW)");
 }
 
+// A full-size copy that cannot be made (memory runs out) is Save's own failure: the warning,
+// and the file left as it was.
+TEST_F(Save, AShrunkImageWhoseFullSizeCopyCannotBeMadeIsNotSaved) {
+  app_->Loader().Environment().displays = [] { return std::vector<DisplaySize>{{40, 30}}; };
+  const std::string path = WritePng("big.png", MakePhotoLikeImage(160, 120));
+  const Bytes before = ReadBytes(path);
+  ASSERT_TRUE(app_->Opening().OpenImageFile(path));
+  ASSERT_TRUE(state_.currentImage.Shrunk);
+  state_.currentImage.FullImage =
+      DeferredImage::Later([](const std::function<bool()>&) { return std::optional<Image>(); });
+  app_->Commands().Fire(CMD_RotRight);
+  app_->Commands().Fire(CMD_Save);
+
+  const std::vector<DismissedDialog> shown = TakeDismissedDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Could not save image:\n" + path);
+  EXPECT_EQ(shown[0].icon, int(QMessageBox::Warning));
+  EXPECT_EQ(ReadBytes(path), before);
+  EXPECT_EQ(state_.currentImage.SavedRotation, 0);
+}
+
 TEST_F(Save, ACancelledSaveAsChangesNothing) {
   const std::string path = WriteJpeg("photo.jpg", MakePhotoLikeImage(64, 48));
   ASSERT_TRUE(app_->Opening().OpenImageFile(path));
