@@ -94,6 +94,7 @@ TEST_F(Clipboard, CopyImageOfShrunkPngAndBmpPutsTheFullDecode) {
     ASSERT_TRUE(full);
     ASSERT_TRUE(app_->Opening().OpenImageFile(path));
     ASSERT_TRUE(state_.currentImage.Shrunk);
+    ASSERT_TRUE(state_.currentImage.SourceBytes);  // decoded straight into the shrunk image
     app_->Commands().Fire(CMD_CopyImage);
 
     const std::optional<Image> copied = ClipboardPng();

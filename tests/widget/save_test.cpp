@@ -102,35 +102,14 @@ TEST_F(Save, SaveWritesTheTurnedImageOverItsOwnFile) {
   EXPECT_EQ(Window().Bar().Text(1), "48 x 64");
 }
 
-TEST_F(Save, AShrunkImageIsSavedAtFullSize) {
-  LoaderEnvironment& environment = app_->Loader().Environment();
-  environment.displays = [] { return std::vector<DisplaySize>{{40, 30}}; };
-  environment.deferFullImage = true;
-  const std::string path = WriteJpeg("big.jpg", MakePhotoLikeImage(160, 120));
-  const std::optional<Image> full = Decoded(path);
-  ASSERT_TRUE(full);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(path));
-  ASSERT_TRUE(state_.currentImage.Shrunk);
-  ASSERT_EQ(state_.currentImage.Image()->Height(), 40);  // the shorter side fits the display
-  app_->Commands().Fire(CMD_RotRight);
-  const std::string target = dir_.File("big.png");
-  dialogAnswers_.push_back({target, 0});
-  app_->Commands().Fire(CMD_SaveAs);
-
-  const std::optional<Image> written = Decoded(target);
-  ASSERT_TRUE(written);
-  EXPECT_EQ(written->Width(), 120);
-  EXPECT_EQ(written->Height(), 160);
-  EXPECT_LT(MeanChannelDifference(*written, *RotateImage(*full, 1)), 0.5);
-}
-
 // Every format decoded straight into its shrunk image keeps the full size for saving: what
 // Save As writes is the full decode of the file, turned as shown.
-TEST_F(Save, ShrunkImagesOfEachRowWiseFormatAreSavedAtFullSize) {
+TEST_F(Save, AShrunkImageIsSavedAtFullSize) {
   app_->Loader().Environment().displays = [] { return std::vector<DisplaySize>{{40, 30}}; };
   const Image photo = MakePhotoLikeImage(160, 120, 2);
   const Image alpha = MakeGradientImage(160, 120, 32);
   const std::pair<std::string, std::optional<EncodedBytes>> files[] = {
+      {"big.jpg", EncodeJpeg(MakePhotoLikeImage(160, 120), 90)},
       {"big.png", EncodePng(photo, 24)},
       {"alpha.png", EncodePng(alpha, 32)},
       {"big.bmp", EncodeBmp(photo, 24)},
@@ -144,7 +123,9 @@ TEST_F(Save, ShrunkImagesOfEachRowWiseFormatAreSavedAtFullSize) {
     ASSERT_TRUE(full);
     ASSERT_TRUE(app_->Opening().OpenImageFile(path));
     ASSERT_TRUE(state_.currentImage.Shrunk);
-    ASSERT_EQ(state_.currentImage.Image()->Height(), 40);
+    ASSERT_EQ(state_.currentImage.Image()->Height(), 40);  // the shorter side fits the display
+    // Decoded straight into the shrunk image: the file's bytes are kept for the full size.
+    ASSERT_TRUE(state_.currentImage.SourceBytes);
     app_->Commands().Fire(CMD_RotRight);
     const std::string target = dir_.File("saved-" + name + ".png");
     dialogAnswers_.push_back({target, 0});
