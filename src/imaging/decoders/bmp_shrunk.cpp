@@ -20,12 +20,12 @@ std::optional<ShrunkImage> DecodeDibShrunk(ByteSpan dib, const DibLayout& layout
                                           const ShrinkRequest& request) {
   const bool rle = layout.header.compression == kRle8 || layout.header.compression == kRle4;
   if (!rle && MayHaveAlpha(layout)) return std::nullopt;
-  std::optional<RleRowIndex> index;
-  if (rle && !(index = RleRowIndex::Build(dib, layout))) return std::nullopt;
   const int width = layout.width;
   const int height = layout.height;
   const std::optional<std::pair<int, int>> size = RequestedShrinkSize(request, width, height);
   if (!size) return std::nullopt;
+  std::optional<RleRowIndex> index;
+  if (rle && !(index = RleRowIndex::Build(dib, layout))) return std::nullopt;
   const std::unique_ptr<ShrinkingRows> rows =
       ShrinkingRows::Create(width, height, *size, false, kShrinkBatch, request);
   if (!rows) return std::nullopt;
