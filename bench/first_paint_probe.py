@@ -4,6 +4,10 @@ image content is visible at its centre. Prints the milliseconds from the start o
 to the first frame that shows the image; -1 on a time-out.
 
   first_paint_probe.py TIMEOUT_S PROGRAM ARGS...
+  first_paint_probe.py --memory HOLD_MS TIMEOUT_S PROGRAM ARGS...
+
+With --memory the viewer is left showing the image for HOLD_MS more and the probe prints
+"MS PEAK_KB RSS_KB": the process's peak and current resident memory (VmHWM, VmRSS) then.
 
 "Visible" means: a 33-pixel line through the centre of the viewer's largest mapped window
 shows at least 8 distinct colours. A photograph (gradients and noise, at any scale) does; an
@@ -111,7 +115,22 @@ def centre_colours(x11, display, root, cx, cy):
     return len(colours)
 
 
+def resident_kb(pid):
+    """(peak, current) resident memory of a process in kB, from the kernel."""
+    values = {}
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            key, _, rest = line.partition(":")
+            if key in ("VmHWM", "VmRSS"):
+                values[key] = int(rest.split()[0])
+    return values.get("VmHWM", -1), values.get("VmRSS", -1)
+
+
 def main(argv):
+    hold_ms = None
+    if argv[1] == "--memory":
+        hold_ms = float(argv[2])
+        argv = argv[2:]
     timeout = float(argv[1])
     command = argv[2:]
     x11, display = open_x()
@@ -125,11 +144,15 @@ def main(argv):
     start = time.perf_counter()
     viewer = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     result = -1.0
+    memory = (-1, -1)
     try:
         while time.perf_counter() - start < timeout:
             centre = largest_window_centre(x11, display, root)
             if centre is not None and centre_colours(x11, display, root, *centre) >= 8:
                 result = (time.perf_counter() - start) * 1000.0
+                if hold_ms is not None:
+                    time.sleep(hold_ms / 1000.0)
+                    memory = resident_kb(viewer.pid)
                 break
             time.sleep(0.003)  # light polling: the probe must not slow the viewer down
     finally:
@@ -137,7 +160,10 @@ def main(argv):
         viewer.wait()
     # Let the server drop the window before the next run.
     time.sleep(0.3)
-    print("%.1f" % result)
+    if hold_ms is None:
+        print("%.1f" % result)
+    else:
+        print("%.1f %d %d" % (result, memory[0], memory[1]))
 
 
 if __name__ == "__main__":

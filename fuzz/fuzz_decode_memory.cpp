@@ -1,8 +1,11 @@
-// Every decoder of the general loader, on arbitrary bytes.
+// Every decoder of the general loader, on arbitrary bytes; those that can decode straight into
+// a shrunk image do that too, and must agree with the whole decode on the size they read.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "imaging/image.h"
 #include "imaging/general_loader.h"
@@ -13,8 +16,29 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
+namespace {
+
+// A shrunk decode that succeeds reads the size the whole decode gives, which must succeed too.
+void CheckShrunkDecode(vexlor::ByteSpan bytes, const std::optional<vexlor::Image>& whole) {
+  const vexlor::ImageDecoder* decoder = vexlor::RecogniseImage(bytes);
+  if (decoder == nullptr || decoder->decodeShrunk == nullptr) return;
+  const vexlor::ShrinkRequest third{[](int width, int height) {
+                                      return std::optional(std::make_pair(std::max(1, width / 3),
+                                                                          std::max(1, height / 3)));
+                                    },
+                                    {}};
+  const std::optional<vexlor::ShrunkImage> shrunk = decoder->decodeShrunk(bytes, third);
+  if (shrunk && (!whole || shrunk->fullWidth != whole->Width() ||
+                 shrunk->fullHeight != whole->Height())) {
+    __builtin_trap();
+  }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto image = vexlor::DecodeImageMemory(vexlor::ByteSpan(data, size));
+  CheckShrunkDecode(vexlor::ByteSpan(data, size), image);
   if (!image || image->IsEmpty()) return 0;
   // Read the corners, so that a decoder that leaves pixels out of bounds shows up, and step
   // through the first frames of an animation, which are composited on demand.

@@ -2,8 +2,10 @@
 // The small interface every image decoder implements.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "imaging/image.h"
 
@@ -13,6 +15,20 @@ using ByteSpan = std::span<const std::uint8_t>;
 
 class DecodeProgress;
 
+// What a decode straight into the smart-shrunk image is asked for.
+struct ShrinkRequest {
+  // The size to shrink an image of the given size to, or none to leave it as it is.
+  std::function<std::optional<std::pair<int, int>>(int width, int height)> sizeFor;
+  // True once the result is no longer wanted; may be empty.
+  std::function<bool()> stopRequested;
+};
+
+struct ShrunkImage {
+  Image image;
+  int fullWidth = 0;
+  int fullHeight = 0;
+};
+
 // A decoder first says whether the bytes are its format at all ("not mine, try the next one"),
 // then decodes them; a recognised file that is broken gives none and ends the search.
 struct ImageDecoder {
@@ -21,6 +37,11 @@ struct ImageDecoder {
   std::optional<Image> (*decode)(ByteSpan data);
   // Set by decoders that can report their progress while they decode (see DecodeProgress).
   std::optional<Image> (*decodeReporting)(ByteSpan data, DecodeProgress& progress) = nullptr;
+  // Set by decoders whose rows come top to bottom: the image decoded straight into its shrunk
+  // copy, which equals ResizedCopy of what `decode` gives, without the full-size image ever
+  // being held. None when the request leaves the image as it is, when it was stopped, and
+  // whenever the file is not one this path takes (the caller then decodes it whole).
+  std::optional<ShrunkImage> (*decodeShrunk)(ByteSpan data, const ShrinkRequest& request) = nullptr;
 };
 
 }  // namespace vexlor

@@ -8,6 +8,7 @@
 
 #include "imaging/deferred_image.h"
 #include "imaging/image.h"
+#include "platform/file_io.h"
 
 namespace vexlor {
 
@@ -24,6 +25,8 @@ struct LoadedImageRecord {
   bool Shrunk = false;
   DeferredImage FullImage;    // full-size copy, only when Shrunk; may still be being made
   std::int64_t FileDate = 0;  // last modification in local time (seconds); 0 without a path
+  // The file's bytes as they were decoded, kept when the full-size copy is made from them.
+  std::shared_ptr<const FileBytes> SourceBytes;
 };
 
 // The image shown. Slot k of RotatedImages holds the image turned k quarter turns clockwise;
@@ -35,6 +38,9 @@ struct CurrentImageRecord {
   bool Shrunk = false;
   DeferredImage FullImage;  // FullImage.Get() waits for it when it is still being made
   std::int64_t FileDate = 0;
+  // The bytes of the file at Path as they were when it was opened, when they were kept: a
+  // save that copies the file copies these, so it writes what is shown.
+  std::shared_ptr<const FileBytes> SourceBytes;
   int FrameCount = 0;
   bool Animated = false;
   int Rotation = 0;

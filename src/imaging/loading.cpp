@@ -9,7 +9,6 @@
 
 #include "imaging/decode_progress.h"
 #include "imaging/decoders/decoders.h"
-#include "imaging/decoders/jpeg.h"
 #include "imaging/general_loader.h"
 #include "imaging/icns_reader.h"
 #include "imaging/ico_reader.h"
@@ -47,6 +46,18 @@ std::optional<Image> TallestEntry(int count, DecodeEntry decode) {
   return best;
 }
 
+// Tells a decoder when its result is no longer wanted.
+class StopWhen final : public DecodeProgress {
+ public:
+  explicit StopWhen(const std::function<bool()>& stop) : stop_(stop) {}
+  void ImageCreated(const Image&) noexcept override {}
+  void RowsDone(int) noexcept override {}
+  bool StopRequested() const noexcept override { return stop_(); }
+
+ private:
+  const std::function<bool()>& stop_;
+};
+
 bool RunConverter(const std::string& program, const std::vector<std::string>& args) {
   return RunProgramAndWait(program, args);
 }
@@ -58,17 +69,21 @@ ImageLoader::ImageLoader(LoaderEnvironment environment, TempFileSet& temp_files)
   if (!env_.webp.run) env_.webp.run = RunConverter;
 }
 
+bool ImageLoader::StopRequested() const { return env_.stopRequested && env_.stopRequested(); }
+
 Image* ImageLoader::LoadImageFile(const std::string& path) {
   TraceStartPoint("load begins");
   // The file's bytes, when they were read for a shrunk decode that did not apply.
   std::shared_ptr<const FileBytes> bytes;
-  if (LoadShrunkJpeg(path, bytes)) {
+  if (LoadShrunk(path, bytes)) {
     TraceStartPoint("shrink done");
     return loaded_.Image.get();
   }
+  if (StopRequested()) return nullptr;
   shrunkEarly_.reset();
   std::optional<Image> image = LoadGeneralAndShrink(path, bytes.get());
   TraceStartPoint("decoded");
+  if (StopRequested()) return nullptr;
   if (!image) image = LoadIconImage(path, -1);
   if (!image && env_.settings.LoadWEBPViaDWEBP) image = LoadWebpViaDwebp(path);
   if (!image) return nullptr;
@@ -82,35 +97,23 @@ Image* ImageLoader::LoadImageFile(const std::string& path) {
   return loaded_.Image.get();
 }
 
-namespace {
 
-// Tells a decoder when its result is no longer wanted.
-class StopWhen final : public DecodeProgress {
- public:
-  explicit StopWhen(const std::function<bool()>& stop) : stop_(stop) {}
-  void ImageCreated(const Image&) noexcept override {}
-  void RowsDone(int) noexcept override {}
-  bool StopRequested() const noexcept override { return stop_(); }
-
- private:
-  const std::function<bool()>& stop_;
-};
-
-}  // namespace
-
-bool ImageLoader::LoadShrunkJpeg(const std::string& path, std::shared_ptr<const FileBytes>& bytes) {
+bool ImageLoader::LoadShrunk(const std::string& path, std::shared_ptr<const FileBytes>& bytes) {
   if (!env_.deferFullImage || env_.settings.DisableSmartShrink || !env_.displays) return false;
   std::optional<FileBytes> file = ReadFileBytes(path);
   if (!file) return false;
   TraceStartPoint("file read");
   bytes = std::make_shared<const FileBytes>(std::move(*file));
-  if (RecogniseImage(bytes->Bytes()) != &kJpegDecoder) return false;
-  std::optional<ShrunkJpeg> shrunk =
-      DecodeJpegShrunk(bytes->Bytes(), [this](int width, int height) -> std::optional<std::pair<int, int>> {
+  const ImageDecoder* decoder = RecogniseImage(bytes->Bytes());
+  if (decoder == nullptr || decoder->decodeShrunk == nullptr) return false;
+  const ShrinkRequest request{
+      [this](int width, int height) -> std::optional<std::pair<int, int>> {
         const std::optional<DisplaySize> size = SmartShrinkSize(width, height, env_.displays());
         if (!size) return std::nullopt;
         return std::make_pair(size->width, size->height);
-      });
+      },
+      env_.stopRequested};
+  std::optional<ShrunkImage> shrunk = decoder->decodeShrunk(bytes->Bytes(), request);
   if (!shrunk) return false;
   loaded_.Path = path;
   loaded_.FullWidth = shrunk->fullWidth;
@@ -119,8 +122,10 @@ bool ImageLoader::LoadShrunkJpeg(const std::string& path, std::shared_ptr<const 
   loaded_.Height = shrunk->image.Height();
   loaded_.Image = std::make_unique<Image>(std::move(shrunk->image));
   loaded_.Shrunk = true;
-  // The same decode a load without shrinking makes, from the bytes already read.
-  loaded_.FullImage = DeferredImage::Later([bytes = std::move(bytes)](const std::function<bool()>& stop) {
+  loaded_.SourceBytes = bytes;
+  // The same decode a load without shrinking makes, from the bytes kept: a file changed on
+  // disk since cannot make the full-size copy differ from what is shown.
+  loaded_.FullImage = DeferredImage::Later([bytes](const std::function<bool()>& stop) {
     TraceStartPoint("full-size decode begins");
     StopWhen observer(stop);
     std::optional<Image> full = DecodeImageMemory(bytes->Bytes(), &observer);
@@ -137,7 +142,9 @@ std::optional<Image> ImageLoader::LoadGeneralAndShrink(const std::string& path, 
                             : LoadImageGeneral(path, progress);
   };
   if (!env_.shrinkWhileDecoding || env_.settings.DisableSmartShrink || !env_.displays) {
-    return load(nullptr);
+    if (!env_.stopRequested) return load(nullptr);
+    StopWhen observer(env_.stopRequested);
+    return load(&observer);
   }
   ShrinkWhileDecoding shrink([this](int width, int height) {
     return SmartShrinkSize(width, height, env_.displays());
@@ -184,6 +191,7 @@ void ImageLoader::RecordLoadedImage(Image image, const std::string& path) {
   loaded_.Image = std::make_unique<Image>(std::move(image));
   loaded_.Shrunk = false;
   loaded_.FullImage.reset();
+  loaded_.SourceBytes.reset();
   loaded_.FileDate = path.empty() ? 0 : FileDateLocal(path);
 }
 

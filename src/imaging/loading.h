@@ -41,10 +41,13 @@ struct LoaderEnvironment {
   // Smart shrink may start while the image is still being decoded, on a thread of its own;
   // `displays` must then be safe to call from any thread.
   bool shrinkWhileDecoding = false;
-  // A JPEG that smart shrink makes smaller is decoded straight into its shrunk copy; the
-  // full-size copy is decoded again from the file's bytes only when it is started or asked for
-  // (see DeferredImage).
+  // An image that smart shrink makes smaller is decoded straight into its shrunk copy where
+  // its decoder can (JPEG, PNG, BMP); the file's bytes are kept, and the full-size copy is
+  // decoded from them only when it is started or asked for (see DeferredImage).
   bool deferFullImage = false;
+  // True once the load's result is no longer wanted: the decoders that check stop early and
+  // the load gives none. May be empty; called on the loading thread.
+  std::function<bool()> stopRequested{};
 };
 
 class ImageLoader {
@@ -66,9 +69,10 @@ class ImageLoader {
   void SmartShrink();
 
  private:
+  bool StopRequested() const;
   // Decodes `bytes` when given (the file's, read already), else reads the file.
   std::optional<vexlor::Image> LoadGeneralAndShrink(const std::string& path, const FileBytes* bytes);
-  bool LoadShrunkJpeg(const std::string& path, std::shared_ptr<const FileBytes>& bytes);
+  bool LoadShrunk(const std::string& path, std::shared_ptr<const FileBytes>& bytes);
 
   LoaderEnvironment env_;
   TempFileSet& tempFiles_;

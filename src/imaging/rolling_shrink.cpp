@@ -15,7 +15,7 @@ constexpr int kMinRingRows = 64;
 }  // namespace
 
 std::unique_ptr<RollingShrink> RollingShrink::Create(int width, int height, int dst_width,
-                                                     int dst_height, int batch) {
+                                                     int dst_height, int batch, bool has_alpha) {
   if (!IsAcceptableImageSize(width, height) || !IsAcceptableImageSize(dst_width, dst_height) ||
       dst_width > width || dst_height > height || batch < 1) {
     return nullptr;
@@ -24,7 +24,7 @@ std::unique_ptr<RollingShrink> RollingShrink::Create(int width, int height, int 
     std::unique_ptr<RollingShrink> shrink(new RollingShrink());
     shrink->width_ = width;
     shrink->height_ = height;
-    shrink->shrunk_ = Image::CreateUninitialised(dst_width, dst_height, 24);
+    shrink->shrunk_ = Image::CreateUninitialised(dst_width, dst_height, has_alpha ? 32 : 24);
     if (!shrink->shrunk_) return nullptr;
     Pixel* dst = shrink->shrunk_->Pixels();
     // The buffer must hold the rows the widest output row reads plus the rows written ahead.
@@ -39,7 +39,7 @@ std::unique_ptr<RollingShrink> RollingShrink::Create(int width, int height, int 
     shrink->ringRows_ = std::min(height, std::max(kMinRingRows, widest + 2 * batch));
     shrink->ring_.reset(new Pixel[std::size_t(shrink->ringRows_) * std::size_t(width)]);
     shrink->resampler_ = RowResampler::Create(shrink->ring_.get(), width, height, dst, dst_width,
-                                              dst_height, false, shrink->ringRows_);
+                                              dst_height, has_alpha, shrink->ringRows_);
     if (!shrink->resampler_) return nullptr;
     try {
       shrink->worker_ = std::thread([raw = shrink.get()] { raw->Run(); });

@@ -16,10 +16,11 @@ namespace vexlor {
 
 class RollingShrink {
  public:
-  // A source of width x height shrunk to dst_width x dst_height (24-bit, opaque), its rows
-  // written `batch` at a time at most; none when the sizes do not allow it or memory runs out.
+  // A source of width x height shrunk to dst_width x dst_height, its rows written `batch` at a
+  // time at most; none when the sizes do not allow it or memory runs out. Opaque (depth 24)
+  // unless `has_alpha`, which weights colours by alpha and gives depth 32.
   static std::unique_ptr<RollingShrink> Create(int width, int height, int dst_width, int dst_height,
-                                               int batch);
+                                               int batch, bool has_alpha = false);
   ~RollingShrink();  // stops without making further rows
   RollingShrink(const RollingShrink&) = delete;
   RollingShrink& operator=(const RollingShrink&) = delete;

@@ -1,6 +1,8 @@
 #include "imaging/save_image.h"
 
+#include <algorithm>
 #include <optional>
+#include <span>
 
 #include "imaging/encoders/encoders.h"
 #include "imaging/full_size_shown_image.h"
@@ -19,13 +21,27 @@ bool EncodeShownImage(const CurrentImageRecord& current, const std::string& targ
   return image != nullptr && EncodeImageByExtension(*image, target);
 }
 
+// Writes the file's bytes as they were when it was opened, so that what is written is what is
+// shown even when the file has changed on disk since.
+SaveOutcome WriteSourceBytes(const CurrentImageRecord& current, const std::string& target) {
+  const std::span<const std::uint8_t> bytes = current.SourceBytes->Bytes();
+  if (IsSameFile(current.Path, target)) {
+    const std::optional<FileBytes> now = ReadFileBytes(target);
+    if (now && std::ranges::equal(now->Bytes(), bytes)) return SaveOutcome::AlreadySaved;
+  }
+  return WriteFileAtomically(target, bytes) ? SaveOutcome::Copied : SaveOutcome::Failed;
+}
+
 }  // namespace
 
 SaveOutcome SaveCurrentImageTo(const CurrentImageRecord& current, const std::string& target) {
   if (!current.HasImage() || target.empty()) return SaveOutcome::Failed;
   const bool unchanged = current.Rotation == current.SavedRotation &&
                          SameFormatExtensions(PathExtension(current.Path), PathExtension(target));
-  if (unchanged && !current.Path.empty()) {
+  if (unchanged && !current.Path.empty() && current.SourceBytes) {
+    const SaveOutcome outcome = WriteSourceBytes(current, target);
+    if (IsSaved(outcome)) return outcome;
+  } else if (unchanged && !current.Path.empty()) {
     // Copying a file onto itself would first empty it.
     if (IsSameFile(current.Path, target)) return SaveOutcome::AlreadySaved;
     if (CopyFileAtomically(current.Path, target)) return SaveOutcome::Copied;
@@ -33,9 +49,11 @@ SaveOutcome SaveCurrentImageTo(const CurrentImageRecord& current, const std::str
   return EncodeShownImage(current, target) ? SaveOutcome::Encoded : SaveOutcome::Failed;
 }
 
-void NoteSavedTo(CurrentImageRecord& current, const std::string& target) {
+void NoteSavedTo(CurrentImageRecord& current, const std::string& target, SaveOutcome outcome) {
   current.Path = target;
   current.SavedRotation = current.Rotation;
+  // The file now holds what was encoded, no longer the bytes kept from the one opened.
+  if (outcome == SaveOutcome::Encoded) current.SourceBytes.reset();
 }
 
 std::string SaveErrorText(const std::string& path) { return "Could not save image:\n" + path; }

@@ -25,7 +25,8 @@ inline constexpr char kSavingStatusText[] = "Saving…";
 // Writes the current image to `target`. When the rotation is the one the file has
 // (Rotation == SavedRotation) and the target's extension names the same format as the shown
 // file's (SameFormatExtensions), the file is copied byte for byte, keeping its metadata; onto
-// itself that is nothing to do. Otherwise, or when the copy fails, the image is encoded: the
+// itself that is nothing to do. When the record keeps the bytes the file had when it was
+// opened, those are what is copied (and written back over the file itself if it has changed). Otherwise, or when the copy fails, the image is encoded: the
 // slot of the rotation shown, or for a shrunk image the full-size copy (waiting for it), turned
 // for this save only. Shows nothing.
 //
@@ -37,7 +38,7 @@ SaveOutcome SaveCurrentImageTo(const CurrentImageRecord& current, const std::str
 
 // After a successful save: the target is the file shown, and its rotation is the one shown, so
 // the status bar shows no rotation note and a further save of the same format copies it.
-void NoteSavedTo(CurrentImageRecord& current, const std::string& target);
+void NoteSavedTo(CurrentImageRecord& current, const std::string& target, SaveOutcome outcome);
 
 // "Could not save image:\n" followed by the path, for the warning box titled "Vexlor".
 std::string SaveErrorText(const std::string& path);

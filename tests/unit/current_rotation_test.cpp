@@ -109,7 +109,7 @@ TEST(RotateCurrent, TheFilesOwnOrientationShowsNoRotationNote) {
   ASSERT_TRUE(RotateCurrent(current, current.Rotation + 2, false));
   EXPECT_EQ(size_field(), "640 x 480 (rotated CW)");
   // A successful save in this orientation.
-  NoteSavedTo(current, current.Path);
+  NoteSavedTo(current, current.Path, SaveOutcome::Encoded);
   EXPECT_EQ(size_field(), "640 x 480");
 }
 

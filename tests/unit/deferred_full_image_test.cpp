@@ -68,7 +68,8 @@ TEST(DeferredFullImage, RecordShowsTheSamePicturesAsAUsualLoad) {
   EXPECT_EQ(PixelsOf(*full), PixelsOf(*usual.FullImage.Get()));
 }
 
-// What is not a JPEG to shrink loads as before: no shrink, shrinking switched off, or PNG.
+// Loads that are not shrunk (too small, shrinking switched off) are unchanged, and a PNG shrunk
+// straight from its rows gives what a usual load gives.
 TEST(DeferredFullImage, OtherLoadsAreUnchanged) {
   TempDir dir;
   const std::string small = WriteJpeg(dir, "small.jpg", 200, 100);

@@ -35,8 +35,8 @@ std::uint64_t PixelHash(const Image& image) {
   return hash ^ (std::uint64_t(image.Width()) << 32) ^ std::uint64_t(image.Height());
 }
 
-JpegShrinkSize FixedSize(std::optional<std::pair<int, int>> size) {
-  return [size](int, int) { return size; };
+ShrinkRequest FixedSize(std::optional<std::pair<int, int>> size) {
+  return ShrinkRequest{[size](int, int) { return size; }, {}};
 }
 
 struct ShrinkCase {
@@ -111,7 +111,7 @@ TEST(DecodeJpegShrunk, EqualsTheShrinkOfTheFullDecode) {
     ASSERT_TRUE(full.has_value());
     const std::optional<Image> usual = ResizedCopy(*full, 200, 150);
     ASSERT_TRUE(usual.has_value());
-    const std::optional<ShrunkJpeg> shrunk = DecodeJpegShrunk(bytes, FixedSize(std::make_pair(200, 150)));
+    const std::optional<ShrunkImage> shrunk = DecodeJpegShrunk(bytes, FixedSize(std::make_pair(200, 150)));
     ASSERT_TRUE(shrunk.has_value());
     EXPECT_EQ(shrunk->fullWidth, 640);
     EXPECT_EQ(shrunk->fullHeight, 480);

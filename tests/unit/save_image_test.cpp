@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -135,6 +136,35 @@ TEST(SaveCurrentImageTo, AnUnchangedImageSavedOntoItsOwnFileWritesNothing) {
   EXPECT_EQ(ReadBytes(path), jpeg);
   EXPECT_EQ(InodeOf(path), inode);
   EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
+// With the bytes the file had when it was opened kept, a save that copies writes those: onto
+// the file itself nothing while it still holds them, the kept bytes once it has changed.
+TEST(SaveCurrentImageTo, KeptBytesAreWhatACopyWrites) {
+  TempDir dir;
+  const Bytes jpeg = JpegWithMetadata(testing::MakePhotoLikeImage(40, 30));
+  const std::string path = dir.Write("photo.jpg", jpeg);
+  CurrentImageRecord current = Opened(path);
+  auto kept = std::make_unique<std::uint8_t[]>(jpeg.size());
+  std::copy(jpeg.begin(), jpeg.end(), kept.get());
+  current.SourceBytes = std::make_shared<const FileBytes>(std::move(kept), jpeg.size());
+  const ino_t inode = InodeOf(path);
+  EXPECT_EQ(SaveCurrentImageTo(current, path), SaveOutcome::AlreadySaved);
+  EXPECT_EQ(InodeOf(path), inode);
+
+  const Bytes other = EncodeJpeg(testing::MakePhotoLikeImage(40, 30, 9), 85).value();
+  dir.Write("photo.jpg", other);
+  EXPECT_EQ(SaveCurrentImageTo(current, path), SaveOutcome::Copied);
+  EXPECT_EQ(ReadBytes(path), jpeg);
+  dir.Write("photo.jpg", other);
+  EXPECT_EQ(SaveCurrentImageTo(current, dir.File("copy.jpeg")), SaveOutcome::Copied);
+  EXPECT_EQ(ReadBytes(dir.File("copy.jpeg")), jpeg);
+
+  // Once an encoded image is written there, the kept bytes no longer describe the file.
+  NoteSavedTo(current, dir.File("copy.jpeg"), SaveOutcome::Copied);
+  EXPECT_TRUE(current.SourceBytes);
+  NoteSavedTo(current, dir.File("encoded.png"), SaveOutcome::Encoded);
+  EXPECT_FALSE(current.SourceBytes);
 }
 
 TEST(SaveCurrentImageTo, ATurnedJpegIsEncodedWithItsTurnedPixels) {

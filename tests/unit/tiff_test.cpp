@@ -13,6 +13,7 @@
 #include "imaging/decoders/decoders.h"
 #include "imaging/general_loader.h"
 #include "imaging/image_ops.h"
+#include "imaging/resample.h"
 #include "support/temp_dir.h"
 
 namespace vexlor {
@@ -161,6 +162,33 @@ TEST(TiffDecoder, DecodesEveryLayout) {
             << layout.name << " at " << x << "," << y << ": " << std::hex << got << " vs " << want;
       }
     }
+  }
+}
+
+// Strips stored top down are shrunk as they are decoded, giving exactly the shrink of the full
+// decode; a bottom-up file is decoded whole.
+TEST(TiffDecoder, StripsTopDownDecodeStraightIntoTheShrunkImage) {
+  constexpr int kWidth = 67, kHeight = 45;
+  const ShrinkRequest request{[](int, int) { return std::optional(std::make_pair(20, 13)); }, {}};
+  for (const TiffLayout& layout : kLayouts) {
+    SCOPED_TRACE(layout.name);
+    const Bytes bytes = WriteTiff(layout, kWidth, kHeight);
+    const std::optional<ShrunkImage> shrunk = kTiffDecoder.decodeShrunk(bytes, request);
+    if (layout.orientation != ORIENTATION_TOPLEFT) {
+      EXPECT_FALSE(shrunk);
+      continue;
+    }
+    ASSERT_TRUE(shrunk);
+    const std::optional<Image> full = kTiffDecoder.decode(bytes);
+    ASSERT_TRUE(full);
+    const std::optional<Image> usual = ResizedCopy(*full, 20, 13);
+    ASSERT_TRUE(usual);
+    EXPECT_EQ(shrunk->fullWidth, kWidth);
+    EXPECT_EQ(shrunk->fullHeight, kHeight);
+    EXPECT_EQ(shrunk->image.Depth(), layout.depth);
+    EXPECT_EQ(shrunk->image.SourceDepth(), layout.sourceDepth);
+    EXPECT_TRUE(std::equal(shrunk->image.Pixels(), shrunk->image.Pixels() + usual->PixelCount(),
+                           usual->Pixels()));
   }
 }
 

@@ -79,6 +79,31 @@ TEST_F(Clipboard, CopyImageOfAShrunkImageWaitsForTheFullSizeCopy) {
   EXPECT_EQ(MaxChannelDifference(*copied, *RotateImage(*full, 3)), 0);
 }
 
+// PNG and BMP are decoded straight into their shrunk images too; Copy Image still hands on the
+// full decode.
+TEST_F(Clipboard, CopyImageOfShrunkPngAndBmpPutsTheFullDecode) {
+  app_->Loader().Environment().displays = [] { return std::vector<DisplaySize>{{40, 30}}; };
+  const Image photo = MakePhotoLikeImage(160, 120, 3);
+  const std::pair<std::string, std::optional<EncodedBytes>> files[] = {
+      {"big.png", EncodePng(photo, 24)}, {"big.bmp", EncodeBmp(photo, 24)}};
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(bytes);
+    const std::string path = dir_.Write(name, *bytes);
+    const std::optional<Image> full = DecodeImageMemory(ByteSpan(bytes->data(), bytes->size()));
+    ASSERT_TRUE(full);
+    ASSERT_TRUE(app_->Opening().OpenImageFile(path));
+    ASSERT_TRUE(state_.currentImage.Shrunk);
+    ASSERT_TRUE(state_.currentImage.SourceBytes);  // decoded straight into the shrunk image
+    app_->Commands().Fire(CMD_CopyImage);
+
+    const std::optional<Image> copied = ClipboardPng();
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->Width(), 160);
+    EXPECT_EQ(MaxChannelDifference(*copied, *full), 0);
+  }
+}
+
 TEST_F(Clipboard, CopyImageWarnsWhenTheFullSizeCopyCannotBeMade) {
   ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("a.png", 30, 20)));
   state_.currentImage.Shrunk = true;

@@ -6,6 +6,7 @@
 #include "commands/command_ids.h"
 #include "files/paths.h"
 #include "imaging/decoder.h"
+#include "imaging/encoders/encoders.h"
 #include "imaging/general_loader.h"
 #include "imaging/rotate_image.h"
 #include "support/file_size_limit.h"
@@ -101,26 +102,68 @@ TEST_F(Save, SaveWritesTheTurnedImageOverItsOwnFile) {
   EXPECT_EQ(Window().Bar().Text(1), "48 x 64");
 }
 
+// Every format decoded straight into its shrunk image keeps the full size for saving: what
+// Save As writes is the full decode of the file, turned as shown.
 TEST_F(Save, AShrunkImageIsSavedAtFullSize) {
-  LoaderEnvironment& environment = app_->Loader().Environment();
-  environment.displays = [] { return std::vector<DisplaySize>{{40, 30}}; };
-  environment.deferFullImage = true;
-  const std::string path = WriteJpeg("big.jpg", MakePhotoLikeImage(160, 120));
+  app_->Loader().Environment().displays = [] { return std::vector<DisplaySize>{{40, 30}}; };
+  const Image photo = MakePhotoLikeImage(160, 120, 2);
+  const Image alpha = MakeGradientImage(160, 120, 32);
+  const std::pair<std::string, std::optional<EncodedBytes>> files[] = {
+      {"big.jpg", EncodeJpeg(MakePhotoLikeImage(160, 120), 90)},
+      {"big.png", EncodePng(photo, 24)},
+      {"alpha.png", EncodePng(alpha, 32)},
+      {"big.bmp", EncodeBmp(photo, 24)},
+      {"indexed.bmp", EncodeBmp(photo, 8)},
+  };
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(bytes);
+    const std::string path = dir_.Write(name, *bytes);
+    const std::optional<Image> full = Decoded(path);
+    ASSERT_TRUE(full);
+    ASSERT_TRUE(app_->Opening().OpenImageFile(path));
+    ASSERT_TRUE(state_.currentImage.Shrunk);
+    ASSERT_EQ(state_.currentImage.Image()->Height(), 40);  // the shorter side fits the display
+    // Decoded straight into the shrunk image: the file's bytes are kept for the full size.
+    ASSERT_TRUE(state_.currentImage.SourceBytes);
+    app_->Commands().Fire(CMD_RotRight);
+    const std::string target = dir_.File("saved-" + name + ".png");
+    dialogAnswers_.push_back({target, 0});
+    app_->Commands().Fire(CMD_SaveAs);
+
+    const std::optional<Image> written = Decoded(target);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->Width(), 120);
+    EXPECT_EQ(written->Height(), 160);
+    EXPECT_EQ(MaxChannelDifference(*written, *RotateImage(*full, 1)), 0);
+  }
+}
+
+// What Save writes is what is shown: the file as it was opened, even when another program has
+// changed it on disk since.
+TEST_F(Save, AFileChangedOnDiskAfterOpenDoesNotChangeWhatIsSaved) {
+  app_->Loader().Environment().displays = [] { return std::vector<DisplaySize>{{40, 30}}; };
+  const std::string path = WriteJpeg("big.jpg", MakePhotoLikeImage(160, 120, 1));
+  const Bytes original = ReadBytes(path);
   const std::optional<Image> full = Decoded(path);
   ASSERT_TRUE(full);
   ASSERT_TRUE(app_->Opening().OpenImageFile(path));
   ASSERT_TRUE(state_.currentImage.Shrunk);
-  ASSERT_EQ(state_.currentImage.Image()->Height(), 40);  // the shorter side fits the display
-  app_->Commands().Fire(CMD_RotRight);
-  const std::string target = dir_.File("big.png");
-  dialogAnswers_.push_back({target, 0});
-  app_->Commands().Fire(CMD_SaveAs);
+  WriteJpeg("big.jpg", MakePhotoLikeImage(160, 120, 7));
+  ASSERT_NE(ReadBytes(path), original);
 
-  const std::optional<Image> written = Decoded(target);
+  app_->Commands().Fire(CMD_Save);
+  EXPECT_EQ(ReadBytes(path), original);
+  WriteJpeg("big.jpg", MakePhotoLikeImage(160, 120, 7));
+  dialogAnswers_.push_back({dir_.File("copy.jpeg"), 1});
+  app_->Commands().Fire(CMD_SaveAs);
+  EXPECT_EQ(ReadBytes(dir_.File("copy.jpeg")), original);
+  dialogAnswers_.push_back({dir_.File("copy.png"), 0});
+  app_->Commands().Fire(CMD_SaveAs);
+  const std::optional<Image> written = Decoded(dir_.File("copy.png"));
   ASSERT_TRUE(written);
-  EXPECT_EQ(written->Width(), 120);
-  EXPECT_EQ(written->Height(), 160);
-  EXPECT_LT(MeanChannelDifference(*written, *RotateImage(*full, 1)), 0.5);
+  EXPECT_EQ(MaxChannelDifference(*written, *full), 0);
+  EXPECT_TRUE(TakeDismissedDialogs().empty());
 }
 
 TEST_F(Save, AFormatThatIsNotWrittenAsksOnceAYesSticks) {
@@ -216,6 +259,27 @@ TEST_F(Save, AFailedSaveSaysSoAndLeavesTheFileAsItWas) {
   EXPECT_EQ(state_.currentImage.SavedRotation, 0);
   EXPECT_EQ(Window().Bar().Text(0), "photo.jpg");
   EXPECT_EQ(Window().Bar().Text(1), "48 x 64 (rotated CW)");
+}
+
+// A full-size copy that cannot be made (memory runs out) is Save's own failure: the warning,
+// and the file left as it was.
+TEST_F(Save, AShrunkImageWhoseFullSizeCopyCannotBeMadeIsNotSaved) {
+  app_->Loader().Environment().displays = [] { return std::vector<DisplaySize>{{40, 30}}; };
+  const std::string path = WritePng("big.png", MakePhotoLikeImage(160, 120));
+  const Bytes before = ReadBytes(path);
+  ASSERT_TRUE(app_->Opening().OpenImageFile(path));
+  ASSERT_TRUE(state_.currentImage.Shrunk);
+  state_.currentImage.FullImage =
+      DeferredImage::Later([](const std::function<bool()>&) { return std::optional<Image>(); });
+  app_->Commands().Fire(CMD_RotRight);
+  app_->Commands().Fire(CMD_Save);
+
+  const std::vector<DismissedDialog> shown = TakeDismissedDialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, "Could not save image:\n" + path);
+  EXPECT_EQ(shown[0].icon, int(QMessageBox::Warning));
+  EXPECT_EQ(ReadBytes(path), before);
+  EXPECT_EQ(state_.currentImage.SavedRotation, 0);
 }
 
 TEST_F(Save, ACancelledSaveAsChangesNothing) {

@@ -81,6 +81,7 @@ void ImageOpening::MakeImageCurrent() {
   current.Shrunk = loaded.Shrunk;
   current.FullImage = std::move(loaded.FullImage);
   current.FileDate = loaded.FileDate;
+  current.SourceBytes = std::move(loaded.SourceBytes);
   current.RotatedImages[0] = std::move(loaded.Image);
   current.FrameCount = current.HasImage() ? current.Image()->FrameCount() : 0;
   current.Animated = current.FrameCount >= 2;

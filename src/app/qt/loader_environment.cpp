@@ -24,6 +24,7 @@ LoaderEnvironment LoaderEnvironmentFor(const AppSettings& settings) {
   environment.settings.DisableSmartShrink = settings.disable_smart_shrink != 0;
   environment.displays = DisplaySizes;
   environment.tempFolder = PrivateTempFolder().value_or(std::string());
+  environment.deferFullImage = true;
   return environment;
 }
 

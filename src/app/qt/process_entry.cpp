@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/qt/after_first_paint.h"
 #include "app/qt/application.h"
 #include "app/qt/event_loop.h"
 #include "app/qt/first_paint_warm_up.h"
@@ -91,12 +90,7 @@ int Run(int argc, char** argv) {
   Application application(state, std::move(hooks));
   application.UsePrefetch(&prefetch);
   if (!application.CreateMainWindow()) return 0;
-  if (prefetch.Started()) {
-    WarmUpFirstPaint(*application.Window());
-    // A start image shrunk while decoding has its full-size copy made only now.
-    RunAfterFirstPaint(*application.Window(),
-                       [&state] { state.currentImage.FullImage.Start(); });
-  }
+  if (prefetch.Started()) WarmUpFirstPaint(*application.Window());
   // A session that ends (or a plain `kill`) runs the exit sequence like any other quit.
   const QuitSignals quitSignals([&state] { RequestQuit(state); });
   if (ContinueStartUp(application, args)) RunEventLoop(application);

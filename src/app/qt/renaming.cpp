@@ -48,12 +48,13 @@ void Renaming::Rename(const std::string& target) {
 
 void Renaming::Convert(const std::string& target) {
   CurrentImageRecord& current = state_.currentImage;
-  if (!IsSaved(SaveCurrentImageTo(current, target))) {
+  const SaveOutcome outcome = SaveCurrentImageTo(current, target);
+  if (!IsSaved(outcome)) {
     saving_.ShowSaveError(target);
     return;
   }
   DeleteFilePermanently(current.Path);
-  current.SavedRotation = current.Rotation;
+  NoteSavedTo(current, target, outcome);
   Follow(target);
 }
 

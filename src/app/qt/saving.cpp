@@ -66,11 +66,12 @@ bool Saving::SaveTo(const std::string& target) {
   // Seen before the work starts: the full-size copy of a shrunk image may still be decoding.
   if (QWidget* shown = bar.Bar()) shown->repaint();
   CurrentImageRecord& current = state_.currentImage;
-  if (!IsSaved(SaveCurrentImageTo(current, target))) {
+  const SaveOutcome outcome = SaveCurrentImageTo(current, target);
+  if (!IsSaved(outcome)) {
     views_.UpdateStatusBar();
     return false;
   }
-  NoteSavedTo(current, target);
+  NoteSavedTo(current, target, outcome);
   views_.UpdateTitle();
   views_.UpdateStatusBar();
   FolderScanOptions options;

@@ -3,9 +3,11 @@
 // table, bit-field masks, pixel data) and the decoding of its pixels. The BMP decoder, the
 // clipboard's DIB reading and the icon readers share it.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "imaging/decoder.h"
 
@@ -87,6 +89,59 @@ std::optional<Image> DecodeDibPixels(ByteSpan dib, const DibLayout& layout);
 // image is allocated), and drawing it into `image`, which starts black.
 bool IsCompleteRleStream(ByteSpan dib, const DibLayout& layout);
 void DrawRlePixels(ByteSpan dib, const DibLayout& layout, const Pixel* palette, Image& image);
+
+// Where the codes of each stored row of a whole RLE stream begin, so that its rows can be drawn
+// one at a time in any order.
+class RleRowIndex {
+ public:
+  // None when the stream is not whole.
+  static std::optional<RleRowIndex> Build(ByteSpan dib, const DibLayout& layout);
+  // Draws stored row y (0 is the first row of the stream) into `out`, black where no run
+  // reaches, as DrawRlePixels draws it.
+  void DrawRow(ByteSpan dib, const DibLayout& layout, const Pixel* palette, int y, Pixel* out) const;
+
+  struct RowStart {
+    std::size_t offset = 0;  // in the DIB; 0 for a row the stream never reaches
+    int x = 0;
+  };
+
+ private:
+  std::vector<RowStart> starts_;
+};
+
+// The colour table, black past its end.
+using DibPalette = std::array<Pixel, 256>;
+DibPalette ReadDibPalette(ByteSpan dib, const DibLayout& layout);
+
+// Stored row y (0 is the first row of the data) of an uncompressed bitmap.
+inline const std::uint8_t* StoredRow(ByteSpan dib, const DibLayout& layout, int y) {
+  return dib.data() + layout.pixelOffset + std::size_t(y) * layout.stride;
+}
+
+// Whether an uncompressed bitmap's pixels may carry alpha: its depth is then known only once
+// every pixel has been read.
+inline bool MayHaveAlpha(const DibLayout& layout) {
+  return (layout.header.bitCount == 16 || layout.header.bitCount == 32) && layout.masks.alpha != 0;
+}
+
+// Converts the stored rows of an uncompressed bitmap into our pixels.
+class StoredRowConverter {
+ public:
+  StoredRowConverter(ByteSpan dib, const DibLayout& layout);
+  void Convert(const std::uint8_t* stored, Pixel* out) const;
+
+ private:
+  int width_;
+  int bits_;
+  ChannelMasks masks_;
+  bool standard32_;
+  DibPalette palette_{};
+};
+
+// The pixels decoded straight into the shrunk copy the request asks for (see
+// ImageDecoder::decodeShrunk); none for bitmaps that may carry alpha.
+std::optional<ShrunkImage> DecodeDibShrunk(ByteSpan dib, const DibLayout& layout,
+                                          const ShrinkRequest& request);
 
 // Header, layout and pixels in one step.
 std::optional<Image> DecodeDib(ByteSpan dib, const DibOptions& options);

@@ -9,8 +9,6 @@ namespace vexlor::bmp {
 
 namespace {
 
-using Palette = std::array<Pixel, 256>;
-
 // One colour channel given by a bit mask, scaled to 8 bits.
 class Channel {
  public:
@@ -45,81 +43,9 @@ class MaskedFormat {
   bool hasAlpha_;
 };
 
-// Calls `convert(stored_row, image_row)` for every row, bottom-up or top-down as stored.
-template <typename ConvertRow>
-void ForEachRow(ByteSpan dib, const DibLayout& layout, Image& image, ConvertRow convert) {
-  for (int y = 0; y < layout.height; ++y) {
-    const std::uint8_t* src = dib.data() + layout.pixelOffset + std::size_t(y) * layout.stride;
-    convert(src, image.Row(layout.topDown ? y : layout.height - 1 - y));
-  }
-}
-
-// Colours past the end of the table are black.
-Palette ReadPalette(ByteSpan dib, const DibLayout& layout) {
-  Palette palette;
-  palette.fill(MakePixel(0, 0, 0));
-  const std::uint8_t* p = dib.data() + layout.paletteOffset;
-  for (std::size_t i = 0; i < layout.paletteEntries; ++i, p += layout.paletteEntrySize) {
-    palette[i] = MakePixel(p[2], p[1], p[0]);
-  }
-  return palette;
-}
-
-void DecodeIndexed(ByteSpan dib, const DibLayout& layout, const Palette& palette, Image& image) {
-  const int w = layout.width;
-  switch (layout.header.bitCount) {
-    case 8:
-      ForEachRow(dib, layout, image, [&](const std::uint8_t* src, Pixel* dst) {
-        for (int x = 0; x < w; ++x) dst[x] = palette[src[x]];
-      });
-      break;
-    case 4:
-      ForEachRow(dib, layout, image, [&](const std::uint8_t* src, Pixel* dst) {
-        for (int x = 0; x < w; ++x) dst[x] = palette[(src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F];
-      });
-      break;
-    default:  // 1
-      ForEachRow(dib, layout, image, [&](const std::uint8_t* src, Pixel* dst) {
-        for (int x = 0; x < w; ++x) dst[x] = palette[(src[x >> 3] >> (7 - (x & 7))) & 1];
-      });
-      break;
-  }
-}
-
-void Decode16(ByteSpan dib, const DibLayout& layout, Image& image) {
-  const MaskedFormat format(layout.masks);
-  const int w = layout.width;
-  ForEachRow(dib, layout, image, [&](const std::uint8_t* src, Pixel* dst) {
-    for (int x = 0; x < w; ++x) dst[x] = format.Convert(ReadLe16(src + 2 * x));
-  });
-}
-
-void Decode24(ByteSpan dib, const DibLayout& layout, Image& image) {
-  const int w = layout.width;
-  ForEachRow(dib, layout, image, [&](const std::uint8_t* src, Pixel* dst) {
-    for (int x = 0; x < w; ++x, src += 3) dst[x] = MakePixel(src[2], src[1], src[0]);
-  });
-}
-
 bool HasStandard32Masks(const ChannelMasks& m) {
   return m.red == 0x00FF0000 && m.green == 0x0000FF00 && m.blue == 0x000000FF &&
          (m.alpha == 0 || m.alpha == 0xFF000000);
-}
-
-void Decode32(ByteSpan dib, const DibLayout& layout, Image& image) {
-  const int w = layout.width;
-  if (HasStandard32Masks(layout.masks)) {
-    // Stored as B, G, R, A: the same as our pixel read little-endian.
-    const Pixel opaque = layout.masks.alpha ? 0 : 0xFF000000u;
-    ForEachRow(dib, layout, image, [&](const std::uint8_t* src, Pixel* dst) {
-      for (int x = 0; x < w; ++x) dst[x] = ReadLe32(src + 4 * x) | opaque;
-    });
-    return;
-  }
-  const MaskedFormat format(layout.masks);
-  ForEachRow(dib, layout, image, [&](const std::uint8_t* src, Pixel* dst) {
-    for (int x = 0; x < w; ++x) dst[x] = format.Convert(ReadLe32(src + 4 * x));
-  });
 }
 
 bool AllAlphaZero(const Image& image) {
@@ -133,6 +59,56 @@ bool AllAlphaZero(const Image& image) {
 
 }  // namespace
 
+// Colours past the end of the table are black.
+DibPalette ReadDibPalette(ByteSpan dib, const DibLayout& layout) {
+  DibPalette palette;
+  palette.fill(MakePixel(0, 0, 0));
+  const std::uint8_t* p = dib.data() + layout.paletteOffset;
+  for (std::size_t i = 0; i < layout.paletteEntries; ++i, p += layout.paletteEntrySize) {
+    palette[i] = MakePixel(p[2], p[1], p[0]);
+  }
+  return palette;
+}
+
+StoredRowConverter::StoredRowConverter(ByteSpan dib, const DibLayout& layout)
+    : width_(layout.width), bits_(layout.header.bitCount), masks_(layout.masks),
+      standard32_(HasStandard32Masks(layout.masks)) {
+  if (bits_ <= 8) palette_ = ReadDibPalette(dib, layout);
+}
+
+void StoredRowConverter::Convert(const std::uint8_t* src, Pixel* dst) const {
+  const int w = width_;
+  switch (bits_) {
+    case 32:
+      if (standard32_) {
+        // Stored as B, G, R, A: the same as our pixel read little-endian.
+        const Pixel opaque = masks_.alpha ? 0 : 0xFF000000u;
+        for (int x = 0; x < w; ++x) dst[x] = ReadLe32(src + 4 * x) | opaque;
+      } else {
+        const MaskedFormat format(masks_);
+        for (int x = 0; x < w; ++x) dst[x] = format.Convert(ReadLe32(src + 4 * x));
+      }
+      break;
+    case 24:
+      for (int x = 0; x < w; ++x, src += 3) dst[x] = MakePixel(src[2], src[1], src[0]);
+      break;
+    case 16: {
+      const MaskedFormat format(masks_);
+      for (int x = 0; x < w; ++x) dst[x] = format.Convert(ReadLe16(src + 2 * x));
+      break;
+    }
+    case 8:
+      for (int x = 0; x < w; ++x) dst[x] = palette_[src[x]];
+      break;
+    case 4:
+      for (int x = 0; x < w; ++x) dst[x] = palette_[(src[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F];
+      break;
+    default:  // 1
+      for (int x = 0; x < w; ++x) dst[x] = palette_[(src[x >> 3] >> (7 - (x & 7))) & 1];
+      break;
+  }
+}
+
 std::optional<Image> DecodeDibPixels(ByteSpan dib, const DibLayout& layout) {
   const int bits = layout.header.bitCount;
   const std::uint32_t compression = layout.header.compression;
@@ -142,27 +118,17 @@ std::optional<Image> DecodeDibPixels(ByteSpan dib, const DibLayout& layout) {
     // Pixels the runs never reach stay black.
     image = Image::Create(layout.width, layout.height, 24, MakePixel(0, 0, 0));
     if (!image) return std::nullopt;
-    DrawRlePixels(dib, layout, ReadPalette(dib, layout).data(), *image);
+    DrawRlePixels(dib, layout, ReadDibPalette(dib, layout).data(), *image);
     image->SetSourceDepth(bits);
     return image;
   }
 
-  const bool alpha = (bits == 16 || bits == 32) && layout.masks.alpha != 0;
+  const bool alpha = MayHaveAlpha(layout);
   image = Image::CreateUninitialised(layout.width, layout.height, alpha ? 32 : 24);
   if (!image) return std::nullopt;
-  switch (bits) {
-    case 16:
-      Decode16(dib, layout, *image);
-      break;
-    case 24:
-      Decode24(dib, layout, *image);
-      break;
-    case 32:
-      Decode32(dib, layout, *image);
-      break;
-    default:
-      DecodeIndexed(dib, layout, ReadPalette(dib, layout), *image);
-      break;
+  const StoredRowConverter converter(dib, layout);
+  for (int y = 0; y < layout.height; ++y) {
+    converter.Convert(StoredRow(dib, layout, y), image->Row(layout.topDown ? y : layout.height - 1 - y));
   }
   // An alpha channel that is zero everywhere was never meant as one.
   if (alpha && AllAlphaZero(*image)) image->SetDepth(24);

@@ -20,7 +20,7 @@
 #include "imaging/decode_progress.h"
 #include "imaging/decoders/decoders.h"
 #include "imaging/decoders/jpeg.h"
-#include "imaging/rolling_shrink.h"
+#include "imaging/shrinking_rows.h"
 
 namespace vexlor {
 
@@ -226,46 +226,36 @@ class ImageSink final : public RowSink {
 // Shrinks the rows as they come, keeping only the few the resampler still reads.
 class ShrinkSink final : public RowSink {
  public:
-  explicit ShrinkSink(const JpegShrinkSize& size_for) : sizeFor_(size_for) {}
+  explicit ShrinkSink(const ShrinkRequest& request) : request_(request) {}
 
   bool Wants(int width, int height) noexcept override {
-    try {
-      size_ = sizeFor_(width, height);
-      return size_.has_value();
-    } catch (const std::exception&) {
-      return false;
-    }
+    size_ = RequestedShrinkSize(request_, width, height);
+    return size_.has_value();
   }
   bool Begin(int width, int height, int source_depth) noexcept override {
     if (!size_) return false;
-    shrink_ = RollingShrink::Create(width, height, size_->first, size_->second, kRowsPerRead);
-    width_ = width;
-    height_ = height;
+    try {
+      rows_ = ShrinkingRows::Create(width, height, *size_, false, kRowsPerRead, request_);
+    } catch (const std::exception&) {
+      rows_.reset();
+    }
     sourceDepth_ = source_depth;
-    return shrink_ != nullptr;
+    return rows_ != nullptr;
   }
-  Pixel* Row(int y) noexcept override { return shrink_->Row(y); }
-  void RowsDone(int rows) noexcept override { shrink_->RowsDone(rows); }
+  Pixel* Row(int y) noexcept override { return rows_->Row(y); }
+  void RowsDone(int rows) noexcept override { rows_->RowsDone(rows); }
+  bool StopRequested() noexcept override { return rows_ != nullptr && rows_->StopRequested(); }
 
   // Rows from `rows_done` down are the grey libjpeg gives for missing data.
-  std::optional<Image> Finish(int rows_done) {
-    if (!shrink_) return std::nullopt;
-    for (int y = std::max(rows_done, 0); y < height_; y += kRowsPerRead) {
-      const int end = std::min(height_, y + kRowsPerRead);
-      for (int row = y; row < end; ++row) std::fill_n(Row(row), width_, kMissingPixel);
-      RowsDone(end);
-    }
-    std::optional<Image> shrunk = shrink_->Finish();
-    if (shrunk) shrunk->SetSourceDepth(sourceDepth_);
-    return shrunk;
+  std::optional<ShrunkImage> Finish(int rows_done) {
+    if (!rows_) return std::nullopt;
+    return rows_->Finish(rows_done, kMissingPixel, sourceDepth_);
   }
 
  private:
-  const JpegShrinkSize& sizeFor_;
+  const ShrinkRequest& request_;
   std::optional<std::pair<int, int>> size_;
-  std::unique_ptr<RollingShrink> shrink_;
-  int width_ = 0;
-  int height_ = 0;
+  std::unique_ptr<ShrinkingRows> rows_;
   int sourceDepth_ = 24;
 };
 
@@ -305,14 +295,11 @@ class JpegDecoder {
     return std::move(image);
   }
 
-  std::optional<ShrunkJpeg> DecodeShrunk(ByteSpan data, const JpegShrinkSize& size_for) {
-    ShrinkSink sink(size_for);
+  std::optional<ShrunkImage> DecodeShrunk(ByteSpan data, const ShrinkRequest& request) {
+    ShrinkSink sink(request);
     int rows_done = 0;
     if (!ReadJpeg(context_, data, sink, rows_done)) return std::nullopt;
-    std::optional<Image> shrunk = sink.Finish(rows_done);
-    if (!shrunk) return std::nullopt;
-    return ShrunkJpeg{std::move(*shrunk), int(context_.cinfo.output_width),
-                      int(context_.cinfo.output_height)};
+    return sink.Finish(rows_done);
   }
 
  private:
@@ -334,18 +321,19 @@ std::optional<Image> DecodeJpeg(ByteSpan data) { return DecodeJpegWith(data, nul
 
 }  // namespace
 
-const ImageDecoder kJpegDecoder{"jpeg", RecognisesJpeg, DecodeJpeg, DecodeJpegReporting};
+const ImageDecoder kJpegDecoder{"jpeg", RecognisesJpeg, DecodeJpeg, DecodeJpegReporting,
+                                DecodeJpegShrunk};
 
 std::optional<Image> DecodeJpegReporting(ByteSpan data, DecodeProgress& progress) {
   return DecodeJpegWith(data, &progress);
 }
 
-std::optional<ShrunkJpeg> DecodeJpegShrunk(ByteSpan data, const JpegShrinkSize& size_for) {
+std::optional<ShrunkImage> DecodeJpegShrunk(ByteSpan data, const ShrinkRequest& request) {
   if (!RecognisesJpeg(data)) return std::nullopt;
   try {
     JpegDecoder decoder;
     if (!decoder.Create()) return std::nullopt;
-    return decoder.DecodeShrunk(data, size_for);
+    return decoder.DecodeShrunk(data, request);
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }

@@ -5,13 +5,18 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "imaging/decoders/decoders.h"
+#include "imaging/shrinking_rows.h"
 
 namespace vexlor {
 
 namespace {
+
+// Rows handed to the shrink between reports, and between checks for a stop.
+constexpr int kShrinkBatch = 16;
 
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
@@ -76,40 +81,80 @@ void RequestBgraRows(png_structp png, int color_type, int bit_depth, bool has_al
   if (!has_alpha) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
 }
 
+// What the header says, and the reading set up to give our pixels.
+struct PngLayout {
+  png_uint_32 width = 0;
+  png_uint_32 height = 0;
+  bool hasAlpha = false;
+  int sourceDepth = 24;
+  int passes = 1;
+};
+
+// Reads the header and asks libpng for rows of our pixels; false when the image is not one we
+// accept. Called only from functions that set the error jump (see the note at the top).
+bool ReadHeader(png_structp png, png_infop info, MemoryReader& reader, PngLayout& layout) {
+  png_set_read_fn(png, &reader, ReadFromMemory);
+  png_read_info(png, info);
+  layout.width = png_get_image_width(png, info);
+  layout.height = png_get_image_height(png, info);
+  const int color_type = png_get_color_type(png, info);
+  const int bit_depth = png_get_bit_depth(png, info);
+  if (!IsAcceptableImageSize(layout.width, layout.height)) return false;
+
+  layout.hasAlpha = (color_type & PNG_COLOR_MASK_ALPHA) != 0 ||
+                    png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  layout.sourceDepth = SourceDepthOf(color_type, bit_depth, layout.hasAlpha);
+  RequestBgraRows(png, color_type, bit_depth, layout.hasAlpha);
+  layout.passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  return png_get_rowbytes(png, info) == std::size_t(layout.width) * sizeof(Pixel);
+}
+
 // Reads the whole file into `image`; false when libpng reports an error or the image is not
 // one we accept. No local here may need a destructor (see the note at the top).
 bool ReadPng(const PngReadHandle& handle, MemoryReader& reader, std::optional<Image>& image) {
   png_structp png = handle.png();
-  png_infop info = handle.info();
   if (setjmp(png_jmpbuf(png))) return false;
+  PngLayout layout;
+  if (!ReadHeader(png, handle.info(), reader, layout)) return false;
 
-  png_set_read_fn(png, &reader, ReadFromMemory);
-  png_read_info(png, info);
-  const png_uint_32 width = png_get_image_width(png, info);
-  const png_uint_32 height = png_get_image_height(png, info);
-  const int color_type = png_get_color_type(png, info);
-  const int bit_depth = png_get_bit_depth(png, info);
-  if (!IsAcceptableImageSize(width, height)) return false;
-
-  const bool has_alpha = (color_type & PNG_COLOR_MASK_ALPHA) != 0 ||
-                         png_get_valid(png, info, PNG_INFO_tRNS) != 0;
-  RequestBgraRows(png, color_type, bit_depth, has_alpha);
-  const int passes = png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  if (png_get_rowbytes(png, info) != std::size_t(width) * sizeof(Pixel)) return false;
-
-  image = Image::CreateUninitialised(int(width), int(height), has_alpha ? 32 : 24);
+  image = Image::CreateUninitialised(int(layout.width), int(layout.height), layout.hasAlpha ? 32 : 24);
   if (!image) return false;
-  image->SetSourceDepth(SourceDepthOf(color_type, bit_depth, has_alpha));
+  image->SetSourceDepth(layout.sourceDepth);
   // Each pass of an interlaced file fills in its own pixels of the rows the earlier passes
   // wrote, so the rows go straight into the image's pixels in every pass.
-  for (int pass = 0; pass < passes; ++pass) {
-    for (png_uint_32 y = 0; y < height; ++y) {
+  for (int pass = 0; pass < layout.passes; ++pass) {
+    for (png_uint_32 y = 0; y < layout.height; ++y) {
       png_read_row(png, reinterpret_cast<png_bytep>(image->Row(int(y))), nullptr);
     }
   }
   // The chunks after the image data are not needed, so a file cut short after its last row
   // still shows.
+  return true;
+}
+
+// Reads a file that is not interlaced row by row into a shrink of the size the request asks
+// for; false as ReadPng, and when the request leaves the image or is stopped. `rows` lives in
+// the caller's frame (see the note at the top).
+bool ReadPngShrunk(const PngReadHandle& handle, MemoryReader& reader, const ShrinkRequest& request,
+                   std::unique_ptr<ShrinkingRows>& rows, int& source_depth) {
+  png_structp png = handle.png();
+  if (setjmp(png_jmpbuf(png))) return false;
+  PngLayout layout;
+  if (!ReadHeader(png, handle.info(), reader, layout) || layout.passes != 1) return false;
+  const int width = int(layout.width);
+  const int height = int(layout.height);
+  const std::optional<std::pair<int, int>> size = RequestedShrinkSize(request, width, height);
+  if (!size) return false;
+  rows = ShrinkingRows::Create(width, height, *size, layout.hasAlpha, kShrinkBatch, request);
+  if (!rows) return false;
+  source_depth = layout.sourceDepth;
+  for (int y = 0; y < height; ++y) {
+    if (y % kShrinkBatch == 0 && rows->StopRequested()) return false;
+    png_read_row(png, reinterpret_cast<png_bytep>(rows->Row(y)), nullptr);
+    if ((y + 1) % kShrinkBatch == 0) rows->RowsDone(y + 1);
+  }
+  rows->RowsDone(height);
   return true;
 }
 
@@ -126,8 +171,23 @@ std::optional<Image> DecodePng(ByteSpan data) {
   }
 }
 
+std::optional<ShrunkImage> DecodePngShrunk(ByteSpan data, const ShrinkRequest& request) {
+  if (!RecognisesPng(data)) return std::nullopt;
+  try {
+    PngReadHandle handle;
+    if (!handle.Valid()) return std::nullopt;
+    MemoryReader reader{data};
+    std::unique_ptr<ShrinkingRows> rows;
+    int source_depth = 24;
+    if (!ReadPngShrunk(handle, reader, request, rows, source_depth)) return std::nullopt;
+    return rows->Finish(rows->Height(), 0, source_depth);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
-const ImageDecoder kPngDecoder{"png", RecognisesPng, DecodePng};
+const ImageDecoder kPngDecoder{"png", RecognisesPng, DecodePng, nullptr, DecodePngShrunk};
 
 }  // namespace vexlor

@@ -8,8 +8,10 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "imaging/decoders/decoders.h"
+#include "imaging/shrinking_rows.h"
 
 namespace vexlor {
 
@@ -118,28 +120,94 @@ bool IsPremultiplied(const TIFFRGBAImage& reader) {
   return reader.alpha == EXTRASAMPLE_ASSOCALPHA || !grey;
 }
 
-std::optional<Image> ReadFirstPage(TIFF* tiff) {
-  std::uint32_t width = 0, height = 0;
-  if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) ||
-      !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) || !IsAcceptableImageSize(width, height))
-    return std::nullopt;
-  std::uint16_t bitsPerSample = 1, samplesPerPixel = 1;
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel);
+// libtiff's RGBA reading of the first page, giving rows top down in our pixels.
+class PageReader {
+ public:
+  PageReader() = default;
+  ~PageReader() {
+    if (begun_) TIFFRGBAImageEnd(&reader_);
+  }
+  PageReader(const PageReader&) = delete;
+  PageReader& operator=(const PageReader&) = delete;
 
-  char message[1024] = {};
-  TIFFRGBAImage reader{};
-  if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&reader, tiff, 1, message))
+  // False when the page is not one we accept or libtiff's RGBA interface reads.
+  bool Begin(TIFF* tiff) {
+    if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) ||
+        !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) || !IsAcceptableImageSize(width, height))
+      return false;
+    std::uint16_t bitsPerSample = 1, samplesPerPixel = 1;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel);
+    sourceDepth = int(bitsPerSample) * int(samplesPerPixel);
+    char message[1024] = {};
+    if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&reader_, tiff, 1, message))
+      return false;
+    begun_ = true;
+    reader_.req_orientation = ORIENTATION_TOPLEFT;
+    hasAlpha = reader_.alpha != 0;
+    premultiplied_ = IsPremultiplied(reader_);
+    return true;
+  }
+
+  // Rows first .. first + count - 1 into `pixels` (width x count of them).
+  bool Read(int first, int count, Pixel* pixels) {
+    reader_.row_offset = first;
+    if (!TIFFRGBAImageGet(&reader_, pixels, width, std::uint32_t(count))) return false;
+    ToOurPixels(pixels, std::size_t(width) * std::size_t(count), hasAlpha, premultiplied_);
+    return true;
+  }
+
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  int sourceDepth = 0;
+  bool hasAlpha = false;
+
+ private:
+  TIFFRGBAImage reader_{};
+  bool begun_ = false;
+  bool premultiplied_ = false;
+};
+
+// The first page's rows a band of strips at a time into a shrink of the size the request asks
+// for. Only strips of a few rows stored top down take this path: libtiff would decode a tall
+// strip again for every band, and other orientations do not give the rows in order.
+std::optional<ShrunkImage> ReadFirstPageShrunk(TIFF* tiff, const ShrinkRequest& request) {
+  constexpr std::uint32_t kMaxBandRows = 256;
+  std::uint32_t rowsPerStrip = 0;
+  std::uint16_t orientation = ORIENTATION_TOPLEFT;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+  if (TIFFIsTiled(tiff) || rowsPerStrip == 0 || rowsPerStrip > kMaxBandRows ||
+      orientation != ORIENTATION_TOPLEFT)
     return std::nullopt;
-  reader.req_orientation = ORIENTATION_TOPLEFT;
-  const bool hasAlpha = reader.alpha != 0;
-  const bool premultiplied = IsPremultiplied(reader);
-  auto image = Image::CreateUninitialised(int(width), int(height), hasAlpha ? 32 : 24);
-  const bool ok = image && TIFFRGBAImageGet(&reader, image->Pixels(), width, height);
-  TIFFRGBAImageEnd(&reader);
-  if (!ok) return std::nullopt;
-  ToOurPixels(image->Pixels(), image->PixelCount(), hasAlpha, premultiplied);
-  image->SetSourceDepth(int(bitsPerSample) * int(samplesPerPixel));
+  PageReader page;
+  if (!page.Begin(tiff)) return std::nullopt;
+  const int width = int(page.width);
+  const int height = int(page.height);
+  const int band = int(std::min(rowsPerStrip, page.height));
+  const std::optional<std::pair<int, int>> size = RequestedShrinkSize(request, width, height);
+  if (!size) return std::nullopt;
+  const std::unique_ptr<ShrinkingRows> rows =
+      ShrinkingRows::Create(width, height, *size, page.hasAlpha, band, request);
+  if (!rows) return std::nullopt;
+  std::vector<Pixel> pixels(std::size_t(width) * std::size_t(band));
+  for (int y = 0; y < height; y += band) {
+    const int count = std::min(band, height - y);
+    if (rows->StopRequested() || !page.Read(y, count, pixels.data())) return std::nullopt;
+    for (int i = 0; i < count; ++i) {
+      std::copy_n(pixels.data() + std::size_t(i) * std::size_t(width), width, rows->Row(y + i));
+    }
+    rows->RowsDone(y + count);
+  }
+  return rows->Finish(height, 0, page.sourceDepth);
+}
+
+std::optional<Image> ReadFirstPage(TIFF* tiff) {
+  PageReader page;
+  if (!page.Begin(tiff)) return std::nullopt;
+  auto image = Image::CreateUninitialised(int(page.width), int(page.height), page.hasAlpha ? 32 : 24);
+  if (!image || !page.Read(0, int(page.height), image->Pixels())) return std::nullopt;
+  image->SetSourceDepth(page.sourceDepth);
   return image;
 }
 
@@ -164,8 +232,20 @@ std::optional<Image> DecodeTiff(ByteSpan data) {
   }
 }
 
+std::optional<ShrunkImage> DecodeTiffShrunk(ByteSpan data, const ShrinkRequest& request) {
+  if (!RecognisesTiff(data)) return std::nullopt;
+  try {
+    MemoryFile file{data};
+    TiffHandle tiff = OpenMemory(file);
+    if (!tiff) return std::nullopt;
+    return ReadFirstPageShrunk(tiff.get(), request);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
-const ImageDecoder kTiffDecoder{"tiff", RecognisesTiff, DecodeTiff};
+const ImageDecoder kTiffDecoder{"tiff", RecognisesTiff, DecodeTiff, nullptr, DecodeTiffShrunk};
 
 }  // namespace vexlor
