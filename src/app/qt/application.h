@@ -24,6 +24,7 @@ class CommandHost;
 class FileDialogs;
 class Fullscreen;
 class ImageOpening;
+class NeighbourPrefetching;
 class Navigation;
 class OpenCommand;
 class Rotation;
@@ -66,6 +67,8 @@ class Application final : public MainWindowHost {
   AppState& State() { return state_; }
   const ApplicationHooks& Hooks() const { return hooks_; }
   ImageLoader& Loader() { return loader_; }
+  // The neighbours of the shown file, decoded on a worker while the user looks.
+  NeighbourPrefetching& Neighbours() { return *neighbours_; }
   CommandHost& Commands() { return *commands_; }
   // The Open and Save dialogs, with their memory for the run.
   FileDialogs& Dialogs() { return *dialogs_; }
@@ -101,6 +104,7 @@ class Application final : public MainWindowHost {
   ApplicationHooks hooks_;
   ImageLoader loader_;
   StartFilePrefetch* prefetch_ = nullptr;
+  std::unique_ptr<NeighbourPrefetching> neighbours_;
   std::unique_ptr<CommandHost> commands_;
   std::unique_ptr<FileDialogs> dialogs_;
   std::unique_ptr<MainWindow> window_;

@@ -8,6 +8,7 @@
 #include "app/qt/event_loop.h"
 #include "app/qt/fullscreen.h"
 #include "app/qt/image_opening.h"
+#include "app/qt/neighbour_prefetching.h"
 #include "app/qt/view_refresh.h"
 #include "files/paths.h"
 #include "view/qt/image_view.h"
@@ -57,6 +58,7 @@ void ExitSequence(Application& app) {
     app.Views().ForgetWindowView();
   }
   if (app.Window()) app.Animation().Stop();
+  app.Neighbours().Stop();
   ReleaseCurrentImage(state.currentImage);
   state.tempFiles.DeleteAll();
   state.tempFiles = TempFileSet();
