@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <atomic>
 #include <chrono>
@@ -77,9 +78,12 @@ class NeighbourPrefetchTest : public AppTest {
 
   NeighbourPrefetch& Worker() { return app_->Neighbours().Worker(); }
 
-  // The loop runs empty: the shown image is painted and its neighbours are asked for.
+  // The loop runs until the shown image is painted (the toolkit paints on a short timer),
+  // then empty: its neighbours are asked for.
   void Idle() {
-    QApplication::processEvents();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 40) QApplication::processEvents(QEventLoop::AllEvents, 5);
     app_->IdleStep();
   }
   void IdleAndLetTheWorkerFinish() {

@@ -58,6 +58,7 @@ Application::~Application() {
 }
 
 bool Application::CreateMainWindow() {
+  TraceStartPoint("main window begins");
   if (!commands_->LoadDefinition(state_.registry, state_.settingsLocation)) {
     ShowMessage(MessageKind::Error, "Vexlor - Error", "Could not load MenuManager!");
     return false;

@@ -1,5 +1,9 @@
 #include "app/qt/neighbour_prefetching.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+
 #include "files/file_names.h"
 #include "files/paths.h"
 #include "imaging/loading.h"
@@ -14,14 +18,35 @@ bool ListedAtCursor(const FolderFiles& files, const std::string& path, PathStyle
          SameFileName(files.names[std::size_t(files.cursor)], FilePart(path, style), style);
 }
 
+// Notes every paint of any window of the program.
+class PaintWatch final : public QObject {
+ public:
+  explicit PaintWatch(bool& painted) : painted_(painted) {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted_ = true;
+    return false;
+  }
+
+ private:
+  bool& painted_;
+};
+
 }  // namespace
 
 NeighbourPrefetching::NeighbourPrefetching(AppState& state, ImageLoader& loader, NeighbourDecoder decode)
-    : state_(state), loader_(loader), prefetch_(std::move(decode)) {}
+    : state_(state),
+      loader_(loader),
+      prefetch_(std::move(decode)),
+      paintWatch_(std::make_unique<PaintWatch>(painted_)) {}
+
+NeighbourPrefetching::~NeighbourPrefetching() = default;
 
 void NeighbourPrefetching::OnIdle() {
   const CurrentImageRecord& current = state_.currentImage;
-  const bool shown = state_.mainWindowShown && !state_.quitRequested && current.HasImage() &&
+  const bool shown = painted_ && state_.mainWindowShown && !state_.quitRequested && current.HasImage() &&
                      !current.Path.empty();
   const std::string target = shown ? current.Path : std::string();
   if (target == askedFor_ && (target.empty() || direction_ == askedDirection_)) return;
@@ -31,8 +56,9 @@ void NeighbourPrefetching::OnIdle() {
 }
 
 std::optional<LoadedImageRecord> NeighbourPrefetching::Take(const std::string& path) {
-  // Whatever opens next, the neighbours are asked for again once it is shown.
+  // Whatever opens next, the neighbours are asked for again once it is painted.
   askedFor_.clear();
+  painted_ = false;
   return prefetch_.Take(path, Conditions());
 }
 
