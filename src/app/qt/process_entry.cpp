@@ -16,6 +16,7 @@
 #include "app/qt/start_and_exit.h"
 #include "app/start_file_prefetch.h"
 #include "files/paths.h"
+#include "platform/start_trace.h"
 
 namespace vexlor {
 
@@ -46,6 +47,7 @@ int Run(int argc, char** argv) {
   // The toolkit sees only the program name: every argument is ours, even one that looks like
   // a toolkit option.
   static int toolkitArgc = 1;
+  TraceStartPoint("toolkit begins");
   QApplication toolkit(toolkitArgc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   prefetch.PublishDisplays(DisplaySizes());

@@ -11,6 +11,7 @@
 #include "app/qt/neighbour_prefetching.h"
 #include "app/qt/view_refresh.h"
 #include "files/paths.h"
+#include "platform/start_trace.h"
 #include "view/qt/image_view.h"
 
 namespace vexlor {
@@ -41,6 +42,7 @@ void ContinueStartUp(Application& app, const std::vector<std::string>& args) {
     window.show();
     window.activateWindow();
     state.mainWindowShown = true;
+    TraceStartPoint("window shown");
   }
 }
 
