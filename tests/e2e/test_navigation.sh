@@ -15,17 +15,6 @@ python3 "$SCREEN_PY" png "$WORK/walk/c.png" 60 40 20 20 220
 cp "$WORK/walk/a.png" "$WORK/walk/x.tga"
 echo "not an image" >"$WORK/walk/notes.txt"
 
-# Waits up to 10 seconds for the window title $1 (exact); fails with $2.
-expect_title() {
-  local i title=
-  for i in $(seq 100); do
-    title=$(xdotool getwindowname "$WINDOW" 2>/dev/null)
-    [ "$title" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "$2: the title is \"$title\", expected \"$1\""
-}
-
 press() {
   xdotool key --clearmodifiers "$1"
 }

@@ -15,17 +15,6 @@ for i in 1 2 3 4 5 6; do
   python3 "$SCREEN_PY" png "$WORK/walk/p$i.png" 240 180 ${colours[$((i - 1))]}
 done
 
-# Waits up to 10 seconds for the window title $1 (exact); fails with $2.
-expect_title() {
-  local title=
-  for _ in $(seq 100); do
-    title=$(xdotool getwindowname "$WINDOW" 2>/dev/null)
-    [ "$title" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "$2: the title is \"$title\", expected \"$1\""
-}
-
 # The title once it has not changed for a second (up to 15 seconds).
 settled_title() {
   local last= stable=0 title
