@@ -111,17 +111,25 @@ def centre_colours(x11, display, root, cx, cy):
     return len(colours)
 
 
-def main(argv):
-    timeout = float(argv[1])
-    command = argv[2:]
+ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+IGNORE_ERRORS = ERROR_HANDLER(lambda d, e: 0)
+
+
+def open_empty_screen():
+    """The display and its root window, once no window is on the screen; X errors ignored."""
     x11, display = open_x()
     root = x11.XDefaultRootWindow(display)
     # A window that goes away between the query and the attributes must not end the probe.
-    handler_type = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
-    ignore_errors = handler_type(lambda d, e: 0)
-    x11.XSetErrorHandler(ctypes.cast(ignore_errors, ctypes.c_void_p))
+    x11.XSetErrorHandler(ctypes.cast(IGNORE_ERRORS, ctypes.c_void_p))
     if largest_window_centre(x11, display, root) is not None:
         raise SystemExit("a window is already on the screen")
+    return x11, display, root
+
+
+def main(argv):
+    timeout = float(argv[1])
+    command = argv[2:]
+    x11, display, root = open_empty_screen()
     start = time.perf_counter()
     viewer = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     result = -1.0

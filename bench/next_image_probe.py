@@ -16,7 +16,7 @@ import subprocess
 import sys
 import time
 
-from first_paint_probe import XImageHead, centre_colours, largest_window_centre, open_x
+from first_paint_probe import XImageHead, centre_colours, largest_window_centre, open_empty_screen
 
 ZPIXMAP = 2
 ALL_PLANES = ctypes.c_ulong(~0 & 0xFFFFFFFFFFFFFFFF)
@@ -64,14 +64,8 @@ def peak_rss_kib(pid):
 def main(argv):
     timeout, idle, steps, key = float(argv[1]), float(argv[2]), int(argv[3]), argv[4]
     command = argv[5:]
-    x11, display = open_x()
+    x11, display, root = open_empty_screen()
     xtst = open_xtest(x11)
-    root = x11.XDefaultRootWindow(display)
-    handler_type = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
-    ignore_errors = handler_type(lambda d, e: 0)
-    x11.XSetErrorHandler(ctypes.cast(ignore_errors, ctypes.c_void_p))
-    if largest_window_centre(x11, display, root) is not None:
-        raise SystemExit("a window is already on the screen")
     keycode = x11.XKeysymToKeycode(display, x11.XStringToKeysym(key.encode()))
     start = time.perf_counter()
     viewer = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
