@@ -33,12 +33,9 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-# A private home, so that the viewer neither reads nor writes the user's settings file, and a
-# private runtime folder, so that it never hands its file to a viewer the user is running.
+# A private home, so that the viewer neither reads nor writes the user's settings file.
 export HOME="$WORK/home"
 mkdir -p "$HOME"
-export XDG_RUNTIME_DIR="$WORK/run"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset XDG_CONFIG_HOME LOCALAPPDATA APPDATA
 
 python3 "$HERE/make_photo_ppm.py" 6000 4000 5 | cjpeg -quality 90 -outfile "$WORK/photo.jpg" ||

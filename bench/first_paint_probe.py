@@ -115,14 +115,32 @@ def centre_colours(x11, display, root, cx, cy):
     return len(colours)
 
 
+ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+IGNORE_ERRORS = ERROR_HANDLER(lambda d, e: 0)
+
+
+def open_empty_screen():
+    """The display and its root window, once no window is on the screen; X errors ignored."""
+    x11, display = open_x()
+    root = x11.XDefaultRootWindow(display)
+    # A window that goes away between the query and the attributes must not end the probe.
+    x11.XSetErrorHandler(ctypes.cast(IGNORE_ERRORS, ctypes.c_void_p))
+    if largest_window_centre(x11, display, root) is not None:
+        raise SystemExit("a window is already on the screen")
+    return x11, display, root
+
+
 def resident_kb(pid):
     """(peak, current) resident memory of a process in kB, from the kernel."""
     values = {}
-    with open("/proc/%d/status" % pid) as status:
-        for line in status:
-            key, _, rest = line.partition(":")
-            if key in ("VmHWM", "VmRSS"):
-                values[key] = int(rest.split()[0])
+    try:
+        with open("/proc/%d/status" % pid) as status:
+            for line in status:
+                key, _, rest = line.partition(":")
+                if key in ("VmHWM", "VmRSS"):
+                    values[key] = int(rest.split()[0])
+    except OSError:  # the process has ended
+        pass
     return values.get("VmHWM", -1), values.get("VmRSS", -1)
 
 
@@ -133,14 +151,7 @@ def main(argv):
         argv = argv[2:]
     timeout = float(argv[1])
     command = argv[2:]
-    x11, display = open_x()
-    root = x11.XDefaultRootWindow(display)
-    # A window that goes away between the query and the attributes must not end the probe.
-    handler_type = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
-    ignore_errors = handler_type(lambda d, e: 0)
-    x11.XSetErrorHandler(ctypes.cast(ignore_errors, ctypes.c_void_p))
-    if largest_window_centre(x11, display, root) is not None:
-        raise SystemExit("a window is already on the screen")
+    x11, display, root = open_empty_screen()
     start = time.perf_counter()
     viewer = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     result = -1.0

@@ -124,4 +124,16 @@ bool StepFolder(FolderFiles& files, NavigationState& navigation, bool imageShown
   return false;
 }
 
+std::vector<std::string> NeighbourPaths(const FolderFiles& files, int direction) {
+  const std::int64_t count = std::int64_t(files.names.size());
+  if (files.cursor < 0 || files.cursor >= count || count < 2) return {};
+  const std::int64_t step = direction < 0 ? -1 : 1;
+  std::vector<std::string> paths;
+  for (const std::int64_t offset : {step, -step}) {
+    std::string path = files.PathAt(std::size_t((files.cursor + offset + count) % count));
+    if (paths.empty() || paths.front() != path) paths.push_back(std::move(path));
+  }
+  return paths;
+}
+
 }  // namespace vexlor

@@ -69,4 +69,9 @@ bool StepFolder(FolderFiles& files, NavigationState& navigation, bool imageShown
                 const std::string& currentPath, int direction, const FolderScanOptions& options,
                 const FileOpener& open);
 
+// The paths on either side of the cursor, with wrap-around: the one a step in `direction`
+// (-1 Previous, +1 Next) opens first, then the one the other way; each once, never the
+// cursor's own. Empty without a cursor or with fewer than 2 files listed.
+std::vector<std::string> NeighbourPaths(const FolderFiles& files, int direction);
+
 }  // namespace vexlor

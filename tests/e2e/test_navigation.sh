@@ -15,11 +15,6 @@ python3 "$SCREEN_PY" png "$WORK/walk/c.png" 60 40 20 20 220
 cp "$WORK/walk/a.png" "$WORK/walk/x.tga"
 echo "not an image" >"$WORK/walk/notes.txt"
 
-# Waits for the window title $1 (exact); fails with $2.
-expect_title() {
-  expect_window_title "$WINDOW" "$1" "$2"
-}
-
 press() {
   xdotool key --clearmodifiers "$1"
 }

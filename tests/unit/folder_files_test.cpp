@@ -315,6 +315,34 @@ TEST(FolderFiles, PosixStyleWalksNamesThatDifferOnlyInCase) {
   EXPECT_EQ(current, "/p/A.jpg");
 }
 
+TEST(FolderFiles, NeighbourPathsPutTheWayOfTheLastStepFirst) {
+  struct Case {
+    Names names;
+    int cursor;
+    int direction;
+    Names expected;
+  };
+  const std::vector<Case> cases = {
+      {{"a.jpg", "b.jpg", "c.jpg", "d.jpg"}, 1, +1, {"/p/c.jpg", "/p/a.jpg"}},
+      {{"a.jpg", "b.jpg", "c.jpg", "d.jpg"}, 1, -1, {"/p/a.jpg", "/p/c.jpg"}},
+      {{"a.jpg", "b.jpg", "c.jpg"}, 2, +1, {"/p/a.jpg", "/p/b.jpg"}},  // wrap-around
+      {{"a.jpg", "b.jpg", "c.jpg"}, 0, -1, {"/p/c.jpg", "/p/b.jpg"}},
+      {{"a.jpg", "b.jpg"}, 0, +1, {"/p/b.jpg"}},  // one file on both sides
+      {{"a.jpg"}, 0, +1, {}},
+      {{}, -1, +1, {}},
+      {{"a.jpg", "b.jpg"}, -1, +1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.names.size() << " names, cursor " << c.cursor
+                                      << ", direction " << c.direction);
+    FolderFiles files;
+    files.scannedFolder = "/p/";
+    files.names = c.names;
+    files.cursor = c.cursor;
+    EXPECT_EQ(NeighbourPaths(files, c.direction), c.expected);
+  }
+}
+
 TEST(NavigationThrottle, OneNavigationPerIdlePass) {
   NavigationState state;
   EXPECT_TRUE(BeginNavigation(state, NavigationKind::Next));

@@ -14,6 +14,7 @@
 #include "app/qt/instances.h"
 #include "app/qt/loader_environment.h"
 #include "app/qt/navigation.h"
+#include "app/qt/neighbour_prefetching.h"
 #include "app/qt/open_command.h"
 #include "app/qt/open_with.h"
 #include "app/qt/reload.h"
@@ -51,6 +52,7 @@ Application::Application(AppState& state, ApplicationHooks hooks)
     : state_(state),
       hooks_(std::move(hooks)),
       loader_(LoaderEnvironmentFor(state.settings), state.tempFiles),
+      neighbours_(std::make_unique<NeighbourPrefetching>(state, loader_)),
       commands_(std::make_unique<CommandHost>(
           [this](HandlerId handler) { RunHandler(handler); },
           [this](QWidget* window, CommandId command) { OnCommandFired(window, command); })),
@@ -58,11 +60,13 @@ Application::Application(AppState& state, ApplicationHooks hooks)
       dialogs_(std::make_unique<FileDialogs>()) {}
 
 Application::~Application() {
+  neighbours_->Stop();
   DestroyMainWindow();
   commands_.reset();
 }
 
 bool Application::CreateMainWindow() {
+  TraceStartPoint("main window begins");
   if (!commands_->LoadDefinition(state_.registry, state_.settingsLocation)) {
     ShowMessage(MessageKind::Error, "Vexlor - Error", "Could not load MenuManager!");
     return false;
@@ -73,11 +77,11 @@ bool Application::CreateMainWindow() {
   views_ = std::make_unique<ViewRefresh>(state_, *window_);
   animation_ = std::make_unique<AnimationPlayback>(state_, *window_);
   opening_ = std::make_unique<ImageOpening>(state_, *window_, *views_, *animation_, loader_,
-                                            prefetch_);
+                                            prefetch_, neighbours_.get());
   slides_ = std::make_unique<SlideshowPlayback>(
       state_, [this] { navigation_->StepFolder(NavigationKind::Next, +1); },
       [this] { IdleStep(); });
-  navigation_ = std::make_unique<Navigation>(state_, *opening_, *slides_);
+  navigation_ = std::make_unique<Navigation>(state_, *opening_, *slides_, *neighbours_);
   fullscreen_ = std::make_unique<Fullscreen>(state_, *window_, *views_, *commands_);
   colours_ = std::make_unique<Colours>(state_, *window_, *fullscreen_);
   colours_->Apply();
@@ -125,11 +129,15 @@ void Application::DestroyMainWindow() {
 }
 
 void Application::IdleStep() {
+  const std::string shownBefore = state_.currentImage.Path;
   if (state_.navigation.pending != NavigationKind::None) {
     if (navigation_) navigation_->OnIdle();
-    return;
+  } else if (slides_) {
+    slides_->IdleCheck();
   }
-  if (slides_) slides_->IdleCheck();
+  // The queue ran empty, so the image shown has been painted; one the slideshow has just
+  // opened is painted first, and its neighbours asked for at the next idle pass.
+  if (window_ && state_.currentImage.Path == shownBefore) neighbours_->OnIdle();
 }
 
 void Application::SaveSettings() {

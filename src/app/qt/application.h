@@ -30,6 +30,7 @@ class FileManagerCommands;
 class Fullscreen;
 class ImageOpening;
 class Instances;
+class NeighbourPrefetching;
 class Navigation;
 class OpenCommand;
 class OpenWith;
@@ -75,6 +76,8 @@ class Application final : public MainWindowHost {
   AppState& State() { return state_; }
   const ApplicationHooks& Hooks() const { return hooks_; }
   ImageLoader& Loader() { return loader_; }
+  // The neighbours of the shown file, decoded on a worker while the user looks.
+  NeighbourPrefetching& Neighbours() { return *neighbours_; }
   CommandHost& Commands() { return *commands_; }
   // The Open and Save dialogs, with their memory for the run.
   FileDialogs& Dialogs() { return *dialogs_; }
@@ -122,6 +125,7 @@ class Application final : public MainWindowHost {
   ImageLoader loader_;
   StartFilePrefetch* prefetch_ = nullptr;
   std::optional<std::string> instanceFolder_;
+  std::unique_ptr<NeighbourPrefetching> neighbours_;
   std::unique_ptr<CommandHost> commands_;
   std::unique_ptr<AboutBox> about_;
   std::unique_ptr<FileDialogs> dialogs_;

@@ -35,16 +35,20 @@ void PrepareBackingStore(QWidget& window) {
 void WarmUpFirstPaint(QWidget& window) {
   TraceStartPoint("warm-up begins");
   window.winId();
+  TraceStartPoint("native window made");
   // The first widget that reports a change (a scroll bar's range, once the image is set) would
   // otherwise start the accessibility bridge there, which connects to the session bus.
   QAccessible::isActive();
+  TraceStartPoint("accessibility asked");
   // Showing sets the window's cursor; the first time, that loads it from the cursor theme.
   if (QWindow* handle = window.windowHandle()) handle->setCursor(window.cursor());
+  TraceStartPoint("cursor set");
   QImage scratch(256, 32, QImage::Format_RGB32);
   QPainter painter(&scratch);
   painter.setFont(window.font());
   painter.drawText(0, 24, QStringLiteral("0123456789 x .,-KBMGbytes Vexlor"));
   painter.end();
+  TraceStartPoint("glyphs drawn");
   PrepareBackingStore(window);
   TraceStartPoint("warm-up ends");
 }

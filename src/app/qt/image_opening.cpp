@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/qt/animation_playback.h"
+#include "app/qt/neighbour_prefetching.h"
 #include "app/qt/view_refresh.h"
 #include "app/start_file_prefetch.h"
 #include "files/paths.h"
@@ -19,19 +20,26 @@ namespace vexlor {
 
 ImageOpening::ImageOpening(AppState& state, MainWindow& window, ViewRefresh& views,
                            AnimationPlayback& animation, ImageLoader& loader,
-                           StartFilePrefetch* prefetch)
+                           StartFilePrefetch* prefetch, NeighbourPrefetching* neighbours)
     : state_(state),
       window_(window),
       views_(views),
       animation_(animation),
       loader_(loader),
-      prefetch_(prefetch) {}
+      prefetch_(prefetch),
+      neighbours_(neighbours) {}
 
 Image* ImageOpening::LoadImageFile(const std::string& path) {
   if (prefetch_ != nullptr) {
     StartFilePrefetch* prefetch = prefetch_;
     prefetch_ = nullptr;
     if (std::optional<LoadedImageRecord> ready = prefetch->Take(path, state_.tempFiles)) {
+      loader_.LoadedImage() = std::move(*ready);
+      return loader_.LoadedImage().Image.get();
+    }
+  }
+  if (neighbours_ != nullptr) {
+    if (std::optional<LoadedImageRecord> ready = neighbours_->Take(path)) {
       loader_.LoadedImage() = std::move(*ready);
       return loader_.LoadedImage().Image.get();
     }

@@ -14,15 +14,18 @@ class AnimationPlayback;
 class Image;
 class ImageLoader;
 class MainWindow;
+class NeighbourPrefetching;
 class StartFilePrefetch;
 class ViewRefresh;
 
 class ImageOpening {
  public:
   // The start file may already be decoding in `prefetch` (may be null); its result is used
-  // by the first open when it is still valid.
+  // by the first open when it is still valid. Later opens take the image from `neighbours`
+  // (may be null) when it has decoded that file already.
   ImageOpening(AppState& state, MainWindow& window, ViewRefresh& views,
-               AnimationPlayback& animation, ImageLoader& loader, StartFilePrefetch* prefetch);
+               AnimationPlayback& animation, ImageLoader& loader, StartFilePrefetch* prefetch,
+               NeighbourPrefetching* neighbours);
 
   // The single way to show a file; shows no message itself.
   bool OpenImageFile(const std::string& path);
@@ -44,6 +47,7 @@ class ImageOpening {
   AnimationPlayback& animation_;
   ImageLoader& loader_;
   StartFilePrefetch* prefetch_;
+  NeighbourPrefetching* neighbours_;
 };
 
 }  // namespace vexlor

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/qt/image_opening.h"
+#include "app/qt/neighbour_prefetching.h"
 #include "app/qt/slideshow_playback.h"
 
 namespace vexlor {
@@ -29,6 +30,7 @@ void Navigation::Forward() {
 
 void Navigation::StepFolder(NavigationKind kind, int direction) {
   if (!BeginNavigation(state_.navigation, kind)) return;
+  neighbours_.NoteStep(direction);
   FolderScanOptions options;
   options.loadWebpViaDwebp = state_.settings.load_webp_via_dwebp != 0;
   const CurrentImageRecord& current = state_.currentImage;

@@ -7,12 +7,14 @@
 namespace vexlor {
 
 class ImageOpening;
+class NeighbourPrefetching;
 class SlideshowPlayback;
 
 class Navigation {
  public:
-  Navigation(AppState& state, ImageOpening& opening, SlideshowPlayback& slideshow)
-      : state_(state), opening_(opening), slideshow_(slideshow) {}
+  Navigation(AppState& state, ImageOpening& opening, SlideshowPlayback& slideshow,
+             NeighbourPrefetching& neighbours)
+      : state_(state), opening_(opening), slideshow_(slideshow), neighbours_(neighbours) {}
 
   // The user's Previous, Next, Back and Forward: each stops a running slideshow first.
   void Previous();
@@ -31,6 +33,7 @@ class Navigation {
   AppState& state_;
   ImageOpening& opening_;
   SlideshowPlayback& slideshow_;
+  NeighbourPrefetching& neighbours_;
 };
 
 }  // namespace vexlor

@@ -21,6 +21,7 @@
 #include "files/paths.h"
 #include "platform/display_session.h"
 #include "platform/private_temp_folder.h"
+#include "platform/start_trace.h"
 #include "text/version.h"
 #include "windows/qt/program_icon.h"
 
@@ -81,6 +82,7 @@ int Run(int argc, char** argv) {
   }
   toolkitArgs.push_back(nullptr);
   int toolkitArgc = int(toolkitArgs.size()) - 1;
+  TraceStartPoint("toolkit begins");
   QApplication toolkit(toolkitArgc, toolkitArgs.data());
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
   QApplication::setWindowIcon(ProgramIcon());

@@ -9,8 +9,10 @@
 #include "app/qt/fullscreen.h"
 #include "app/qt/image_opening.h"
 #include "app/qt/instances.h"
+#include "app/qt/neighbour_prefetching.h"
 #include "app/qt/view_refresh.h"
 #include "files/paths.h"
+#include "platform/start_trace.h"
 #include "view/qt/image_view.h"
 
 namespace vexlor {
@@ -49,6 +51,7 @@ bool ContinueStartUp(Application& app, const std::vector<std::string>& args) {
     window.show();
     window.activateWindow();
     state.mainWindowShown = true;
+    TraceStartPoint("window shown");
   }
   return true;
 }
@@ -67,6 +70,7 @@ void ExitSequence(Application& app) {
     app.Views().ForgetWindowView();
   }
   if (app.Window()) app.Animation().Stop();
+  app.Neighbours().Stop();
   ReleaseCurrentImage(state.currentImage);
   state.tempFiles.DeleteAll();
   state.tempFiles = TempFileSet();
