@@ -114,6 +114,17 @@ TEST(NeighbourPrefetch, HandsOverWhatTheLoaderWouldHaveLoaded) {
   }
 }
 
+TEST(NeighbourPrefetch, TheRealDecodeOfANeighbourNoLongerWantedStopsPartWay) {
+  TempDir dir;
+  const std::string big = WritePng(dir, "big.png", 600, 400);
+  // Wanted at the start, no longer wanted once the decoder asks between rows.
+  int asked = 0;
+  const auto stopAfterTheFirstLook = [&asked] { return ++asked > 1; };
+  EXPECT_FALSE(DecodeNeighbour(big, Screen(100, 80), stopAfterTheFirstLook));
+  EXPECT_GT(asked, 1) << "the loader never asked whether to go on";
+  EXPECT_TRUE(DecodeNeighbour(big, Screen(100, 80), [] { return false; }));
+}
+
 TEST(NeighbourPrefetch, AFileChangedAfterItsDecodeIsNotHandedOver) {
   struct Change {
     const char* what;

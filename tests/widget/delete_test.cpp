@@ -105,5 +105,21 @@ TEST_F(Delete, PermanentAnsweredNoKeepsTheFileShown) {
   EXPECT_EQ(state_.currentImage.Path, a);
 }
 
+TEST_F(Delete, AFailedMoveToTheTrashSaysSoAndKeepsTheImageShown) {
+  const std::string a = Picture("a.png", 20);
+  Picture("b.png", 30);
+  ASSERT_TRUE(app_->Opening().OpenImageFile(a));
+  fs::remove(a);  // by another program, while the image is shown
+  TakeDismissedDialogs();
+  app_->Commands().Fire(CMD_Delete);
+
+  EXPECT_EQ(state_.currentImage.Path, a);
+  EXPECT_NE(Window().View().ViewImage(), nullptr);
+  const std::vector<DismissedDialog> dialogs = TakeDismissedDialogs();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].title, "Vexlor");
+  EXPECT_EQ(dialogs[0].text, "Could not move to the trash:\n" + a);
+}
+
 }  // namespace
 }  // namespace vexlor::testing

@@ -39,9 +39,14 @@ void Deleting::DeleteCurrentFile(bool permanent) {
   options.loadWebpViaDwebp = state_.settings.load_webp_via_dwebp != 0;
   RefreshFolderFiles(state_.folderFiles, path, false, options);
   if (shiftHeld_()) permanent = true;
-  const bool deleted =
-      permanent ? confirm_(path) && DeleteFilePermanently(path) : RecycleFile(path);
-  if (!deleted) return;
+  if (permanent && !confirm_(path)) return;
+  if (!(permanent ? DeleteFilePermanently(path) : RecycleFile(path))) {
+    // The desktop's trash has no error dialog of its own: without this the key would seem to
+    // do nothing.
+    const std::string what = permanent ? "Could not delete:\n" : "Could not move to the trash:\n";
+    ShowMessage(MessageKind::Warning, "Vexlor", what + path, &window_);
+    return;
+  }
 
   FolderFiles& files = state_.folderFiles;
   if (files.names.size() < 2) {
