@@ -135,7 +135,11 @@ bool PrimaryLooksAlive(const InstancePaths& paths) {
   if (!beat) return false;
   const auto now = std::chrono::duration_cast<std::chrono::seconds>(
       std::chrono::system_clock::now().time_since_epoch());
-  return now.count() - *beat <= kHeartbeatLimit.count();
+  if (now.count() - *beat > kHeartbeatLimit.count()) return false;
+  // A primary holds the lock for its whole run, so a free lock means that it has ended (killed,
+  // say) even though its last heartbeat is recent.
+  const LockedFile::Attempt lock = LockedFile::TryOpen(paths.lock, LockOpen::kExisting);
+  return !lock.file && lock.failure == LockFailure::kBusy;
 }
 
 Claim TakeInstanceRole(const InstancePaths& paths) {

@@ -81,8 +81,8 @@ Claim ClaimInstanceRole(const InstancePaths& paths, const std::string& text,
 // Only takes the role when it is free: kPrimary or kOwnWindow, nothing is written.
 Claim TakeInstanceRole(const InstancePaths& paths);
 
-// Whether a primary seems to run: its hand-off file has a recent heartbeat. A guess, for work
-// that a start which hands over can skip.
+// Whether a primary seems to run: its lock is held and its hand-off file has a recent
+// heartbeat. A guess, for work that a start which hands over can skip.
 bool PrimaryLooksAlive(const InstancePaths& paths);
 
 // Deletes the hand-off file unless a hand-off waits in it, then lets go of the role.

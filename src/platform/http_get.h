@@ -1,5 +1,5 @@
 #pragma once
-// HTTP GET into memory over libcurl, on the calling thread.
+// HTTP GET into memory over libcurl (loaded on first use), on the calling thread.
 
 #include <chrono>
 #include <cstddef>

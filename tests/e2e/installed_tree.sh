@@ -62,7 +62,14 @@ id=$(wait_for_window '^installed\.png - Vexlor$' 20) || fail "the installed view
 shoot_until_colour shown.xwd 10 "40 200 120" || fail "the installed viewer does not draw the image"
 read -r _ _ bw bh _ < <(python3 "$SCREEN_PY" box "$WORK/shown.xwd" 40 200 120 2)
 [ "$bw $bh" = "120 90" ] || fail "the image is drawn at ${bw}x${bh}, not 120x90"
-xprop -id "$id" -notype 32c _NET_WM_ICON >"$WORK/icon.txt" 2>&1 || fail "no icon property"
+# The icon comes right after the first paint.
+has_icon=no
+for _ in $(seq 50); do
+  xprop -id "$id" -notype 32c _NET_WM_ICON >"$WORK/icon.txt" 2>&1 && grep -q "=" "$WORK/icon.txt" &&
+    has_icon=yes && break
+  sleep 0.1
+done
+[ "$has_icon" = yes ] || fail "no icon property: $(cat "$WORK/icon.txt")"
 {
   read -r sizes
   read -r difference

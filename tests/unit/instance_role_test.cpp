@@ -138,7 +138,7 @@ TEST_F(InstanceRoleTest, AStartAfterThePrimaryEndedBecomesPrimaryDespiteAFreshFi
     const Claim crashed = ClaimInstanceRole(paths_, "\n", kQuick);
     ASSERT_EQ(crashed.outcome, ClaimOutcome::kPrimary);
   }  // the lock goes with the process; the file stays, with a fresh heartbeat
-  ASSERT_TRUE(PrimaryLooksAlive(paths_));
+  EXPECT_FALSE(PrimaryLooksAlive(paths_)) << "a free lock tells that the primary has ended";
   const Claim next = ClaimInstanceRole(paths_, "\n/p/b.png", HandOffTiming{});
   EXPECT_EQ(next.outcome, ClaimOutcome::kPrimary);
   EXPECT_EQ(Content(paths_.handOff), "");

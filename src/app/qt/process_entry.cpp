@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/qt/after_first_paint.h"
 #include "app/qt/application.h"
 #include "app/qt/event_loop.h"
 #include "app/qt/first_paint_warm_up.h"
@@ -84,14 +85,17 @@ int Run(int argc, char** argv) {
   int toolkitArgc = int(toolkitArgs.size()) - 1;
   TraceStartPoint("toolkit begins");
   QApplication toolkit(toolkitArgc, toolkitArgs.data());
+  TraceStartPoint("toolkit made");
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
-  QApplication::setWindowIcon(ProgramIcon());
   QApplication::setQuitOnLastWindowClosed(false);
   prefetch.PublishDisplays(DisplaySizes());
 
   Application application(state, std::move(hooks));
   application.UsePrefetch(&prefetch);
   if (!application.CreateMainWindow()) return 0;
+  // Decoding the icon's six sizes takes a few milliseconds that the first picture need not wait
+  // for; the window takes the icon up when it comes.
+  RunAfterFirstPaint(*application.Window(), [] { QApplication::setWindowIcon(ProgramIcon()); });
   if (prefetch.Started()) WarmUpFirstPaint(*application.Window());
   // A session that ends (or a plain `kill`) runs the exit sequence like any other quit.
   const QuitSignals quitSignals([&state] { RequestQuit(state); });
