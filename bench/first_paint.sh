@@ -21,22 +21,8 @@ PNG_FLOOR=$(dirname "$VEXLOR")/bench/png_decode_floor
 [ -x "$VEXLOR" ] || { echo "no vexlor binary at $VEXLOR" >&2; exit 1; }
 [ -x "$PNG_FLOOR" ] || { echo "no bench/png_decode_floor in the build tree of vexlor (configure with -DVEXLOR_BENCH=ON)" >&2; exit 1; }
 
-# The peers and the tools come from the project's package lists, installed when missing.
-"$HERE/../scripts/install-deps.sh" "$HERE/../scripts/packages.txt" "$HERE/../scripts/test-packages.txt" ||
-  { echo "could not install the packages" >&2; exit 1; }
-"$HERE/../scripts/check-programs.sh" "$HERE/../scripts/test-programs.txt" || exit 1
-
-WORK=$(mktemp -d)
-XVFB_PID=
-cleanup() {
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-# A private home, so that the viewer neither reads nor writes the user's settings file.
-export HOME="$WORK/home"
-mkdir -p "$HOME"
-unset XDG_CONFIG_HOME LOCALAPPDATA APPDATA
+# shellcheck source=bench_env.sh
+source "$HERE/bench_env.sh"
 
 python3 "$HERE/make_photo_ppm.py" 6000 4000 5 | cjpeg -quality 90 -outfile "$WORK/photo.jpg" ||
   { echo "could not make the JPEG" >&2; exit 1; }
@@ -44,15 +30,6 @@ python3 "$HERE/make_photo_ppm.py" 4000 3000 5 | python3 "$HERE/make_photo_png.py
   { echo "could not make the PNG" >&2; exit 1; }
 echo "images: 6000 x 4000 JPEG, $(stat -c %s "$WORK/photo.jpg") bytes;" \
   "4000 x 3000 RGBA PNG, $(stat -c %s "$WORK/photo.png") bytes"
-
-for n in $(seq 90 140); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
-done
-Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
-export DISPLAY=":$n"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start" >&2; exit 1; }
 
 viewers=(vexlor feh gpicview nsxiv qimgv)
 program() { [ "$1" = vexlor ] && echo "$VEXLOR" || echo "$1"; }

@@ -24,25 +24,8 @@ VEXLOR=$(realpath "${1:-$HERE/../build/release/vexlor}")
 RUNS=${2:-5}
 [ -x "$VEXLOR" ] || { echo "no vexlor binary at $VEXLOR" >&2; exit 1; }
 
-# The peers and the tools come from the project's package lists, installed when missing.
-"$HERE/../scripts/install-deps.sh" "$HERE/../scripts/packages.txt" "$HERE/../scripts/test-packages.txt" ||
-  { echo "could not install the packages" >&2; exit 1; }
-"$HERE/../scripts/check-programs.sh" "$HERE/../scripts/test-programs.txt" || exit 1
-
-WORK=$(mktemp -d)
-XVFB_PID=
-cleanup() {
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-# A private home, so that no viewer reads or writes the user's settings, and a private runtime
-# folder, so that Vexlor never hands its file to a viewer the user is running.
-export HOME="$WORK/home"
-mkdir -p "$HOME"
-export XDG_RUNTIME_DIR="$WORK/run"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset XDG_CONFIG_HOME LOCALAPPDATA APPDATA
+# shellcheck source=bench_env.sh
+source "$HERE/bench_env.sh"
 
 # The big photo, and three more pictures of the same size that differ from it everywhere along
 # the centre line (mirrored and turned), for the folder to step through: a b c d a b c d.
@@ -59,15 +42,6 @@ for i in 0 1 2 3; do
     { echo "could not make the folder of photos" >&2; exit 1; }
 done
 echo "images: 6000 x 4000 JPEG of $(stat -c %s "$WORK/photo.jpg") bytes, 800 x 600 JPEG of $(stat -c %s "$WORK/small.jpg") bytes"
-
-for n in $(seq 90 140); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
-done
-Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
-export DISPLAY=":$n"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start" >&2; exit 1; }
 
 viewers=(vexlor feh gpicview nsxiv qimgv)
 # How each viewer is started on a file of a folder, and its key for the next image: feh and

@@ -226,13 +226,7 @@ wait_for_geometry() {
   return 1
 }
 
-# Waits up to 10 seconds for the title of the window $WINDOW to be $1 (exact); fails with $2.
+# Waits for the title of the window $WINDOW to be $1 (exact); fails with $2.
 expect_title() {
-  local title=
-  for _ in $(seq 100); do
-    title=$(xdotool getwindowname "$WINDOW" 2>/dev/null)
-    [ "$title" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "$2: the title is \"$title\", expected \"$1\""
+  expect_window_title "$WINDOW" "$1" "$2"
 }

@@ -19,16 +19,6 @@ answer_dialog() {
   xdotool key --clearmodifiers Return
 }
 
-# Waits up to 10 seconds for the main window's title to be $1.
-expect_title() {
-  local i
-  for i in $(seq 100); do
-    [ "$(xdotool getwindowname "$WINDOW" 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "$2: the title is \"$(xdotool getwindowname "$WINDOW" 2>/dev/null)\", expected \"$1\""
-}
-
 # --- Rename: same format, then another format.
 PICS=$WORK/pics
 mkdir -p "$PICS"
