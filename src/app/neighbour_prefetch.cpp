@@ -1,12 +1,9 @@
 #include "app/neighbour_prefetch.h"
 
 #include <algorithm>
-#include <memory>
 #include <new>
 #include <system_error>
 #include <utility>
-
-#include "platform/file_io.h"
 
 namespace vexlor {
 
@@ -47,14 +44,7 @@ std::optional<LoadedImageRecord> DecodeNeighbour(const std::string& path,
   try {
     ImageLoader loader(std::move(environment), unused);
     if (loader.LoadImageFile(path) == nullptr) return std::nullopt;
-    LoadedImageRecord record = std::move(loader.LoadedImage());
-    // A neighbour waits without its file's bytes, which are as big as the file and mostly never
-    // needed: Take reads them again for the one the user moves to.
-    if (record.Shrunk) {
-      record.SourceBytes.reset();
-      record.FullImage.reset();
-    }
-    return record;
+    return std::move(loader.LoadedImage());
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
@@ -122,16 +112,7 @@ std::optional<LoadedImageRecord> NeighbourPrefetch::Take(const std::string& path
       ReadFileIdentity(path) != taken->identity) {
     return std::nullopt;
   }
-  LoadedImageRecord& record = taken->record;
-  if (record.Shrunk && !record.SourceBytes) {
-    // The bytes its full-size copy is decoded from, read while the file is still the one shown.
-    std::optional<FileBytes> file = ReadFileBytes(path);
-    if (!file || ReadFileIdentity(path) != taken->identity) return std::nullopt;
-    auto bytes = std::make_shared<const FileBytes>(std::move(*file));
-    record.SourceBytes = bytes;
-    record.FullImage = FullImageFromBytes(std::move(bytes));
-  }
-  return std::move(record);
+  return std::move(taken->record);
 }
 
 void NeighbourPrefetch::Stop() {

@@ -98,18 +98,6 @@ Image* ImageLoader::LoadImageFile(const std::string& path) {
 }
 
 
-DeferredImage FullImageFromBytes(std::shared_ptr<const FileBytes> bytes) {
-  // The same decode a load without shrinking makes, from the bytes kept: a file changed on
-  // disk since cannot make the full-size copy differ from what is shown.
-  return DeferredImage::Later([bytes = std::move(bytes)](const std::function<bool()>& stop) {
-    TraceStartPoint("full-size decode begins");
-    StopWhen observer(stop);
-    std::optional<Image> full = DecodeImageMemory(bytes->Bytes(), &observer);
-    TraceStartPoint("full-size decode ends");
-    return full;
-  });
-}
-
 bool ImageLoader::LoadShrunk(const std::string& path, std::shared_ptr<const FileBytes>& bytes) {
   if (!env_.deferFullImage || env_.settings.DisableSmartShrink || !env_.displays) return false;
   std::optional<FileBytes> file = ReadFileBytes(path);
@@ -135,7 +123,15 @@ bool ImageLoader::LoadShrunk(const std::string& path, std::shared_ptr<const File
   loaded_.Image = std::make_unique<Image>(std::move(shrunk->image));
   loaded_.Shrunk = true;
   loaded_.SourceBytes = bytes;
-  loaded_.FullImage = FullImageFromBytes(bytes);
+  // The same decode a load without shrinking makes, from the bytes kept: a file changed on
+  // disk since cannot make the full-size copy differ from what is shown.
+  loaded_.FullImage = DeferredImage::Later([bytes](const std::function<bool()>& stop) {
+    TraceStartPoint("full-size decode begins");
+    StopWhen observer(stop);
+    std::optional<Image> full = DecodeImageMemory(bytes->Bytes(), &observer);
+    TraceStartPoint("full-size decode ends");
+    return full;
+  });
   loaded_.FileDate = FileDateLocal(path);
   return true;
 }

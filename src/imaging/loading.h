@@ -50,10 +50,6 @@ struct LoaderEnvironment {
   std::function<bool()> stopRequested{};
 };
 
-// The full-size copy of an image decoded straight into its shrunk copy: the whole decode of
-// the file's `bytes` as they were read, made only when it is started or asked for.
-DeferredImage FullImageFromBytes(std::shared_ptr<const FileBytes> bytes);
-
 class ImageLoader {
  public:
   ImageLoader(LoaderEnvironment environment, TempFileSet& temp_files);

@@ -18,7 +18,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing::MakeGradientImage;
 using testing::MaxChannelDifference;
-using testing::ReadBytes;
 using testing::TempDir;
 
 constexpr auto kLimit = 10s;
@@ -108,27 +107,11 @@ TEST(NeighbourPrefetch, HandsOverWhatTheLoaderWouldHaveLoaded) {
     if (record->Shrunk) {
       ASSERT_TRUE(record->FullImage.Get());
       EXPECT_EQ(MaxChannelDifference(*record->FullImage.Get(), *expected.FullImage.Get()), 0);
-      // Read again at the hand-over: the file's bytes, for a save that copies them.
-      ASSERT_TRUE(record->SourceBytes);
-      const std::span<const std::uint8_t> kept = record->SourceBytes->Bytes();
-      EXPECT_EQ(std::vector<std::uint8_t>(kept.begin(), kept.end()), ReadBytes(path));
     }
     // A take drops the rest: the neighbours change with the file shown.
     prefetch.Want({small, big}, Screen(100, 80));
     ASSERT_TRUE(prefetch.WaitUntilIdle(kLimit));
   }
-}
-
-TEST(NeighbourPrefetch, AWaitingNeighbourHoldsItsShrunkImageButNotItsFilesBytes) {
-  TempDir dir;
-  const std::string big = WritePng(dir, "big.png", 600, 400);
-  const std::optional<LoadedImageRecord> record =
-      DecodeNeighbour(big, Screen(100, 80), [] { return false; });
-  ASSERT_TRUE(record);
-  EXPECT_TRUE(record->Shrunk);
-  EXPECT_TRUE(record->Image);
-  EXPECT_FALSE(record->SourceBytes);
-  EXPECT_FALSE(record->FullImage);
 }
 
 TEST(NeighbourPrefetch, TheRealDecodeOfANeighbourNoLongerWantedStopsPartWay) {
