@@ -11,7 +11,7 @@
 #     (Right; nsxiv's key is n), and the same with no pause
 #   - peak resident memory (VmHWM) while stepping through a folder of such JPEGs, 1 s each
 # Prints the medians and Vexlor's ratio to each peer. The machine's load moves every figure;
-# compare ratios taken in one run.
+# only ratios taken in one run are comparable.
 #
 #   bench/next_image.sh [path/to/vexlor] [runs]
 #

@@ -23,6 +23,8 @@
   screen.py match SHOT REF.ppm X Y0 Y1    best mean difference of REF placed at (X, y), y in Y0..Y1:
                                           prints "y difference"
   screen.py close WINDOW                  asks a window to close, as a window manager would
+  screen.py data-uri-upper FILE           FILE as a data URI in capitals, its payload in lines of
+                                          76 characters (what a hand-typed URI may look like)
   screen.py data-uri-kind TEXT_FILE       "png" or "jpeg": the type of a quoted data URI, checked
                                           against the bytes it holds (fails otherwise)
   screen.py write-slowly FILE SOURCE      writes SOURCE over FILE in place, in two halves a
@@ -353,6 +355,11 @@ def data_uri_kind(path):
     return magic
 
 
+def data_uri_upper(path):
+    payload = base64.encodebytes(open(path, "rb").read()).decode()
+    return "DATA:IMAGE/PNG;BASE64," + payload
+
+
 def write_slowly(path, source):
     data = open(source, "rb").read()
     with open(path, "r+b") as out:
@@ -394,6 +401,8 @@ def main(argv):
         close_window(int(argv[2]))
     elif command == "data-uri-kind":
         print(data_uri_kind(argv[2]))
+    elif command == "data-uri-upper":
+        sys.stdout.write(data_uri_upper(argv[2]))
     elif command == "write-slowly":
         write_slowly(argv[2], argv[3])
     else:

@@ -42,8 +42,7 @@ read_clipboard() {
 }
 
 press() {
-  xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-  xdotool key --clearmodifiers "$1"
+  press_key "$WINDOW" "$1"
 }
 
 # A photo larger than the screen, so the window shows a shrunk copy.
@@ -91,8 +90,7 @@ shoot_until_colour pasted.xwd 5 "20 200 40" || fail "the pasted image is not dra
 
 # --- Ctrl+V: a data URI in capitals, with line breaks in its payload.
 python3 "$SCREEN_PY" png "$WORK/blue.png" 50 30 30 40 210
-python3 -c 'import base64, sys; sys.stdout.write("DATA:IMAGE/PNG;BASE64," + base64.encodebytes(open(sys.argv[1], "rb").read()).decode())' \
-  "$WORK/blue.png" >"$WORK/uri-in.txt"
+python3 "$SCREEN_PY" data-uri-upper "$WORK/blue.png" >"$WORK/uri-in.txt"
 serve_clipboard -i "$WORK/uri-in.txt"
 press ctrl+v
 shoot_until_colour pasted-uri.xwd 5 "30 40 210" || fail "the data URI on the clipboard was not pasted"
