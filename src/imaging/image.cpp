@@ -121,6 +121,7 @@ std::optional<Image> Image::NewWithSize(int width, int height) const {
   if (!image) return std::nullopt;
   image->sourceDepth_ = sourceDepth_;
   image->hasSurface_ = hasSurface_;
+  image->colour_ = colour_;
   if (frames_) {
     try {
       image->frames_ = frames_->Clone();
@@ -140,6 +141,7 @@ std::optional<Image> Image::Copy() const {
   std::memcpy(copy->pixels_.get(), pixels_.get(), ByteCount());
   copy->sourceDepth_ = sourceDepth_;
   copy->hasSurface_ = hasSurface_;
+  copy->colour_ = colour_;
   copy->selectedFrame_ = selectedFrame_;
   if (frames_) {
     try {

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
+
+#include "imaging/colour_description.h"
 
 namespace vexlor {
 
@@ -77,6 +80,10 @@ class Image {
   void SetSourceDepth(int depth) { sourceDepth_ = depth; }
   bool IsEmpty() const { return pixels_ == nullptr; }
 
+  // What the file says about its colours (none: sRGB); copies and resized images share it.
+  const SharedColourDescription& Colour() const { return colour_; }
+  void SetColour(SharedColourDescription colour) { colour_ = std::move(colour); }
+
   // An icon object made by the platform's icon support has no drawing surface; it must be
   // flattened into a plain image before it can be shown.
   bool HasDrawingSurface() const { return hasSurface_; }
@@ -116,6 +123,7 @@ class Image {
   int depth_ = 24;
   int sourceDepth_ = 24;
   bool hasSurface_ = true;
+  SharedColourDescription colour_;
   std::unique_ptr<Pixel[]> pixels_;
   std::unique_ptr<FrameSequence> frames_;
   int selectedFrame_ = 0;
