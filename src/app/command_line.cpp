@@ -65,8 +65,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string CommandLineHelp() {
   return "Usage: vexlor [SWITCH...] [FILE]\n"
-         "Shows FILE (BMP, PNG, JPEG, JPEG 2000, GIF, TIFF, ICO, ICNS or WebP); the other images\n"
-         "of its folder are one key press away. Only the first FILE is shown.\n"
+         "Shows FILE (BMP, PNG, JPEG, JPEG 2000, GIF, TIFF, ICO, ICNS, WebP, HEIC/HEIF, AVIF or\n"
+         "JPEG XL); the other images of its folder are one key press away. Only the first FILE is\n"
+         "shown.\n"
          "\n"
          "  --paste      show the image on the clipboard when no FILE is shown\n"
          "  --child      open a window of its own, even in single-instance mode\n"

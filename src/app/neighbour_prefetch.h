@@ -37,8 +37,8 @@ bool SameConditions(const PrefetchConditions& a, const PrefetchConditions& b);
 using NeighbourDecoder = std::function<std::optional<LoadedImageRecord>(
     const std::string& path, const PrefetchConditions& conditions, const std::function<bool()>& stop)>;
 
-// The loading pipeline without the external WebP converter (a .webp file is left to the
-// event-loop thread), with the full-size copy of a shrunk image made only when asked for.
+// The loading pipeline without the external WebP converter (a .webp file that only the
+// converter reads is left to the event-loop thread), with the full-size copy of a shrunk image made only when asked for.
 std::optional<LoadedImageRecord> DecodeNeighbour(const std::string& path,
                                                  const PrefetchConditions& conditions,
                                                  const std::function<bool()>& stop);

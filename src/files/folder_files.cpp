@@ -66,8 +66,7 @@ bool BelongsInFolderList(const std::string& name, const std::string& currentName
                          const FolderScanOptions& options) {
   if (SameFileName(name, currentName, options.style)) return true;
   const std::string_view extension = FileNameExtension(name);
-  return !extension.empty() &&
-         IsViewableExtension(extension, options.loadWebpViaDwebp);
+  return !extension.empty() && IsViewableExtension(extension);
 }
 
 void SortFolderNames(std::vector<std::string>& names) {

@@ -35,8 +35,6 @@ struct FolderFiles {
 using FolderLister = std::function<std::optional<std::vector<std::string>>(const std::string&)>;
 
 struct FolderScanOptions {
-  // The setting LoadWEBPViaDWEBP: .webp files are listed only while it is on.
-  bool loadWebpViaDwebp = false;
   PathStyle style = NativePathStyle();
   // Lists a folder; the file system (ListFolderEntries) when empty.
   FolderLister list;

@@ -11,6 +11,7 @@ namespace {
 const ImageDecoder* const kGeneralDecoders[] = {
     &kSystemIconDecoder, &kBmpDecoder, &kPngDecoder,  &kJpeg2000Decoder,
     &kGifDecoder,        &kJpegDecoder, &kTiffDecoder,
+    &kWebpDecoder,       &kAvifDecoder, &kHeifDecoder, &kJxlDecoder,
 };
 
 }  // namespace

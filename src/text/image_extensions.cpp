@@ -14,7 +14,7 @@ struct ImageExtension {
   bool drawing;
 };
 
-constexpr std::array<ImageExtension, 10> kImageExtensions = {{
+constexpr std::array<ImageExtension, 15> kImageExtensions = {{
     {"bmp", true},
     {"jpg", false},
     {"jpeg", false},
@@ -25,9 +25,12 @@ constexpr std::array<ImageExtension, 10> kImageExtensions = {{
     {"icns", true},
     {"tif", false},
     {"tiff", false},
+    {"webp", false},
+    {"heic", false},
+    {"heif", false},
+    {"avif", false},
+    {"jxl", false},
 }};
-
-constexpr std::string_view kWebpExtension = "webp";
 
 const ImageExtension* Find(std::string_view extension) {
   const std::string lowered = ToAsciiLower(extension);
@@ -52,10 +55,7 @@ bool IsOneOf(const std::string& lowered, const std::array<std::string_view, 2>& 
 
 }  // namespace
 
-bool IsViewableExtension(std::string_view extension, bool load_webp_via_dwebp) {
-  if (Find(extension) != nullptr) return true;
-  return load_webp_via_dwebp && EqualsIgnoringAsciiCase(extension, kWebpExtension);
-}
+bool IsViewableExtension(std::string_view extension) { return Find(extension) != nullptr; }
 
 bool IsDrawingExtension(std::string_view extension) {
   const ImageExtension* entry = Find(extension);

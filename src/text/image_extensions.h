@@ -5,9 +5,8 @@
 
 namespace vexlor {
 
-// Whether files with this extension (without the dot, any case) are shown by the viewer; WebP
-// only when it is converted by the external program.
-bool IsViewableExtension(std::string_view extension, bool load_webp_via_dwebp);
+// Whether files with this extension (without the dot, any case) are shown by the viewer.
+bool IsViewableExtension(std::string_view extension);
 
 // Whether the extension (any case) is that of a drawing format (BMP, PNG, GIF and icons)
 // rather than a photograph's: a drawing is shown at its natural size in fullscreen.

@@ -13,7 +13,7 @@ namespace vexlor {
 
 // The Open command's pattern: row 0 the viewable image types, row 1 all files.
 inline constexpr char kOpenImagePattern[] =
-    "Images|*.bmp;*.jpg;*.jpeg;*.jp2;*.png;*.gif;*.ico;*.icns;*.webp;*.tif;*.tiff|All Files|*.*";
+    "Images|*.bmp;*.jpg;*.jpeg;*.jp2;*.png;*.gif;*.ico;*.icns;*.webp;*.tif;*.tiff;*.heic;*.heif;*.avif;*.jxl|All Files|*.*";
 
 // The formats Save As writes, in rows kSaveRowPng, kSaveRowJpeg and 2 (Bitmap).
 inline constexpr char kSavePatterns[] = "PNG|*.png|JPEG|*.jpg;*.jpeg|Bitmap|*.bmp";

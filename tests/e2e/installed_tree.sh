@@ -24,7 +24,8 @@ METAINFO=$PREFIX/share/metainfo/$APP_ID.metainfo.xml
 grep -qx "Exec=vexlor %F" "$ENTRY" || fail "the entry does not run vexlor %F"
 grep -qx "Icon=$APP_ID" "$ENTRY" || fail "the entry does not name the icon $APP_ID"
 for type in image/bmp image/png image/jpeg image/jp2 image/jpx image/gif image/tiff \
-  image/vnd.microsoft.icon image/x-icon image/x-icns image/webp; do
+  image/vnd.microsoft.icon image/x-icon image/x-icns image/webp image/heic image/heif \
+  image/avif image/jxl; do
   grep -q "^MimeType=.*$type;" "$ENTRY" || fail "the entry does not list $type"
 done
 grep -qx "Categories=Graphics;Viewer;2DGraphics;RasterGraphics;" "$ENTRY" || fail "wrong categories"

@@ -11,8 +11,9 @@ namespace {
 
 TEST(MakeDialogFilter, DescriptionsListTheirPatterns) {
   EXPECT_EQ(MakeDialogFilter(kOpenImagePattern),
-            "Images (*.bmp;*.jpg;*.jpeg;*.jp2;*.png;*.gif;*.ico;*.icns;*.webp;*.tif;*.tiff)|"
-            "*.bmp;*.jpg;*.jpeg;*.jp2;*.png;*.gif;*.ico;*.icns;*.webp;*.tif;*.tiff|All Files (*.*)|*.*");
+            "Images (*.bmp;*.jpg;*.jpeg;*.jp2;*.png;*.gif;*.ico;*.icns;*.webp;*.tif;*.tiff;*.heic;*.heif;"
+            "*.avif;*.jxl)|*.bmp;*.jpg;*.jpeg;*.jp2;*.png;*.gif;*.ico;*.icns;*.webp;*.tif;*.tiff;*.heic;"
+            "*.heif;*.avif;*.jxl|All Files (*.*)|*.*");
   struct Case {
     const char* pattern;
     const char* filter;

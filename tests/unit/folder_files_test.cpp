@@ -61,11 +61,9 @@ class FolderFilesTest : public ::testing::Test {
   }
   std::string Path(const std::string& name) const { return dir_.File(name); }
   std::string Folder() const { return dir_.path() + "/"; }
-  Names Listed(const std::string& current, bool webp) {
+  Names Listed(const std::string& current) {
     FolderFiles files;
-    FolderScanOptions options;
-    options.loadWebpViaDwebp = webp;
-    RefreshFolderFiles(files, Path(current), false, options);
+    RefreshFolderFiles(files, Path(current), false, {});
     EXPECT_EQ(files.scannedFolder, Folder());
     return files.names;
   }
@@ -76,26 +74,25 @@ class FolderFilesTest : public ::testing::Test {
 TEST_F(FolderFilesTest, ListsViewableNamesSortedWithoutRegardToCase) {
   Make({"c.gif", "B.png", "a.jpg", "d.tga", "e.webp", "notes.txt", "README", "f.JPEG", "g.Tiff",
         "h.ico", "i.icns", "j.jp2", "k.bmp", "l.tif"});
-  EXPECT_EQ(Listed("a.jpg", false), (Names{"a.jpg", "B.png", "c.gif", "f.JPEG", "g.Tiff", "h.ico",
-                                           "i.icns", "j.jp2", "k.bmp", "l.tif"}));
+  EXPECT_EQ(Listed("a.jpg"), (Names{"a.jpg", "B.png", "c.gif", "e.webp", "f.JPEG", "g.Tiff",
+                                    "h.ico", "i.icns", "j.jp2", "k.bmp", "l.tif"}));
 }
 
-TEST_F(FolderFilesTest, WebpIsListedOnlyWithTheConverterOn) {
-  Make({"a.jpg", "e.webp", "F.WEBP", "d.tga"});
-  EXPECT_EQ(Listed("a.jpg", false), (Names{"a.jpg"}));
-  EXPECT_EQ(Listed("a.jpg", true), (Names{"a.jpg", "e.webp", "F.WEBP"}));
+TEST_F(FolderFilesTest, WebpHeifAvifAndJpegXlAreListed) {
+  Make({"a.jpg", "e.webp", "F.WEBP", "d.tga", "p.heic", "q.HEIF", "r.avif", "s.jxl", "t.heics"});
+  EXPECT_EQ(Listed("a.jpg"), (Names{"a.jpg", "e.webp", "F.WEBP", "p.heic", "q.HEIF", "r.avif", "s.jxl"}));
 }
 
 TEST_F(FolderFilesTest, TheCurrentFileIsListedWhateverItsExtension) {
   Make({"a.jpg", "photo.dat", "z.png", "other.dat"});
-  EXPECT_EQ(Listed("photo.dat", false), (Names{"a.jpg", "photo.dat", "z.png"}));
+  EXPECT_EQ(Listed("photo.dat"), (Names{"a.jpg", "photo.dat", "z.png"}));
 }
 
 TEST_F(FolderFilesTest, EntriesAreNotTestedForBeingFiles) {
   Make({"a.jpg", "z.png"});
   Mkdir(Path("holiday.jpg"));
   Mkdir(Path("sub"));
-  EXPECT_EQ(Listed("a.jpg", false), (Names{"a.jpg", "holiday.jpg", "z.png"}));
+  EXPECT_EQ(Listed("a.jpg"), (Names{"a.jpg", "holiday.jpg", "z.png"}));
 }
 
 TEST_F(FolderFilesTest, AFolderThatCannotBeListedGivesAnEmptyList) {

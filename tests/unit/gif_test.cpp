@@ -18,103 +18,24 @@
 #include "imaging/general_loader.h"
 #include "imaging/image_ops.h"
 #include "imaging/resample.h"
+#include "support/gif_writer.h"
 
 namespace vexlor {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using FrameSpec = testing::GifFrameSpec;
+using testing::EncodeGif;
+using testing::GifSpec;
 
-struct FrameSpec {
-  int x = 0, y = 0, width = 0, height = 0;
-  std::vector<std::uint8_t> indices;  // width x height, top row first
-  int disposal = DISPOSAL_UNSPECIFIED;
-  int delayCs = 0;
-  int transparent = NO_TRANSPARENT_COLOR;
-  std::vector<GifColorType> localColors;  // empty: the global colour map
-  bool interlaced = false;
-};
-
-struct GifSpec {
-  int width = 0, height = 0;
-  std::vector<GifColorType> globalColors;
-  std::vector<FrameSpec> frames;
-};
-
-// Index 0 black, 1 red, 2 green, 3 blue, 4 white, 5 yellow, 6 cyan, 7 magenta.
-const std::vector<GifColorType> kColors = {{0, 0, 0},     {255, 0, 0},   {0, 255, 0},
-                                           {0, 0, 255},   {255, 255, 255}, {255, 255, 0},
-                                           {0, 255, 255}, {255, 0, 255}};
+const std::vector<GifColorType>& kColors = testing::kGifColors;
 constexpr Pixel kRed = MakePixel(255, 0, 0);
 constexpr Pixel kGreen = MakePixel(0, 255, 0);
 constexpr Pixel kBlue = MakePixel(0, 0, 255);
 constexpr Pixel kWhite = MakePixel(255, 255, 255);
 
 FrameSpec Fill(int x, int y, int width, int height, std::uint8_t index) {
-  FrameSpec frame;
-  frame.x = x;
-  frame.y = y;
-  frame.width = width;
-  frame.height = height;
-  frame.indices.assign(std::size_t(width) * std::size_t(height), index);
-  return frame;
-}
-
-int WriteToBytes(GifFileType* file, const GifByteType* data, int length) {
-  static_cast<Bytes*>(file->UserData)->insert(static_cast<Bytes*>(file->UserData)->end(), data,
-                                              data + length);
-  return length;
-}
-
-struct MapDeleter {
-  void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
-};
-using ColorMap = std::unique_ptr<ColorMapObject, MapDeleter>;
-
-ColorMap MakeMap(const std::vector<GifColorType>& colors) {
-  if (colors.empty()) return nullptr;
-  return ColorMap(GifMakeMapObject(int(colors.size()), colors.data()));
-}
-
-std::vector<int> RowsInFileOrder(int height, bool interlaced) {
-  std::vector<int> rows;
-  if (!interlaced) {
-    for (int y = 0; y < height; ++y) rows.push_back(y);
-    return rows;
-  }
-  const int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
-  for (int pass = 0; pass < 4; ++pass)
-    for (int y = start[pass]; y < height; y += step[pass]) rows.push_back(y);
-  return rows;
-}
-
-Bytes EncodeGif(const GifSpec& spec) {
-  Bytes out;
-  int error = 0;
-  GifFileType* file = EGifOpen(&out, WriteToBytes, &error);
-  EXPECT_NE(file, nullptr);
-  EGifSetGifVersion(file, true);
-  ColorMap global = MakeMap(spec.globalColors);
-  EXPECT_EQ(EGifPutScreenDesc(file, spec.width, spec.height, 8, 0, global.get()), GIF_OK);
-  for (const FrameSpec& frame : spec.frames) {
-    GraphicsControlBlock control{frame.disposal, false, frame.delayCs, frame.transparent};
-    GifByteType extension[4];
-    const size_t length = EGifGCBToExtension(&control, extension);
-    EXPECT_EQ(EGifPutExtension(file, GRAPHICS_EXT_FUNC_CODE, int(length), extension), GIF_OK);
-    ColorMap local = MakeMap(frame.localColors);
-    EXPECT_EQ(EGifPutImageDesc(file, frame.x, frame.y, frame.width, frame.height,
-                               frame.interlaced, local.get()),
-              GIF_OK);
-    for (int y : RowsInFileOrder(frame.height, frame.interlaced)) {
-      std::vector<GifPixelType> row(frame.indices.begin() + std::ptrdiff_t(y) * frame.width,
-                                    frame.indices.begin() + std::ptrdiff_t(y + 1) * frame.width);
-      EXPECT_EQ(EGifPutLine(file, row.data(), frame.width), GIF_OK);
-    }
-    // giflib 5.2 keeps a copy of the local colour map that its close does not free.
-    GifFreeMapObject(file->Image.ColorMap);
-    file->Image.ColorMap = nullptr;
-  }
-  EXPECT_EQ(EGifCloseFile(file, &error), GIF_OK);
-  return out;
+  return testing::GifFill(x, y, width, height, index);
 }
 
 std::optional<Image> Decode(const Bytes& bytes) { return kGifDecoder.decode(bytes); }

@@ -43,14 +43,13 @@ TEST(SmartShrinkSize, ShrinksOnlyWhenBothSidesExceedTheLargestDisplaySide) {
 }
 
 TEST(IsViewableExtension, FollowsTheTable) {
-  for (const char* ext : {"bmp", "jpg", "JPEG", "jp2", "png", "Gif", "ico", "icns", "tif", "TIFF"}) {
-    EXPECT_TRUE(IsViewableExtension(ext, false)) << ext;
+  for (const char* ext : {"bmp", "jpg", "JPEG", "jp2", "png", "Gif", "ico", "icns", "tif", "TIFF",
+                          "webp", "WEBP", "heic", "HEIF", "avif", "jxl"}) {
+    EXPECT_TRUE(IsViewableExtension(ext)) << ext;
   }
-  for (const char* ext : {"tga", "", "txt", "jpg2", "webpx"}) {
-    EXPECT_FALSE(IsViewableExtension(ext, true)) << ext;
+  for (const char* ext : {"tga", "", "txt", "jpg2", "webpx", "heics", "avifs", "jxll"}) {
+    EXPECT_FALSE(IsViewableExtension(ext)) << ext;
   }
-  EXPECT_TRUE(IsViewableExtension("WEBP", true));
-  EXPECT_FALSE(IsViewableExtension("webp", false));
 }
 
 TEST(FlattenIconImage, KeepsSizeAndDepthAndMakesASurface) {
@@ -189,14 +188,13 @@ TEST(LoadImageFile, WebpOffMeansNoConversion) {
   EXPECT_TRUE(f.converter_calls.empty());
 }
 
-// With the real converter installed, a real WebP file (made with cwebp) loads.
-TEST(LoadImageFile, RealWebpThroughDwebp) {
-  if (std::system("command -v cwebp >/dev/null 2>&1 && command -v dwebp >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "cwebp/dwebp not installed";
+// A real WebP file (made with cwebp) loads in-process, without the converter; the converter
+// itself, which stays for the WebP files the decoder refuses, reads it too.
+TEST(LoadImageFile, RealWebpInProcessAndThroughDwebp) {
   TempDir dir;
   auto image = Image::Create(16, 12, 24, MakePixel(0, 0, 255));
   auto png = EncodePng(*image, 24);
-  if (!png) GTEST_SKIP() << "PNG encoder not available";
+  ASSERT_TRUE(png);
   const std::string source = dir.Write("blue.png", *png);
   const std::string webp = dir.File("Blue Photo.WEBP");
   ASSERT_EQ(std::system(("cwebp -quiet -lossless '" + source + "' -o '" + webp + "'").c_str()), 0);
@@ -208,6 +206,11 @@ TEST(LoadImageFile, RealWebpThroughDwebp) {
   EXPECT_EQ(loaded->Width(), 16);
   EXPECT_EQ(loaded->Height(), 12);
   EXPECT_EQ(*ReadPixel(*loaded, 3, 3), MakePixel(0, 0, 255));
+  EXPECT_TRUE(temp_files.Paths().empty());
+
+  const std::optional<Image> converted = loader.LoadWebpViaDwebp(webp);
+  ASSERT_TRUE(converted);
+  EXPECT_EQ(*ReadPixel(*converted, 3, 3), MakePixel(0, 0, 255));
   ASSERT_EQ(temp_files.Paths().size(), 1u);
   const std::string output = *temp_files.Paths().begin();
   EXPECT_TRUE(IsConversionOutput(output, dir.path() + "/tmp/", "Blue Photo.WEBP")) << output;

@@ -2,22 +2,22 @@
 
 #include <utility>
 
+#include "app/qt/view_refresh.h"
 #include "platform/monotonic_clock.h"
-#include "view/qt/image_view.h"
 #include "windows/change_speed.h"
 #include "windows/qt/main_window.h"
 
 namespace vexlor {
 
-AnimationPlayback::AnimationPlayback(AppState& state, MainWindow& window)
-    : state_(state), window_(window), clock_(MonotonicMilliseconds) {}
+AnimationPlayback::AnimationPlayback(AppState& state, MainWindow& window, ViewRefresh& views)
+    : state_(state), window_(window), views_(views), clock_(MonotonicMilliseconds) {}
 
 AnimationPlayback::~AnimationPlayback() { window_.RunAnimationTimer(false); }
 
 void AnimationPlayback::StartCurrent() {
   const CurrentImageRecord& current = state_.currentImage;
   if (current.HasImage() && current.Animated) {
-    player_.Start(*current.Image(), clock_(), [this] { window_.View().ImageChangedInPlace(); });
+    player_.Start(*current.Image(), clock_(), [this] { views_.RedrawFrame(); });
   }
   UpdateFrameTimer();
 }

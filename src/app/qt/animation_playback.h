@@ -1,5 +1,5 @@
 #pragma once
-// Playback of the current image's frames in the window view: started when an animated image
+// Playback of the current image's frames in the window view and the fullscreen view: started when an animated image
 // becomes current, stopped before the image is freed, paused and sped up by the commands.
 // The window's 16 ms frame timer runs only while frames are due to change.
 
@@ -13,12 +13,13 @@
 namespace vexlor {
 
 class MainWindow;
+class ViewRefresh;
 
 class AnimationPlayback {
  public:
   using Clock = std::function<std::int64_t()>;
 
-  AnimationPlayback(AppState& state, MainWindow& window);
+  AnimationPlayback(AppState& state, MainWindow& window, ViewRefresh& views);
   ~AnimationPlayback();
   AnimationPlayback(const AnimationPlayback&) = delete;
   AnimationPlayback& operator=(const AnimationPlayback&) = delete;
@@ -44,6 +45,7 @@ class AnimationPlayback {
 
   AppState& state_;
   MainWindow& window_;
+  ViewRefresh& views_;
   Clock clock_;
   AnimationPlayer player_;
 };

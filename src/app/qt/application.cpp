@@ -75,7 +75,7 @@ bool Application::CreateMainWindow() {
   window_ = std::make_unique<MainWindow>(*this, WindowOptions(state_.settings));
   TraceStartPoint("main window made");
   views_ = std::make_unique<ViewRefresh>(state_, *window_);
-  animation_ = std::make_unique<AnimationPlayback>(state_, *window_);
+  animation_ = std::make_unique<AnimationPlayback>(state_, *window_, *views_);
   opening_ = std::make_unique<ImageOpening>(state_, *window_, *views_, *animation_, loader_,
                                             prefetch_, neighbours_.get());
   slides_ = std::make_unique<SlideshowPlayback>(

@@ -36,7 +36,6 @@ void Deleting::DeleteCurrentFile(bool permanent) {
   if (!state_.currentImage.HasImage() || state_.currentImage.Path.empty()) return;
   const std::string path = state_.currentImage.Path;
   FolderScanOptions options;
-  options.loadWebpViaDwebp = state_.settings.load_webp_via_dwebp != 0;
   RefreshFolderFiles(state_.folderFiles, path, false, options);
   if (shiftHeld_()) permanent = true;
   if (permanent && !confirm_(path)) return;

@@ -32,7 +32,6 @@ void Navigation::StepFolder(NavigationKind kind, int direction) {
   if (!BeginNavigation(state_.navigation, kind)) return;
   neighbours_.NoteStep(direction);
   FolderScanOptions options;
-  options.loadWebpViaDwebp = state_.settings.load_webp_via_dwebp != 0;
   const CurrentImageRecord& current = state_.currentImage;
   vexlor::StepFolder(state_.folderFiles, state_.navigation, current.HasImage(), current.Path,
                      direction, options,

@@ -78,7 +78,6 @@ PrefetchConditions NeighbourPrefetching::Conditions() const {
 std::vector<std::string> NeighbourPrefetching::Neighbours() {
   const std::string& path = state_.currentImage.Path;
   FolderScanOptions options;
-  options.loadWebpViaDwebp = state_.settings.load_webp_via_dwebp != 0;
   if (ListedAtCursor(state_.folderFiles, path, options.style)) {
     return NeighbourPaths(state_.folderFiles, direction_);
   }

@@ -63,7 +63,6 @@ void Renaming::Follow(const std::string& target) {
   views_.UpdateTitle();
   views_.UpdateStatusBar();
   FolderScanOptions options;
-  options.loadWebpViaDwebp = state_.settings.load_webp_via_dwebp != 0;
   RefreshFolderFiles(state_.folderFiles, target, true, options);
 }
 

@@ -75,7 +75,6 @@ bool Saving::SaveTo(const std::string& target) {
   views_.UpdateTitle();
   views_.UpdateStatusBar();
   FolderScanOptions options;
-  options.loadWebpViaDwebp = state_.settings.load_webp_via_dwebp != 0;
   RefreshFolderFiles(state_.folderFiles, current.Path, true, options);
   return true;
 }

@@ -50,6 +50,11 @@ void ViewRefresh::RefreshFullscreenView() {
   if (fullscreenView_ != nullptr) RefreshFullscreenView(*fullscreenView_);
 }
 
+void ViewRefresh::RedrawFrame() {
+  window_.View().ImageChangedInPlace();
+  if (fullscreenView_ != nullptr) fullscreenView_->ImageChangedInPlace();
+}
+
 void ViewRefresh::ForgetWindowView() {
   windowViewGeneration_ = 0;
   windowViewVariant_ = nullptr;

@@ -33,6 +33,9 @@ class ViewRefresh {
   void SetFullscreenView(ImageView* view) { fullscreenView_ = view; }
   // Entering fullscreen: the fullscreen view has shown nothing yet.
   void ForgetFullscreenView() { fullscreenViewForgotten_ = true; }
+  // The current image's pixels changed in place (an animation's next frame): the window view
+  // and, while fullscreen is active, the fullscreen view draw them again.
+  void RedrawFrame();
   // The window view lets go of the image (exit).
   void ForgetWindowView();
 

@@ -14,5 +14,10 @@ extern const ImageDecoder kJpeg2000Decoder;
 extern const ImageDecoder kGifDecoder;
 extern const ImageDecoder kJpegDecoder;
 extern const ImageDecoder kTiffDecoder;
+// Today's formats, each through its reference library.
+extern const ImageDecoder kWebpDecoder;
+extern const ImageDecoder kAvifDecoder;
+extern const ImageDecoder kHeifDecoder;
+extern const ImageDecoder kJxlDecoder;
 
 }  // namespace vexlor

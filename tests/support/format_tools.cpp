@@ -1,0 +1,54 @@
+#include "support/format_tools.h"
+
+#include <cstdlib>
+
+#include "imaging/decoders/decoders.h"
+#include "imaging/encoders/encoders.h"
+
+namespace vexlor::testing {
+
+bool RunTool(const std::string& command) {
+  return std::system(("timeout 60 " + command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string ShellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string WritePng(const TempDir& dir, const std::string& name, const Image& image) {
+  const std::optional<std::vector<std::uint8_t>> png = EncodePng(image, image.Depth());
+  return png ? dir.Write(name, *png) : "";
+}
+
+std::optional<Image> ReadPng(const std::string& path) {
+  const std::vector<std::uint8_t> bytes = ReadBytes(path);
+  if (bytes.empty()) return std::nullopt;
+  return kPngDecoder.decode(bytes);
+}
+
+std::string ToolCommand(const char* pattern, const std::string& in, const std::string& out) {
+  std::string command = pattern;
+  for (const auto& [word, path] :
+       {std::pair{std::string("IN"), in}, std::pair{std::string("OUT"), out}}) {
+    const std::string quoted = ShellQuoted(path);
+    for (std::size_t at = command.find(word); at != std::string::npos;
+         at = command.find(word, at + quoted.size())) {
+      command.replace(at, word.size(), quoted);
+    }
+  }
+  return command;
+}
+
+std::optional<std::vector<std::uint8_t>> EncodeWith(const FormatTools& tools, const TempDir& dir,
+                                                    const std::string& stem, const Image& image) {
+  const std::string source = WritePng(dir, stem + ".png", image);
+  const std::string target = dir.File(stem + "." + tools.extension);
+  if (source.empty() || !RunTool(ToolCommand(tools.encode, source, target))) return std::nullopt;
+  std::vector<std::uint8_t> bytes = ReadBytes(target);
+  if (bytes.empty()) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace vexlor::testing
