@@ -25,7 +25,7 @@ constexpr std::array<ImageExtension, 15> kImageExtensions = {{
     {"icns", true},
     {"tif", false},
     {"tiff", false},
-    {"webp", false},
+    {"webp", true},
     {"heic", false},
     {"heif", false},
     {"avif", false},
