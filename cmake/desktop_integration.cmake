@@ -1,6 +1,7 @@
 # The viewer as a desktop application: the icon (one SVG drawn for the program, rendered to
 # PNGs at build time), the window icon made from those PNGs, and the install rules for the
-# binary, the desktop entry, the icons and the AppStream metainfo.
+# binary, the desktop entry, the icons and the AppStream metainfo, followed by the refresh of
+# the desktop's caches.
 
 include(GNUInstallDirs)
 
@@ -44,3 +45,5 @@ foreach(size ${VEXLOR_ICON_SIZES})
   install(FILES ${VEXLOR_ICON_DIR}/${size}/${VEXLOR_APP_ID}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
+install(CODE "set(VEXLOR_INSTALL_DATADIR \"${CMAKE_INSTALL_DATADIR}\")")
+install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/refresh_desktop_caches.cmake)

@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/qt/image_opening.h"
 #include "external/hand_off_text.h"
+#include "platform/file_io.h"
 #include "windows/qt/main_window.h"
 #include "windows/qt/message_box.h"
 
@@ -118,8 +119,12 @@ void Instances::OpenHandedFile() {
     QTimer::singleShot(kModalRetryMs, this, [this] { PostHandOffEvent(); });
     return;
   }
-  // A first line that names no file that opens (no parameter, "--paste") shows nothing.
-  opening_.OpenImageFile(FirstHandedLine(PendingHandOffText()));
+  // The parameters read as a start reads its command line. A text that names no file (no
+  // parameter, only switches) or a file that is not there shows nothing; a file that is there
+  // but does not open gets the answer an Open would give.
+  const std::string path = ParseCommandLine(HandedParameters(PendingHandOffText())).startFile;
+  if (path.empty() || opening_.OpenImageFile(path)) return;
+  if (IsExistingFile(path)) opening_.ShowOpenError(path);
 }
 
 bool Instances::ReleaseInstance() {
