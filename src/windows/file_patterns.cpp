@@ -45,7 +45,40 @@ std::vector<Row> Rows(std::string_view text) {
   return rows;
 }
 
+// "*.bmp;*.jpg" for the extensions of the rows that `wanted` picks, in table order.
+template <typename Wanted>
+std::string ExtensionPatterns(Wanted wanted) {
+  std::string patterns;
+  for (const ImageFormatRow& row : ImageFormats()) {
+    if (!wanted(row)) continue;
+    if (!patterns.empty()) patterns += ';';
+    patterns += "*." + std::string(row.extension);
+  }
+  return patterns;
+}
+
 }  // namespace
+
+const std::string& OpenImagePattern() {
+  const auto shown = [](const ImageFormatRow& row) { return row.viewing != Viewing::NotShown; };
+  static const std::string pattern = "Images|" + ExtensionPatterns(shown) + "|All Files|*.*";
+  return pattern;
+}
+
+const std::string& SavePatterns() {
+  static const std::string pattern = [] {
+    std::string text;
+    for (const SaveRow& saveRow : kSaveRows) {
+      if (!text.empty()) text += '|';
+      text += std::string(saveRow.description) + '|' +
+              ExtensionPatterns([&saveRow](const ImageFormatRow& row) {
+                return row.savable && row.encoder == saveRow.encoder;
+              });
+    }
+    return text;
+  }();
+  return pattern;
+}
 
 std::string MakeDialogFilter(std::string_view pattern) {
   if (pattern.empty()) return "All Files (*.*)|*.*";

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,21 @@ TEST(SaveExtensions, TablesFollowTheFormats) {
                         {"jpg", "png", false}, {"jpeg", "jpg2", false}, {"tif", "jpg", false},
                         {"bmp", "", false}};
   for (const Pair& p : pairs) EXPECT_EQ(SameFormatExtensions(p.a, p.b), p.same) << p.a << " " << p.b;
+}
+
+TEST(SaveFormatForExtension, TheTableChoosesTheEncoderAndOtherExtensionsGetBmp) {
+  using F = ImageFileFormat;
+  const struct {
+    const char* extension;
+    std::optional<F> format;
+  } cases[] = {
+      {"jpg", F::Jpeg}, {"JPEG", F::Jpeg}, {"Png", F::Png}, {"bmp", F::Bmp}, {"gif", F::Bmp},
+      {"tif", F::Bmp},  {"jp2", F::Bmp},   {"txt", F::Bmp}, {"", F::Bmp},
+      {"jpg2", std::nullopt},           {"JPG2", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SaveFormatForExtension(c.extension), c.format) << c.extension;
+  }
 }
 
 TEST(EncodeImageByExtension, TheExtensionChoosesTheEncoder) {
