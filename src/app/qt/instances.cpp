@@ -11,6 +11,7 @@
 #include "app/qt/image_opening.h"
 #include "external/hand_off_text.h"
 #include "platform/file_io.h"
+#include "text/ascii.h"
 #include "windows/qt/main_window.h"
 #include "windows/qt/message_box.h"
 
@@ -21,12 +22,6 @@ namespace {
 // A hand-off that arrives while a dialog is open is opened once the dialog has closed.
 constexpr int kModalRetryMs = 100;
 constexpr int kBusyRetryMs = 10;
-
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 // The toolkit numbers custom events from QEvent::User; the first of them is event 0x10000.
 int ToolkitEventType(int eventCode) { return QEvent::User + (eventCode - kHandOffEventCode); }
@@ -54,7 +49,7 @@ Instances::~Instances() { window_.removeEventFilter(this); }
 
 ClaimOutcome Instances::ClaimInstance(std::string_view name, int eventCode, int timerId) {
   if (role_) return ClaimOutcome::kOwnWindow;
-  name = Trimmed(name);
+  name = Trim(name, kWhiteSpace);
   if (name.empty() || eventCode < kHandOffEventCode || timerId < 0) return ClaimOutcome::kOwnWindow;
   if (ToolkitEventType(eventCode) > QEvent::MaxUser) return ClaimOutcome::kOwnWindow;
   const std::optional<std::string> folder = folder_ ? folder_() : std::nullopt;
