@@ -51,11 +51,6 @@ expect_layout() {
   fail "$3: the screen shows \"$got\", expected \"$want\""
 }
 
-press() {
-  xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-  xdotool key --clearmodifiers "$1"
-}
-
 # Waits up to 10 seconds for the decoded file $1 to have the corners $2 (see screen.py corners).
 expect_file_corners() {
   local file=$1 want=$2 got= i decoded=$WORK/decoded.ppm
