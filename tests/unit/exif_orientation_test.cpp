@@ -37,6 +37,15 @@ int RotationOf(const Bytes& bytes) {
   return ReadExifRotation(ByteSpan(exact.data(), exact.size()));
 }
 
+// The rewrite, given exactly the file's bytes, so that the sanitizer build catches any access
+// past them.
+bool Upright(Bytes& file) {
+  Bytes exact(file);
+  const bool rewritten = SetExifOrientationUpright(exact);
+  file = exact;
+  return rewritten;
+}
+
 TEST(ExifOrientation, OrientationValuesGiveQuarterTurnsInEitherByteOrder) {
   struct Case {
     unsigned orientation;
@@ -78,13 +87,21 @@ TEST(ExifOrientation, OtherFilesHaveNone) {
   EXPECT_EQ(RotationOf(Concat({kStart, {0x00, 0xE1}, ExifSegment(Tiff(true, {{kOrientation, 6}}))})), -1);
 }
 
-TEST(ExifOrientation, EveryCutBeforeTheEndOfTheExifSegmentGivesNone) {
+// A cut file is rewritten upright only where its tag is whole, and then in one byte only.
+TEST(ExifOrientation, EveryCutBeforeTheEndOfTheExifSegmentGivesNoneAndIsNotRewritten) {
   const Bytes exif = ExifSegment(Tiff(true, {{0x0100, 4}, {kOrientation, 6}}));
   const Bytes file = Jpeg({JfifSegment(), exif});
   const std::size_t exif_end = kStart.size() + JfifSegment().size() + exif.size();
   for (std::size_t size = 0; size <= file.size(); ++size) {
     const Bytes cut(file.begin(), file.begin() + std::ptrdiff_t(size));
-    EXPECT_EQ(RotationOf(cut), size < exif_end ? -1 : 1) << size;
+    const bool whole = size >= exif_end;
+    EXPECT_EQ(RotationOf(cut), whole ? 1 : -1) << size;
+    Bytes rewritten = cut;
+    EXPECT_EQ(Upright(rewritten), whole) << size;
+    EXPECT_EQ(RotationOf(rewritten), whole ? 0 : -1) << size;
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < size; ++i) changed += rewritten[i] != cut[i];
+    EXPECT_EQ(changed, whole ? 1u : 0u) << size;  // 0x0006 became 0x0001
   }
 }
 
@@ -134,15 +151,6 @@ TEST(ExifOrientation, HostileLengthsOffsetsAndCountsGiveNone) {
   for (const HostileCase& c : HostileFiles()) EXPECT_EQ(RotationOf(c.file), -1) << c.what;
 }
 
-// The rewrite, given exactly the file's bytes, so that the sanitizer build catches any access
-// past them.
-bool Upright(Bytes& file) {
-  Bytes exact(file);
-  const bool rewritten = SetExifOrientationUpright(exact);
-  file = exact;
-  return rewritten;
-}
-
 TEST(ExifUpright, EveryOrientationBecomesUprightAndNothingElseChanges) {
   for (bool big : {true, false}) {
     const auto file = [big](unsigned orientation) {
@@ -177,26 +185,6 @@ TEST(ExifUpright, AFileWithoutTheTagIsLeftAsItIs) {
     Bytes file = c.file;
     EXPECT_FALSE(Upright(file)) << c.what;
     EXPECT_EQ(file, c.file) << c.what;
-  }
-}
-
-TEST(ExifUpright, ACutFileIsRewrittenOnlyWhereItsTagIsWhole) {
-  const Bytes exif = ExifSegment(Tiff(true, {{0x0100, 4}, {kOrientation, 8}}));
-  const Bytes file = Jpeg({JfifSegment(), exif});
-  const std::size_t exif_end = kStart.size() + JfifSegment().size() + exif.size();
-  for (std::size_t size = 0; size <= file.size(); ++size) {
-    const Bytes cut(file.begin(), file.begin() + std::ptrdiff_t(size));
-    Bytes rewritten = cut;
-    const bool whole = size >= exif_end;
-    EXPECT_EQ(Upright(rewritten), whole) << size;
-    if (!whole) {
-      EXPECT_EQ(rewritten, cut) << size;
-      continue;
-    }
-    EXPECT_EQ(RotationOf(rewritten), 0) << size;
-    std::size_t changed = 0;
-    for (std::size_t i = 0; i < size; ++i) changed += rewritten[i] != cut[i];
-    EXPECT_EQ(changed, 1u) << size;  // 0x0008 became 0x0001
   }
 }
 

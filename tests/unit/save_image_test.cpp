@@ -38,13 +38,6 @@ Bytes JpegWithMetadata(const Image& image) {
   return jpeg;
 }
 
-// The bytes a record keeps of the file it was opened from.
-std::shared_ptr<const FileBytes> Kept(const Bytes& bytes) {
-  auto kept = std::make_unique<std::uint8_t[]>(bytes.size());
-  std::copy(bytes.begin(), bytes.end(), kept.get());
-  return std::make_shared<const FileBytes>(std::move(kept), bytes.size());
-}
-
 // The record of `path` opened as it is (not shrunk).
 CurrentImageRecord Opened(const std::string& path) {
   CurrentImageRecord current;
@@ -56,6 +49,15 @@ CurrentImageRecord Opened(const std::string& path) {
   current.Height = current.FullHeight = image->Height();
   current.FrameCount = 1;
   current.RotatedImages[0] = std::make_unique<Image>(std::move(*image));
+  return current;
+}
+
+// The record of `path` opened as it is, keeping the bytes it was opened from.
+CurrentImageRecord OpenedKeeping(const std::string& path, const Bytes& bytes) {
+  CurrentImageRecord current = Opened(path);
+  auto kept = std::make_unique<std::uint8_t[]>(bytes.size());
+  std::copy(bytes.begin(), bytes.end(), kept.get());
+  current.SourceBytes = std::make_shared<const FileBytes>(std::move(kept), bytes.size());
   return current;
 }
 
@@ -152,8 +154,7 @@ TEST(SaveCurrentImageTo, KeptBytesAreWhatACopyWrites) {
   TempDir dir;
   const Bytes jpeg = JpegWithMetadata(testing::MakePhotoLikeImage(40, 30));
   const std::string path = dir.Write("photo.jpg", jpeg);
-  CurrentImageRecord current = Opened(path);
-  current.SourceBytes = Kept(jpeg);
+  CurrentImageRecord current = OpenedKeeping(path, jpeg);
   const ino_t inode = InodeOf(path);
   EXPECT_EQ(SaveCurrentImageTo(current, path), SaveOutcome::AlreadySaved);
   EXPECT_EQ(InodeOf(path), inode);
@@ -236,8 +237,7 @@ TEST(SaveCurrentImageTo, ATurnedJpegIsTurnedFromTheBytesKeptWhenItWasOpened) {
   TempDir dir;
   const Bytes jpeg = JpegWithMetadata(testing::MakePhotoLikeImage(64, 48));
   const std::string path = dir.Write("photo.jpg", jpeg);
-  CurrentImageRecord current = Opened(path);
-  current.SourceBytes = Kept(jpeg);
+  CurrentImageRecord current = OpenedKeeping(path, jpeg);
   dir.Write("photo.jpg", EncodeJpeg(testing::MakePhotoLikeImage(64, 48, 9), 85).value());
   ASSERT_TRUE(RotateCurrent(current, 3, false));
   EXPECT_EQ(SaveCurrentImageTo(current, dir.File("copy.jpg")), SaveOutcome::Turned);
