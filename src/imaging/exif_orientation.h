@@ -17,9 +17,6 @@ namespace vexlor {
 // The EXIF block is the first APP1 segment that starts with "Exif\0\0" among the segments
 // before the image data, wherever it stands (a JFIF APP0 segment usually comes first). Only
 // the few bytes needed are read from the file, and nothing outside it or outside the segment.
-//
-// After opening a file, the shell turns the image when the result is above 0:
-//   if (int turns = ReadExifRotation(path); turns > 0) RotateCurrent(current, turns, true);
 int ReadExifRotation(const std::string& path);
 // The same for a file held in memory.
 int ReadExifRotation(ByteSpan data);

@@ -51,7 +51,7 @@ class HeldDecoder {
  public:
   NeighbourDecoder Decoder() {
     return [this](const std::string& path, const PrefetchConditions& conditions,
-                  const std::function<bool()>& stop) -> std::optional<LoadedImageRecord> {
+                  const std::function<bool()>& stop) -> std::optional<LoadedImage> {
       started_++;
       const auto until = std::chrono::steady_clock::now() + kLimit;
       while (!released_ && std::chrono::steady_clock::now() < until) {
@@ -93,10 +93,11 @@ TEST(NeighbourPrefetch, HandsOverWhatTheLoaderWouldHaveLoaded) {
     environment.displays = [] { return std::vector<DisplaySize>{{100, 80}}; };
     TempFileSet temp;
     ImageLoader loader(environment, temp);
-    ASSERT_TRUE(loader.LoadImageFile(path));
-    const LoadedImageRecord& expected = loader.LoadedImage();
+    const std::optional<LoadedImage> loaded = loader.Load(path);
+    ASSERT_TRUE(loaded);
+    const LoadedImage& expected = *loaded;
 
-    std::optional<LoadedImageRecord> record = prefetch.Take(path, Screen(100, 80));
+    std::optional<LoadedImage> record = prefetch.Take(path, Screen(100, 80));
     ASSERT_TRUE(record);
     EXPECT_EQ(record->Path, path);
     EXPECT_EQ(record->Shrunk, expected.Shrunk);
@@ -199,7 +200,7 @@ TEST(NeighbourPrefetch, ATakeWaitsForTheDecodeOfThatFileUnderWay) {
     std::this_thread::sleep_for(50ms);
     held.Release();
   });
-  std::optional<LoadedImageRecord> record = prefetch.Take(a, Screen(100, 80));
+  std::optional<LoadedImage> record = prefetch.Take(a, Screen(100, 80));
   release.join();
   ASSERT_TRUE(record);
   EXPECT_EQ(record->Path, a);

@@ -27,7 +27,7 @@ TEST(StartFilePrefetch, HandsOverTheDecodedFileWhenItIsUnchanged) {
   prefetch.Start(path, LoaderEnvironment{});
   prefetch.PublishDisplays({{1920, 1080}});
   TempFileSet temp;
-  std::optional<LoadedImageRecord> record = prefetch.Take(path, temp);
+  std::optional<LoadedImage> record = prefetch.Take(path, temp);
   ASSERT_TRUE(record);
   EXPECT_EQ(record->Path, path);
   ASSERT_TRUE(record->Image);
@@ -46,7 +46,7 @@ TEST(StartFilePrefetch, SmartShrinkUsesThePublishedDisplays) {
   prefetch.Start(path, LoaderEnvironment{});
   prefetch.PublishDisplays({{100, 80}});
   TempFileSet temp;
-  std::optional<LoadedImageRecord> record = prefetch.Take(path, temp);
+  std::optional<LoadedImage> record = prefetch.Take(path, temp);
   ASSERT_TRUE(record);
   EXPECT_TRUE(record->Shrunk);
   EXPECT_EQ(record->Width, 150);
@@ -77,7 +77,7 @@ TEST(StartFilePrefetch, AFileChangedSinceTheDecodeIsNotHandedOver) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   WritePng(dir, "a.png", 9, 8);
   TempFileSet temp;
-  const std::optional<LoadedImageRecord> record = prefetch.Take(path, temp);
+  const std::optional<LoadedImage> record = prefetch.Take(path, temp);
   if (record) {
     EXPECT_EQ(record->Width, 9);
   }
