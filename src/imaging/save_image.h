@@ -15,6 +15,7 @@ enum class SaveOutcome {
   AlreadySaved,  // the target is the shown file itself, unchanged: nothing to write
   Copied,        // the shown file's bytes copied to the target as they are
   Encoded,       // the image encoded by the target's extension (EncodeImageByExtension)
+  Turned,        // the shown JPEG file turned losslessly to the rotation shown (TurnedJpegForSave)
 };
 
 constexpr bool IsSaved(SaveOutcome outcome) { return outcome != SaveOutcome::Failed; }
