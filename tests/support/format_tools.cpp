@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "imaging/decoders/decoders.h"
-#include "imaging/encoders/encoders.h"
+#include "support/image_files.h"
 
 namespace vexlor::testing {
 
@@ -15,11 +15,6 @@ std::string ShellQuoted(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
-}
-
-std::string WritePng(const TempDir& dir, const std::string& name, const Image& image) {
-  const std::optional<std::vector<std::uint8_t>> png = EncodePng(image, image.Depth());
-  return png ? dir.Write(name, *png) : "";
 }
 
 std::optional<Image> ReadPng(const std::string& path) {
@@ -43,7 +38,7 @@ std::string ToolCommand(const char* pattern, const std::string& in, const std::s
 
 std::optional<std::vector<std::uint8_t>> EncodeWith(const FormatTools& tools, const TempDir& dir,
                                                     const std::string& stem, const Image& image) {
-  const std::string source = WritePng(dir, stem + ".png", image);
+  const std::string source = WritePngFile(dir, stem + ".png", image);
   const std::string target = dir.File(stem + "." + tools.extension);
   if (source.empty() || !RunTool(ToolCommand(tools.encode, source, target))) return std::nullopt;
   std::vector<std::uint8_t> bytes = ReadBytes(target);

@@ -18,9 +18,6 @@ bool RunTool(const std::string& command);
 // `text` quoted for the shell.
 std::string ShellQuoted(const std::string& text);
 
-// The image written as a PNG file named `name` in `dir`; "" when it cannot be written.
-std::string WritePng(const TempDir& dir, const std::string& name, const Image& image);
-
 // A PNG file read back with the program's own PNG decoder.
 std::optional<Image> ReadPng(const std::string& path);
 

@@ -17,6 +17,7 @@
 #include "support/fixtures.h"
 #include "support/format_tools.h"
 #include "support/gif_writer.h"
+#include "support/image_files.h"
 
 namespace vexlor {
 namespace {
@@ -248,7 +249,7 @@ std::optional<Bytes> EncodeAnimation(const std::string& format, const TempDir& d
     command = "avifenc -s 10 -l --timescale 100";
     for (std::size_t i = 0; i < frames.size(); ++i) {
       const std::string png =
-          testing::WritePng(dir, "frame" + std::to_string(i) + ".png", frames[i]);
+          testing::WritePngFile(dir, "frame" + std::to_string(i) + ".png", frames[i]);
       command += " --duration " + std::to_string(10 * (i + 1)) + " " + testing::ShellQuoted(png);
     }
     command += " " + testing::ShellQuoted(out);

@@ -5,6 +5,7 @@
 #include <libheif/heif.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -38,6 +39,11 @@ bool RecognisesHeif(ByteSpan data) {
   return HasFileTypeBrand(data,
                           {"heic", "heix", "heim", "heis", "hevc", "hevx", "mif1", "mif2", "msf1"});
 }
+
+// A grid's size is read by the library only when it decodes, so the library bounds each side:
+// no side longer than the square root of the program's pixel limit, which keeps every grid
+// within the limit (a panorama longer than that is refused too).
+int MaxSide() { return int(std::sqrt(double(MaxImagePixels()))); }
 
 void InitialiseLibraryOnce() {
   static const bool initialised = [] {
@@ -85,6 +91,7 @@ std::optional<Image> DecodeHeif(ByteSpan data, DecodeProgress* progress) {
   InitialiseLibraryOnce();
   std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
   if (!context) return std::nullopt;
+  heif_context_set_maximum_image_size_limit(context.get(), MaxSide());
   heif_context_set_max_decoding_threads(
       context.get(), int(std::clamp(std::thread::hardware_concurrency(), 1u, 64u)));
   if (heif_context_read_from_memory_without_copy(context.get(), data.data(), data.size(), nullptr)

@@ -153,9 +153,12 @@ class JxlFrames final : public LibraryFrames {
 std::vector<int> ReadDelays(ByteSpan data, const JxlBasicInfo& info) {
   std::vector<int> delays;
   std::unique_ptr<Reader> reader = Reader::Open(data, JXL_DEC_FRAME);
-  if (!reader || info.animation.tps_numerator == 0) return delays;
+  if (!reader) return delays;
+  // A file without ticks per second gives every frame no delay (the player's zero-delay rule).
   const double seconds_per_tick =
-      double(info.animation.tps_denominator) / double(info.animation.tps_numerator);
+      info.animation.tps_numerator == 0
+          ? 0.0
+          : double(info.animation.tps_denominator) / double(info.animation.tps_numerator);
   for (;;) {
     const JxlDecoderStatus status = JxlDecoderProcessInput(reader->Decoder());
     if (status != JXL_DEC_FRAME) return status == JXL_DEC_SUCCESS ? delays : std::vector<int>{};
