@@ -1,0 +1,39 @@
+#pragma once
+// One decoder on arbitrary bytes: the image and its corners, then the first frames of an
+// animation in order and frame 0 again, so that stepping on and starting again both run.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "imaging/decoder.h"
+
+namespace vexlor::fuzzing {
+
+// Tiny inputs may declare huge images; a lower size limit keeps every input quick to check.
+inline void LowerSizeLimit() { LowerMaxImagePixels(std::uint64_t(1) << 22); }
+
+inline void DecodeAndStep(const ImageDecoder& decoder, const std::uint8_t* data, std::size_t size) {
+  const ByteSpan bytes(data, size);
+  if (!decoder.recognises(bytes)) return;
+  auto image = decoder.decode(bytes);
+  if (!image || image->IsEmpty()) return;
+  volatile Pixel sink = image->Pixels()[0] ^ image->Pixels()[image->PixelCount() - 1];
+  (void)sink;
+  const int frames = std::min(image->FrameCount(), 8);
+  for (int i = 1; i < frames; ++i) image->SelectFrame(i);
+  if (frames > 1) image->SelectFrame(0);
+}
+
+}  // namespace vexlor::fuzzing
+
+// The two entry points of a fuzz target for one decoder.
+#define VEXLOR_DECODER_FUZZ_TARGET(decoder)                                          \
+  extern "C" int LLVMFuzzerInitialize(int*, char***) {                               \
+    vexlor::fuzzing::LowerSizeLimit();                                               \
+    return 0;                                                                        \
+  }                                                                                  \
+  extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) { \
+    vexlor::fuzzing::DecodeAndStep(decoder, data, size);                             \
+    return 0;                                                                        \
+  }
