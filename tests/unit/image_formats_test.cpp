@@ -25,9 +25,13 @@ TEST(ImageFormats, EachExtensionIsWrittenInLowerCaseAndListedOnce) {
     EXPECT_EQ(ToAsciiLower(row.extension), row.extension);
     EXPECT_TRUE(seen.insert(row.extension).second);
     EXPECT_EQ(FindImageFormat(Upper(row.extension)), &row);
-    EXPECT_TRUE(row.viewing == Viewing::NotShown || row.mimeTypes.ends_with(';'));
+    if (row.viewing != Viewing::NotShown) {
+      EXPECT_TRUE(row.mimeTypes.ends_with(';'));
+    }
     // Save writes a savable file with an encoder that has a row in the Save dialog.
-    EXPECT_TRUE(!row.savable || (row.encoder && SaveRowOf(*row.encoder) >= 0));
+    if (row.savable) {
+      EXPECT_TRUE(row.encoder && SaveRowOf(*row.encoder) >= 0);
+    }
   }
   EXPECT_EQ(FindImageFormat("png2"), nullptr);
   EXPECT_EQ(FindImageFormat(""), nullptr);
