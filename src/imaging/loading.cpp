@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "imaging/colour/image_colours.h"
 #include "imaging/decode_progress.h"
 #include "imaging/decoders/decoders.h"
 #include "imaging/general_loader.h"
@@ -77,6 +78,7 @@ Image* ImageLoader::LoadImageFile(const std::string& path) {
   std::shared_ptr<const FileBytes> bytes;
   if (LoadShrunk(path, bytes)) {
     TraceStartPoint("shrink done");
+    ConvertShownColours();
     return loaded_.Image.get();
   }
   if (StopRequested()) return nullptr;
@@ -94,6 +96,7 @@ Image* ImageLoader::LoadImageFile(const std::string& path) {
   RecordLoadedImage(std::move(*image), path);
   SmartShrink();
   shrunkEarly_.reset();
+  ConvertShownColours();
   return loaded_.Image.get();
 }
 
@@ -216,6 +219,21 @@ void ImageLoader::SmartShrink() {
   loaded_.Width = loaded_.Image->Width();
   loaded_.Height = loaded_.Image->Height();
   TraceStartPoint("shrink done");
+}
+
+void ImageLoader::ConvertShownColours() {
+  if (!env_.outputProfile || !loaded_.Image) return;
+  const SharedColourDescription target = env_.outputProfile();
+  if (!ColoursDiffer(*loaded_.Image, target)) return;
+  if (!loaded_.Shrunk) {
+    std::optional<Image> shown = loaded_.Image->Copy();
+    if (!shown) return;
+    loaded_.FullImage = DeferredImage(std::move(loaded_.Image));
+    loaded_.Image = std::make_unique<Image>(std::move(*shown));
+  }
+  TraceStartPoint("colours begin");
+  ConvertImageColours(*loaded_.Image, target);
+  TraceStartPoint("colours done");
 }
 
 std::optional<Image> FlattenIconImage(Image icon) {

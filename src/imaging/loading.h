@@ -48,6 +48,10 @@ struct LoaderEnvironment {
   // True once the load's result is no longer wanted: the decoders that check stop early and
   // the load gives none. May be empty; called on the loading thread.
   std::function<bool()> stopRequested{};
+  // The profile the shown image is converted to (null: sRGB), asked for once per load after
+  // smart shrink; called on the loading thread. Empty: the file's values are shown as they
+  // are (colour management off).
+  std::function<SharedColourDescription()> outputProfile{};
 };
 
 class ImageLoader {
@@ -67,6 +71,9 @@ class ImageLoader {
   std::optional<vexlor::Image> LoadWebpViaDwebp(const std::string& path);
   void RecordLoadedImage(vexlor::Image image, const std::string& path);
   void SmartShrink();
+  // The shown image converted from its file's colours to the output profile's, the file's own
+  // pixels kept as the full-size copy; nothing when the colours already agree.
+  void ConvertShownColours();
 
  private:
   bool StopRequested() const;

@@ -14,6 +14,7 @@
 #include "imaging/encoders/encoders.h"
 #include "imaging/general_loader.h"
 #include "imaging/image_ops.h"
+#include "support/colour_profiles.h"
 #include "support/fixtures.h"
 
 namespace vexlor {
@@ -159,6 +160,50 @@ TEST(JpegDecoder, ConvertsAdobeCmykAndYcckToRgb) {
     EXPECT_TRUE(IsOpaque(*image));
     for (int b = 0; b < 4; ++b) EXPECT_LE(Distance(*image, b * 16 + 8, 8, bands[b].expected), 6) << "band " << b;
   }
+}
+
+// The file with one APP2 segment holding `profile` right after its start marker.
+Bytes WithIccProfile(const Bytes& file, const Bytes& profile) {
+  const std::size_t length = profile.size() + 16;
+  std::string header("\xFF\xE2..ICC_PROFILE", 15);
+  header[2] = char(length >> 8);
+  header[3] = char(length & 0xFF);
+  header += std::string("\0\x01\x01", 3);  // the name's end, chunk 1 of 1
+  Bytes out(file.begin(), file.begin() + 2);
+  out.insert(out.end(), header.begin(), header.end());
+  out.insert(out.end(), profile.begin(), profile.end());
+  out.insert(out.end(), file.begin() + 2, file.end());
+  return out;
+}
+
+TEST(JpegDecoder, CmykWithAProfileIsConvertedByTheProfile) {
+  // The profile exchanges what cyan and magenta take away, which plain CMYK never does.
+  const Bytes profile = testing::CmykProfileSwappingCyanAndMagenta();
+  ASSERT_LT(profile.size(), 65000u);
+  struct Band {
+    unsigned c, m, y, k;
+    Pixel expected;
+  };
+  const Band bands[] = {
+      {0, 0, 0, 0, MakePixel(255, 255, 255)},
+      {255, 0, 0, 0, MakePixel(255, 0, 255)},
+      {0, 255, 0, 0, MakePixel(0, 255, 255)},
+      {0, 0, 0, 255, MakePixel(0, 0, 0)},
+  };
+  const int w = 64, h = 16;
+  // Adobe's inverted values, as libjpeg writes them with its Adobe marker.
+  const Bytes samples = Samples(w, h, 4, [&](int x, int, int c) {
+    const Band& band = bands[x / 16];
+    const unsigned ink[] = {band.c, band.m, band.y, band.k};
+    return int(255 - ink[c]);
+  });
+  const Bytes file = WithIccProfile(WriteJpegWithLibjpeg({w, h, 4, JCS_CMYK, JCS_CMYK, false, 100}, samples), profile);
+  auto image = kJpegDecoder.decode(file);
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(IsOpaque(*image));
+  // The values are sRGB now: the CMYK profile no longer describes them.
+  EXPECT_FALSE(image->Colour());
+  for (int b = 0; b < 4; ++b) EXPECT_LE(Distance(*image, b * 16 + 8, 8, bands[b].expected), 8) << "band " << b;
 }
 
 TEST(JpegDecoder, ReadsProgressiveFilesLikeBaselineOnes) {

@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "imaging/colour/file_colours.h"
 #include "imaging/decoders/decoders.h"
 #include "imaging/shrinking_rows.h"
 
@@ -226,7 +227,9 @@ std::optional<Image> DecodeTiff(ByteSpan data) {
     MemoryFile file{data};
     TiffHandle tiff = OpenMemory(file);
     if (!tiff) return std::nullopt;
-    return ReadFirstPage(tiff.get());
+    std::optional<Image> image = ReadFirstPage(tiff.get());
+    if (image) image->SetColour(TiffFileColour(data));
+    return image;
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
@@ -238,7 +241,9 @@ std::optional<ShrunkImage> DecodeTiffShrunk(ByteSpan data, const ShrinkRequest& 
     MemoryFile file{data};
     TiffHandle tiff = OpenMemory(file);
     if (!tiff) return std::nullopt;
-    return ReadFirstPageShrunk(tiff.get(), request);
+    std::optional<ShrunkImage> shrunk = ReadFirstPageShrunk(tiff.get(), request);
+    if (shrunk) shrunk->image.SetColour(TiffFileColour(data));
+    return shrunk;
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
