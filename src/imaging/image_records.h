@@ -57,6 +57,10 @@ struct CurrentImageRecord {
 
 // Frees every image of the record and resets all its fields.
 void ReleaseCurrentImage(CurrentImageRecord& current);
+// Moves the result of a load into the record of the image shown, unturned, replacing what it
+// held; `loaded` keeps only its path and sizes.
+void TakeLoadedImage(CurrentImageRecord& current, LoadedImageRecord& loaded);
+
 // Frees the full-size copy alone.
 void ReleaseFullImage(CurrentImageRecord& current);
 

@@ -68,6 +68,28 @@ expect_shown prophoto.png photo.ppm 1.0
 expect_shown swapped.tif photo.ppm 1.0
 rm -f "$SETTINGS_DIR/vexlor.ini"
 
+# --- Copy Image hands other programs sRGB pixels, converted from the file's profile.
+python3 "$SCREEN_PY" quadrants quadrants.ppm 320 240
+python3 "$SCREEN_PY" tiff quadrants.ppm quadrants.tif
+exiftool -q -q -overwrite_original "-ICC_Profile<=$ICC/SwappedRedAndGreen.icc" quadrants.tif || fail "exiftool (quadrants)"
+tificc quadrants.tif quadrants-srgb.tif >/dev/null || fail "tificc failed (quadrants)"
+python3 "$SCREEN_PY" tiff-ppm quadrants-srgb.tif quadrants-srgb.ppm
+start_viewer quadrants.tif
+id=$(wait_for_window '^quadrants\.tif - Vexlor$') || fail "no window titled quadrants.tif - Vexlor"
+press_key "$id" ctrl+c
+wait_for_window '^Copied image$' 5 >/dev/null || fail "Ctrl+C did not show Copied image"
+for attempt in $(seq 50); do
+  timeout 5 xclip -selection clipboard -o -t image/png >copied.png 2>/dev/null &&
+    [ "$(head -c 4 copied.png | tail -c 3)" = PNG ] && break
+  sleep 0.1
+done
+copied=$(python3 "$SCREEN_PY" corners copied.png) || fail "the clipboard holds no readable PNG"
+expected=$(python3 "$SCREEN_PY" corners quadrants-srgb.ppm)
+awk -v a="$copied" -v b="$expected" 'BEGIN { n = split(a, x); split(b, y)
+  for (i = 1; i <= n; i++) if (x[i] - y[i] > 2 || y[i] - x[i] > 2) exit 1 }' ||
+  fail "the copied image is not the sRGB conversion: $(echo $copied), expected $(echo $expected)"
+close_and_expect_clean_exit "$id"
+
 # --- A display profile on the root window: images are converted to it, untagged ones too.
 "$SET_ROOT_PROFILE" "$ICC/SwappedRedAndGreen.icc" || fail "could not set the root window's profile"
 jpgicc -q100 "-o$ICC/SwappedRedAndGreen.icc" photo.jpg photo-display.jpg >/dev/null || fail "jpgicc (display)"

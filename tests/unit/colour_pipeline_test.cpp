@@ -15,6 +15,7 @@
 #include "imaging/general_loader.h"
 #include "imaging/loading.h"
 #include "imaging/resample.h"
+#include "imaging/rotate_image.h"
 #include "imaging/save_image.h"
 #include "support/colour_profiles.h"
 #include "support/fixtures.h"
@@ -178,16 +179,7 @@ TEST(ShownColours, ADisplayProfileChangesWhatAnUntaggedImageShows) {
 // The record the viewer makes current from a load.
 CurrentImageRecord Current(LoadedImageRecord& loaded) {
   CurrentImageRecord current;
-  current.Path = loaded.Path;
-  current.Width = loaded.Width;
-  current.Height = loaded.Height;
-  current.FullWidth = loaded.FullWidth;
-  current.FullHeight = loaded.FullHeight;
-  current.Shrunk = loaded.Shrunk;
-  current.FullImage = std::move(loaded.FullImage);
-  current.SourceBytes = std::move(loaded.SourceBytes);
-  current.RotatedImages[0] = std::move(loaded.Image);
-  current.FrameCount = 1;
+  TakeLoadedImage(current, loaded);
   return current;
 }
 
@@ -213,6 +205,18 @@ TEST(ShownColours, SaveWritesTheFilesOwnPixelsAndProfileAndTheClipboardGetsSrgb)
         EXPECT_EQ(ProfileOf(*saved), AsText(profile)) << name;
       }
     }
+    // Turned, the save encodes the file's own pixels turned.
+    ImageLoader reload = LoaderFor(temp, display, [] { return SharedColourDescription(); });
+    ASSERT_TRUE(reload.LoadImageFile(path));
+    CurrentImageRecord turnedRecord = Current(reload.LoadedImage());
+    turnedRecord.Rotation = 1;
+    const std::string target = dir.File("turned.png");
+    ASSERT_EQ(SaveCurrentImageTo(turnedRecord, target), SaveOutcome::Encoded);
+    const std::optional<Image> saved = LoadImageGeneral(target);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(MaxChannelDifference(*saved, *RotateImage(photo, 1)), 0);
+    EXPECT_EQ(ProfileOf(*saved), AsText(profile));
+
     std::optional<Image> turned, converted;
     const Image* full = FullSizeShownImage(current, turned);
     ASSERT_TRUE(full);

@@ -4,10 +4,12 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "imaging/decoders/decoders.h"
@@ -132,24 +134,30 @@ TEST(JpegDecoder, ReadsGreyscaleAsOpaqueGreyWithDepth8) {
   }
 }
 
-// Four 16-pixel-wide bands of inks, as Adobe stores them: 255 means no ink.
+struct InkBand {
+  unsigned c, m, y, k;  // ink, 0-255
+  Pixel expected;
+};
+using InkBands = std::array<InkBand, 4>;
+
+// Four 16-pixel-wide bands of inks (64 x 16 pixels), as Adobe stores them: 255 means no ink.
+Bytes InkBandSamples(const InkBands& bands) {
+  return Samples(64, 16, 4, [&](int x, int, int c) {
+    const InkBand& band = bands[std::size_t(x / 16)];
+    const unsigned ink[] = {band.c, band.m, band.y, band.k};
+    return int(255 - ink[c]);
+  });
+}
+
 TEST(JpegDecoder, ConvertsAdobeCmykAndYcckToRgb) {
-  struct Band {
-    unsigned c, m, y, k;  // ink, 0-255
-    Pixel expected;
-  };
-  const Band bands[] = {
+  const InkBands bands = {{
       {0, 0, 0, 0, MakePixel(255, 255, 255)},
       {0, 0, 0, 255, MakePixel(0, 0, 0)},
       {255, 0, 0, 0, MakePixel(0, 255, 255)},
       {0, 255, 255, 0, MakePixel(255, 0, 0)},
-  };
+  }};
   const int w = 64, h = 16;
-  const Bytes samples = Samples(w, h, 4, [&](int x, int, int c) {
-    const Band& band = bands[x / 16];
-    const unsigned ink[] = {band.c, band.m, band.y, band.k};
-    return int(255 - ink[c]);
-  });
+  const Bytes samples = InkBandSamples(bands);
   for (J_COLOR_SPACE file_space : {JCS_CMYK, JCS_YCCK}) {
     SCOPED_TRACE(file_space == JCS_CMYK ? "CMYK" : "YCCK");
     const Bytes file = WriteJpegWithLibjpeg({w, h, 4, JCS_CMYK, file_space, false, 100}, samples);
@@ -180,24 +188,14 @@ TEST(JpegDecoder, CmykWithAProfileIsConvertedByTheProfile) {
   // The profile exchanges what cyan and magenta take away, which plain CMYK never does.
   const Bytes profile = testing::CmykProfileSwappingCyanAndMagenta();
   ASSERT_LT(profile.size(), 65000u);
-  struct Band {
-    unsigned c, m, y, k;
-    Pixel expected;
-  };
-  const Band bands[] = {
+  const InkBands bands = {{
       {0, 0, 0, 0, MakePixel(255, 255, 255)},
       {255, 0, 0, 0, MakePixel(255, 0, 255)},
       {0, 255, 0, 0, MakePixel(0, 255, 255)},
       {0, 0, 0, 255, MakePixel(0, 0, 0)},
-  };
-  const int w = 64, h = 16;
-  // Adobe's inverted values, as libjpeg writes them with its Adobe marker.
-  const Bytes samples = Samples(w, h, 4, [&](int x, int, int c) {
-    const Band& band = bands[x / 16];
-    const unsigned ink[] = {band.c, band.m, band.y, band.k};
-    return int(255 - ink[c]);
-  });
-  const Bytes file = WithIccProfile(WriteJpegWithLibjpeg({w, h, 4, JCS_CMYK, JCS_CMYK, false, 100}, samples), profile);
+  }};
+  const Bytes samples = InkBandSamples(bands);
+  const Bytes file = WithIccProfile(WriteJpegWithLibjpeg({64, 16, 4, JCS_CMYK, JCS_CMYK, false, 100}, samples), profile);
   auto image = kJpegDecoder.decode(file);
   ASSERT_TRUE(image);
   EXPECT_TRUE(IsOpaque(*image));
