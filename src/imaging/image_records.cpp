@@ -12,7 +12,7 @@ vexlor::Image* CurrentImageRecord::ShownImage() const {
 
 void ReleaseCurrentImage(CurrentImageRecord& current) { current = CurrentImageRecord{}; }
 
-void TakeLoadedImage(CurrentImageRecord& current, LoadedImageRecord& loaded) {
+void TakeLoadedImage(CurrentImageRecord& current, LoadedImage& loaded) {
   current.Path = loaded.Path;
   current.Width = loaded.Width;
   current.Height = loaded.Height;

@@ -117,10 +117,10 @@ TEST(ShownColours, TheShownImageIsConvertedAndTheFilesOwnPixelsAreKept) {
     SCOPED_TRACE(display);
     TempFileSet temp;
     ImageLoader loader = LoaderFor(temp, display, [] { return SharedColourDescription(); });
-    const Image* shown = loader.LoadImageFile(path);
-    ASSERT_TRUE(shown);
-    LoadedImageRecord& loaded = loader.LoadedImage();
-    EXPECT_EQ(loaded.Shrunk, display == 100);
+    std::optional<LoadedImage> loaded = loader.Load(path);
+    ASSERT_TRUE(loaded && loaded->Image);
+    const Image* shown = loaded->Image.get();
+    EXPECT_EQ(loaded->Shrunk, display == 100);
     // Red and green swapped on screen (the shrunk image converted after its shrink).
     const Image unconverted = std::move(*ResizedCopy(photo, shown->Width(), shown->Height()));
     for (int x : {0, 17, 66}) {
@@ -130,8 +130,8 @@ TEST(ShownColours, TheShownImageIsConvertedAndTheFilesOwnPixelsAreKept) {
     }
     EXPECT_FALSE(shown->Colour());
     // The full-size copy holds the file's values and profile.
-    ASSERT_TRUE(loaded.FullImage);
-    const Image* full = loaded.FullImage.Get();
+    ASSERT_TRUE(loaded->FullImage);
+    const Image* full = loaded->FullImage.Get();
     ASSERT_TRUE(full);
     EXPECT_EQ(MaxChannelDifference(*full, photo), 0);
     EXPECT_EQ(ProfileOf(*full), AsText(ChannelSwappingProfile()));
@@ -157,10 +157,10 @@ TEST(ShownColours, NothingIsDoneWithColourManagementOffOrForUntaggedImagesOnSrgb
   for (const Case& c : cases) {
     TempFileSet temp;
     ImageLoader loader = LoaderFor(temp, 1000, c.output);
-    const Image* shown = loader.LoadImageFile(c.path);
-    ASSERT_TRUE(shown) << c.name;
-    EXPECT_EQ(MaxChannelDifference(*shown, photo), 0) << c.name;
-    EXPECT_FALSE(loader.LoadedImage().FullImage) << c.name;  // no second copy held
+    const std::optional<LoadedImage> loaded = loader.Load(c.path);
+    ASSERT_TRUE(loaded && loaded->Image) << c.name;
+    EXPECT_EQ(MaxChannelDifference(*loaded->Image, photo), 0) << c.name;
+    EXPECT_FALSE(loaded->FullImage) << c.name;  // no second copy held
   }
 }
 
@@ -171,15 +171,21 @@ TEST(ShownColours, ADisplayProfileChangesWhatAnUntaggedImageShows) {
   TempFileSet temp;
   const SharedColourDescription display = Described(ChannelSwappingProfile());
   ImageLoader loader = LoaderFor(temp, 1000, [display] { return display; });
-  const Image* shown = loader.LoadImageFile(path);
-  ASSERT_TRUE(shown);
-  EXPECT_NEAR(int(PixelRed(shown->Row(3)[5])), int(PixelGreen(photo.Row(3)[5])), 3);
+  const std::optional<LoadedImage> loaded = loader.Load(path);
+  ASSERT_TRUE(loaded && loaded->Image);
+  EXPECT_NEAR(int(PixelRed(loaded->Image->Row(3)[5])), int(PixelGreen(photo.Row(3)[5])), 3);
+  // An image from the clipboard (untagged, so sRGB) is shown through the display profile too.
+  const std::optional<LoadedImage> pasted = loader.Adopt(std::move(*photo.Copy()));
+  ASSERT_TRUE(pasted && pasted->Image);
+  EXPECT_EQ(MaxChannelDifference(*pasted->Image, *loaded->Image), 0);
 }
 
-// The record the viewer makes current from a load.
-CurrentImageRecord Current(LoadedImageRecord& loaded) {
+// The record the viewer makes current from a load of `path`.
+CurrentImageRecord Opened(ImageLoader& loader, const std::string& path) {
   CurrentImageRecord current;
-  TakeLoadedImage(current, loaded);
+  std::optional<LoadedImage> loaded = loader.Load(path);
+  EXPECT_TRUE(loaded) << path;
+  if (loaded) TakeLoadedImage(current, *loaded);
   return current;
 }
 
@@ -193,8 +199,8 @@ TEST(ShownColours, SaveWritesTheFilesOwnPixelsAndProfileAndTheClipboardGetsSrgb)
     SCOPED_TRACE(display);
     TempFileSet temp;
     ImageLoader loader = LoaderFor(temp, display, [] { return SharedColourDescription(); });
-    ASSERT_TRUE(loader.LoadImageFile(path));
-    const CurrentImageRecord current = Current(loader.LoadedImage());
+    const CurrentImageRecord current = Opened(loader, path);
+    ASSERT_TRUE(current.HasImage());
     for (const char* name : {"again.bmp", "again.png", "again.jpg"}) {
       const std::string target = dir.File(name);
       ASSERT_EQ(SaveCurrentImageTo(current, target), SaveOutcome::Encoded) << name;
@@ -206,9 +212,7 @@ TEST(ShownColours, SaveWritesTheFilesOwnPixelsAndProfileAndTheClipboardGetsSrgb)
       }
     }
     // Turned, the save encodes the file's own pixels turned.
-    ImageLoader reload = LoaderFor(temp, display, [] { return SharedColourDescription(); });
-    ASSERT_TRUE(reload.LoadImageFile(path));
-    CurrentImageRecord turnedRecord = Current(reload.LoadedImage());
+    CurrentImageRecord turnedRecord = Opened(loader, path);
     turnedRecord.Rotation = 1;
     const std::string target = dir.File("turned.png");
     ASSERT_EQ(SaveCurrentImageTo(turnedRecord, target), SaveOutcome::Encoded);
