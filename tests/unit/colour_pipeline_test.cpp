@@ -100,6 +100,54 @@ TEST(FileColours, EncodersEmbedTheProfileAndDecodersReadItBackOnBothPaths) {
   EXPECT_FALSE(DecodeImageMemory(*EncodePng(MakePhotoLikeImage(8, 8), 24))->Colour());
 }
 
+// A CMYK TIFF of four 16-pixel-wide bands (no ink, cyan, magenta, black; 0 is no ink) with
+// the given profile.
+Bytes CmykTiffWithProfile(const TempDir& dir, const IccBytes& profile) {
+  const std::string path = dir.File("cmyk.tif");
+  TIFF* tiff = TIFFOpen(path.c_str(), "w");
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 64u);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 16u);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 4);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 4);
+  TIFFSetField(tiff, TIFFTAG_ICCPROFILE, std::uint32_t(profile.size()), profile.data());
+  std::vector<std::uint8_t> row(64 * 4, 0);
+  for (int x = 0; x < 64; ++x) {
+    const int band = x / 16;
+    if (band > 0) row[std::size_t(x) * 4 + std::size_t(band == 3 ? 3 : band - 1)] = 255;
+  }
+  for (std::uint32_t y = 0; y < 16; ++y) TIFFWriteScanline(tiff, row.data(), y, 0);
+  TIFFClose(tiff);
+  return testing::ReadBytes(path);
+}
+
+TEST(FileColours, CmykTiffWithAProfileIsConvertedByTheProfile) {
+  // The profile exchanges what cyan and magenta take away, which plain CMYK never does.
+  TempDir dir;
+  const Bytes file = CmykTiffWithProfile(dir, testing::CmykProfileSwappingCyanAndMagenta());
+  const Pixel expected[] = {MakePixel(255, 255, 255), MakePixel(255, 0, 255), MakePixel(0, 255, 255),
+                            MakePixel(0, 0, 0)};
+  const ShrinkRequest half{[](int w, int h) { return std::optional(std::make_pair(w / 2, h / 2)); }, {}};
+  const std::optional<Image> whole = DecodeImageMemory(file);
+  const std::optional<ShrunkImage> shrunk = kTiffDecoder.decodeShrunk(file, half);
+  ASSERT_TRUE(whole && shrunk);
+  for (const Image* image : {&*whole, &shrunk->image}) {
+    EXPECT_FALSE(image->Colour());  // sRGB now
+    const int bandWidth = image->Width() / 4;
+    for (int band = 0; band < 4; ++band) {
+      const Pixel got = image->Row(image->Height() / 2)[band * bandWidth + bandWidth / 2];
+      const Pixel want = expected[band];
+      EXPECT_NEAR(int(PixelRed(got)), int(PixelRed(want)), 8) << band;
+      EXPECT_NEAR(int(PixelGreen(got)), int(PixelGreen(want)), 8) << band;
+      EXPECT_NEAR(int(PixelBlue(got)), int(PixelBlue(want)), 8) << band;
+      EXPECT_EQ(PixelAlpha(got), 255u) << band;
+    }
+  }
+}
+
 // A loader of files in `dir` onto displays of the given size, converting to `output` when set.
 ImageLoader LoaderFor(TempFileSet& temp, int display, std::function<SharedColourDescription()> output) {
   LoaderEnvironment environment;
