@@ -43,30 +43,37 @@ std::string ProfileOf(const Image& image) {
 }
 std::string AsText(const IccBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-// A TIFF written by libtiff with the profile in its tag 34675.
-Bytes TiffWithProfile(const TempDir& dir, const Image& image, const IccBytes& profile) {
+// A TIFF written by libtiff, 8 bits a sample in strips of 4 rows, with the profile in its tag
+// 34675; `sample(x, y, s)` gives each sample.
+template <typename Sample>
+Bytes TiffWithProfile(const TempDir& dir, int width, int height, int samples, int photometric,
+                      const IccBytes& profile, Sample sample) {
   const std::string path = dir.File("tagged.tif");
   TIFF* tiff = TIFFOpen(path.c_str(), "w");
-  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(image.Width()));
-  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, std::uint32_t(image.Height()));
-  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(width));
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, std::uint32_t(height));
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
   TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
   TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
   TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 4);
   TIFFSetField(tiff, TIFFTAG_ICCPROFILE, std::uint32_t(profile.size()), profile.data());
-  std::vector<std::uint8_t> row(std::size_t(image.Width()) * 3);
-  for (int y = 0; y < image.Height(); ++y) {
-    for (int x = 0; x < image.Width(); ++x) {
-      const Pixel p = image.Row(y)[x];
-      row[std::size_t(x) * 3] = std::uint8_t(PixelRed(p));
-      row[std::size_t(x) * 3 + 1] = std::uint8_t(PixelGreen(p));
-      row[std::size_t(x) * 3 + 2] = std::uint8_t(PixelBlue(p));
-    }
+  std::vector<std::uint8_t> row(std::size_t(width) * std::size_t(samples));
+  for (int y = 0; y < height; ++y) {
+    for (std::size_t i = 0; i < row.size(); ++i) row[i] = std::uint8_t(sample(int(i) / samples, y, int(i) % samples));
     TIFFWriteScanline(tiff, row.data(), std::uint32_t(y), 0);
   }
   TIFFClose(tiff);
   return testing::ReadBytes(path);
+}
+
+// An RGB TIFF of the image's pixels.
+Bytes TiffWithProfile(const TempDir& dir, const Image& image, const IccBytes& profile) {
+  return TiffWithProfile(dir, image.Width(), image.Height(), 3, PHOTOMETRIC_RGB, profile, [&](int x, int y, int s) {
+    const Pixel p = image.Row(y)[x];
+    return s == 0 ? PixelRed(p) : s == 1 ? PixelGreen(p) : PixelBlue(p);
+  });
 }
 
 TEST(FileColours, EncodersEmbedTheProfileAndDecodersReadItBackOnBothPaths) {
@@ -100,28 +107,13 @@ TEST(FileColours, EncodersEmbedTheProfileAndDecodersReadItBackOnBothPaths) {
   EXPECT_FALSE(DecodeImageMemory(*EncodePng(MakePhotoLikeImage(8, 8), 24))->Colour());
 }
 
-// A CMYK TIFF of four 16-pixel-wide bands (no ink, cyan, magenta, black; 0 is no ink) with
-// the given profile.
+// A CMYK TIFF of four 16-pixel-wide bands (no ink, cyan, magenta, black; 0 is no ink).
 Bytes CmykTiffWithProfile(const TempDir& dir, const IccBytes& profile) {
-  const std::string path = dir.File("cmyk.tif");
-  TIFF* tiff = TIFFOpen(path.c_str(), "w");
-  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 64u);
-  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 16u);
-  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 4);
-  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
-  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 4);
-  TIFFSetField(tiff, TIFFTAG_ICCPROFILE, std::uint32_t(profile.size()), profile.data());
-  std::vector<std::uint8_t> row(64 * 4, 0);
-  for (int x = 0; x < 64; ++x) {
+  return TiffWithProfile(dir, 64, 16, 4, PHOTOMETRIC_SEPARATED, profile, [](int x, int, int s) {
     const int band = x / 16;
-    if (band > 0) row[std::size_t(x) * 4 + std::size_t(band == 3 ? 3 : band - 1)] = 255;
-  }
-  for (std::uint32_t y = 0; y < 16; ++y) TIFFWriteScanline(tiff, row.data(), y, 0);
-  TIFFClose(tiff);
-  return testing::ReadBytes(path);
+    const int ink = band == 0 ? -1 : band == 3 ? 3 : band - 1;
+    return s == ink ? 255 : 0;
+  });
 }
 
 TEST(FileColours, CmykTiffWithAProfileIsConvertedByTheProfile) {
