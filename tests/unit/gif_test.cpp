@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "imaging/decoders/decoders.h"
+#include "imaging/decoders/gif.h"
+#include "imaging/decoders/gif_frames.h"
 #include "imaging/general_loader.h"
 #include "imaging/image_ops.h"
 #include "imaging/resample.h"
@@ -268,6 +270,8 @@ std::vector<std::vector<Pixel>> PlayInOrder(Image& image) {
   return frames;
 }
 
+// Frames kept decoded (the usual case for a small animation), none kept (each frame decoded
+// from the file's bytes whenever it is drawn) and some kept give the same pictures.
 TEST(GifDecoder, RandomAccessEqualsSequentialPlay) {
   const Bytes bytes = EncodeGif(VariedSpec());
   auto sequential = Decode(bytes);
@@ -277,16 +281,67 @@ TEST(GifDecoder, RandomAccessEqualsSequentialPlay) {
   // A second loop gives the same frames.
   EXPECT_EQ(PlayInOrder(*sequential), expected);
 
+  for (std::size_t keptBytes : {std::size_t(1) << 20, std::size_t(0), std::size_t(200)}) {
+    auto image = gif::Decode(bytes, keptBytes);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(PlayInOrder(*image), expected) << keptBytes << " bytes kept";
+    const int order[] = {7, 3, 13, 0, 12, 5, 6, 2, 2, 9, 1, 11, 4, 8, 10, 6, 7, 0, 13};
+    for (int k : order) {
+      ASSERT_TRUE(image->SelectFrame(k));
+      EXPECT_EQ(PixelsOf(*image), expected[std::size_t(k)]) << "frame " << k << ", " << keptBytes;
+    }
+    for (int k = 13; k >= 0; --k) {
+      ASSERT_TRUE(image->SelectFrame(k));
+      EXPECT_EQ(PixelsOf(*image), expected[std::size_t(k)]) << "frame " << k << ", " << keptBytes;
+    }
+  }
+}
+
+TEST(GifDecoder, DecodedFramesAreKeptWithinTheirBudget) {
+  gif::DecodedFrames decoded(4, 10);
+  const auto indices = [](std::size_t size) { return std::make_shared<const gif::Indices>(size, 1); };
+  decoded.Keep(0, indices(6));
+  decoded.Keep(1, indices(5));  // would pass the budget
+  decoded.Keep(2, indices(4));
+  decoded.Keep(0, indices(1));  // frame 0 is there already
+  EXPECT_EQ(decoded.KeptBytes(), 10u);
+  ASSERT_TRUE(decoded.Find(0));
+  EXPECT_EQ(decoded.Find(0)->size(), 6u);
+  EXPECT_FALSE(decoded.Find(1));
+  ASSERT_TRUE(decoded.Find(2));
+  EXPECT_FALSE(decoded.Find(3));
+}
+
+// The file's header, then `count` frames taken in turn from `frames` (each a GIF of the same
+// header with one frame), then the trailer.
+Bytes RepeatFrames(const std::vector<Bytes>& frames, int count, std::size_t headerBytes) {
+  Bytes bytes(frames[0].begin(), frames[0].begin() + std::ptrdiff_t(headerBytes));
+  for (int k = 0; k < count; ++k) {
+    const Bytes& one = frames[std::size_t(k) % frames.size()];
+    bytes.insert(bytes.end(), one.begin() + std::ptrdiff_t(headerBytes), one.end() - 1);
+  }
+  bytes.push_back(0x3B);
+  return bytes;
+}
+
+TEST(GifDecoder, ManyLargeFramesCostTheirFileNotTheirPixels) {
+  // 300 frames of 2000 x 2000: 1.2 GB of indices, 4.8 GB of pixels, in a file of about 1 MB.
+  constexpr int kSide = 2000;
+  constexpr int kFrames = 300;
+  const Bytes red = EncodeGif(GifSpec{kSide, kSide, kColors, {Fill(0, 0, kSide, kSide, 1)}});
+  const Bytes blue = EncodeGif(GifSpec{kSide, kSide, kColors, {Fill(0, 0, kSide, kSide, 3)}});
+  const std::size_t header = 13 + 3 * kColors.size();
+  const Bytes bytes = RepeatFrames({red, blue}, kFrames, header);
+  ASSERT_LT(bytes.size(), std::size_t(kSide) * kSide);
+
   auto image = Decode(bytes);
   ASSERT_TRUE(image);
-  const int order[] = {7, 3, 13, 0, 12, 5, 6, 2, 2, 9, 1, 11, 4, 8, 10, 6, 7, 0, 13};
-  for (int k : order) {
+  ASSERT_EQ(image->FrameCount(), kFrames);
+  EXPECT_EQ(image->Width(), kSide);
+  EXPECT_EQ(At(*image, kSide - 1, kSide - 1), kRed);
+  for (int k : {kFrames - 1, 1, 2, kFrames - 2, 0}) {
     ASSERT_TRUE(image->SelectFrame(k));
-    EXPECT_EQ(PixelsOf(*image), expected[std::size_t(k)]) << "frame " << k;
-  }
-  for (int k = 13; k >= 0; --k) {
-    ASSERT_TRUE(image->SelectFrame(k));
-    EXPECT_EQ(PixelsOf(*image), expected[std::size_t(k)]) << "frame " << k;
+    EXPECT_EQ(At(*image, kSide / 2, kSide - 1), k % 2 ? kBlue : kRed) << "frame " << k;
   }
 }
 
@@ -364,6 +419,22 @@ TEST(GifDecoder, InterlacedFramesAreDeinterlaced) {
   for (int y = 0; y < 11; ++y) {
     const GifColorType& c = kColors[std::size_t(y % 8)];
     EXPECT_EQ(At(*image, 2, y), MakePixel(c.Red, c.Green, c.Blue)) << "row " << y;
+  }
+}
+
+TEST(GifDecoder, LaterInterlacedFramePastTheCanvasIsClipped) {
+  // Frame 1, 3 x 11 interlaced at (0,2) on a 3 x 7 canvas: its rows 0 to 4 land on rows 2 to 6.
+  FrameSpec interlaced = InterlacedSpec().frames[0];
+  interlaced.y = 2;
+  const GifSpec spec{3, 7, kColors, {Fill(0, 0, 3, 7, 4), interlaced}};
+  for (std::size_t keptBytes : {std::size_t(1) << 20, std::size_t(0)}) {
+    auto image = gif::Decode(EncodeGif(spec), keptBytes);
+    ASSERT_TRUE(image);
+    ASSERT_TRUE(image->SelectFrame(1));
+    for (int y = 0; y < 7; ++y) {
+      const GifColorType& c = kColors[y < 2 ? 4 : std::size_t(y - 2)];
+      EXPECT_EQ(At(*image, 1, y), MakePixel(c.Red, c.Green, c.Blue)) << "row " << y;
+    }
   }
 }
 
@@ -551,7 +622,7 @@ TEST(GifDecoder, HandMadeTinyImageDecodes) {
 }
 
 TEST(GifDecoder, RejectsHostileSizes) {
-  // A frame of 65535 x 65535 pixels: more index data than the decoder keeps.
+  // A frame of 65535 x 65535 pixels: larger than any image the program accepts.
   Bytes huge = kTinyImage;
   huge.insert(huge.end(), {0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0x02, 0x02, 0x4C, 0x01,
                            0x00, 0x3B});
