@@ -1,5 +1,5 @@
-// GIF through giflib, read record by record from memory. Opening a file indexes its frames
-// without decoding them, apart from frame 0; the others are decoded from the file's bytes when
+// GIF, its records read through giflib from memory. Opening a file indexes its frames without
+// decoding them, apart from frame 0; the others are decoded from the file's bytes when
 // playback composites them (gif_frames.h), so a long animation costs its file and a canvas.
 
 #include <gif_lib.h>
@@ -75,10 +75,9 @@ bool ReadExtension(GifFileType* file, Control& control) {
 
 enum class FrameResult { Read, Stop, Reject };
 
-// Reads one image: its descriptor and colour map, then passes over its data, except for the
-// first frame, whose indices it decodes into `first`.
+// Reads one image: its descriptor and colour map, then passes over its data.
 FrameResult ReadFrame(GifFileType* file, std::size_t offset, const Control& control,
-                      const gif::Rect& screen, Frames& frames, gif::Indices& first) {
+                      const gif::Rect& screen, Frames& frames) {
   if (DGifGetImageDesc(file) == GIF_ERROR) return FrameResult::Stop;
   const GifImageDesc& desc = file->Image;
   if (desc.Left < 0 || desc.Top < 0 || desc.Width < 0 || desc.Height < 0)
@@ -100,26 +99,18 @@ FrameResult ReadFrame(GifFileType* file, std::size_t offset, const Control& cont
       frames.palettes.push_back(palette);
     frame.palette = std::uint32_t(frames.palettes.size() - 1);
   }  // else the global palette, which is palettes[0]
-  const bool isFirst = frames.frames.empty();
+  if (!gif::SkipImageData(file)) return FrameResult::Stop;
   frames.frames.push_back(frame);
-  if (isFirst) {
+  if (frames.frames.size() == 1) {
     frames.SettleCanvas(screen.width, screen.height);
     if (!IsAcceptableImageSize(frames.canvasWidth, frames.canvasHeight)) return FrameResult::Reject;
-  }
-  const bool read = isFirst ? gif::ReadClippedIndices(file, frames.frames.back().rect, frame.interlaced,
-                                                      frames.ClippedRect(frames.frames.back()), first)
-                            : gif::SkipImageData(file);
-  if (!read) {
-    frames.frames.pop_back();
-    return FrameResult::Stop;
   }
   return FrameResult::Read;
 }
 
-// Every frame whose data is complete, up to the trailer or the first damage; none when frame 0
-// does not decode or the file is hostile. Frame 0's indices go to `first`.
-std::optional<Frames> ReadFrames(GifFileType* file, const gif::MemorySource& source,
-                                 gif::Indices& first) {
+// Every frame whose data is complete, up to the trailer or the first damage; none when there
+// is none or the file is hostile.
+std::optional<Frames> ReadFrames(GifFileType* file, const gif::MemorySource& source) {
   Frames frames;
   frames.headerBytes = source.position;
   if (file->SColorMap) frames.palettes.push_back(MakePalette(file->SColorMap));
@@ -134,7 +125,7 @@ std::optional<Frames> ReadFrames(GifFileType* file, const gif::MemorySource& sou
     }
     // The record type was the descriptor's first byte.
     const std::size_t offset = source.position - 1;
-    const FrameResult result = ReadFrame(file, offset, control, screen, frames, first);
+    const FrameResult result = ReadFrame(file, offset, control, screen, frames);
     if (result == FrameResult::Reject) return std::nullopt;
     if (result == FrameResult::Stop) break;
     control = Control{};
@@ -158,10 +149,12 @@ std::optional<Image> gif::Decode(ByteSpan data, std::size_t decodedFrameBytes) {
     gif::MemorySource source{{}, data};
     gif::GifFile file = gif::OpenGif(source);
     if (!file) return std::nullopt;
-    auto first = std::make_shared<gif::Indices>();
-    auto frames = ReadFrames(file.get(), source, *first);
+    auto frames = ReadFrames(file.get(), source);
     file.reset();
     if (!frames) return std::nullopt;
+    // Frame 0 is decoded now; a file whose first frame is damaged does not open.
+    gif::FrameIndices first = gif::DecodeFrameIndices(data, *frames, 0);
+    if (!first.complete) return std::nullopt;
     const bool animated = frames->frames.size() > 1;
     // A still needs nothing more of its file.
     if (animated) frames->file.assign(data.begin(), data.end());
@@ -172,7 +165,8 @@ std::optional<Image> gif::Decode(ByteSpan data, std::size_t decodedFrameBytes) {
     const bool transparent = shared->UsesTransparency();
     auto decoded = std::make_shared<gif::DecodedFrames>(shared->frames.size(), decodedFrameBytes);
     auto sequence = std::make_unique<gif::FrameSequence>(std::move(shared), std::move(decoded));
-    if (!sequence->ComposeFirstFrame(image->Pixels(), std::move(first))) return std::nullopt;
+    auto firstIndices = std::make_shared<const gif::Indices>(std::move(first.indices));
+    if (!sequence->ComposeFirstFrame(image->Pixels(), std::move(firstIndices))) return std::nullopt;
     image->SetDepth(transparent ? 32 : 24);
     image->SetSourceDepth(8);
     if (animated) image->SetFrames(std::move(sequence));

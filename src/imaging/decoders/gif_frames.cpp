@@ -150,7 +150,9 @@ bool FrameSequence::ComposeFirstFrame(Pixel* canvas, std::shared_ptr<const Indic
 
 std::shared_ptr<const Indices> FrameSequence::IndicesOf(int index) {
   if (std::shared_ptr<const Indices> kept = decoded_->Find(index)) return kept;
-  auto indices = std::make_shared<const Indices>(DecodeFrameIndices(*frames_, index));
+  // A frame damaged after the file was opened shows what decoded of it.
+  auto indices = std::make_shared<const Indices>(
+      std::move(DecodeFrameIndices(frames_->file, *frames_, index).indices));
   decoded_->Keep(index, indices);
   return indices;
 }

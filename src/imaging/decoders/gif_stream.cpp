@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+
+#include "imaging/decoders/gif_lzw.h"
 
 namespace vexlor::gif {
 
@@ -27,18 +30,87 @@ int ReadFromMemory(GifFileType* file, GifByteType* buffer, int length) {
   return int(done);
 }
 
-// Decodes the next line of the image into `line`; false on damage or the end of the data.
-bool ReadLine(GifFileType* file, std::vector<std::uint8_t>& line) {
-  return DGifGetLine(file, line.data(), int(line.size())) != GIF_ERROR;
+// Calls `line(n, y)` for the n-th line of an image `height` rows high as the file stores it,
+// y being the row it belongs to.
+template <typename Line>
+void ForEachLine(int height, bool interlaced, Line line) {
+  if (!interlaced) {
+    for (int y = 0; y < height; ++y) line(y, y);
+    return;
+  }
+  constexpr int kStart[] = {0, 4, 2, 1};
+  constexpr int kStep[] = {8, 8, 4, 2};
+  int n = 0;
+  for (int pass = 0; pass < 4; ++pass)
+    for (int y = kStart[pass]; y < height; y += kStep[pass]) line(n++, y);
 }
 
-// The data blocks left after the lines decoded so far, up to their terminator.
-bool SkipRemainingBlocks(GifFileType* file) {
-  GifByteType* block = nullptr;
-  do {
-    if (DGifGetCodeNext(file, &block) == GIF_ERROR) return false;
-  } while (block);
-  return true;
+// After an image descriptor: decodes the image data line by line through giflib, keeping the
+// rows and columns of `clip` (within the frame's rectangle `rect`) in `indices`; false when
+// the data ends or breaks before every row of `clip` is there.
+bool ReadClippedIndices(GifFileType* file, const Rect& rect, bool interlaced, const Rect& clip,
+                        Indices& indices) {
+  indices.assign(std::size_t(clip.width) * std::size_t(clip.height), 0);
+  const std::size_t left = std::size_t(clip.x - rect.x);
+  std::vector<std::uint8_t> line(std::size_t(rect.width));
+  int rowsLeft = clip.height;
+  bool ok = true;
+  ForEachLine(rect.height, interlaced, [&](int, int y) {
+    if (!ok || rowsLeft == 0) return;
+    ok = DGifGetLine(file, line.data(), int(line.size())) != GIF_ERROR;
+    const int row = rect.y + y - clip.y;
+    if (!ok || row < 0 || row >= clip.height) return;
+    std::memcpy(indices.data() + std::size_t(row) * std::size_t(clip.width), line.data() + left,
+                std::size_t(clip.width));
+    --rowsLeft;
+  });
+  return rowsLeft == 0;
+}
+
+// The frame's LZW code size and its data sub-blocks joined, read from the file at the frame's
+// image descriptor; none when the descriptor is not there. Data the file cuts off ends early.
+std::optional<std::pair<int, std::vector<std::uint8_t>>> LzwDataOf(Bytes file, const Frame& frame) {
+  std::size_t p = frame.offset;
+  if (p >= file.size() || file[p] != ',' || file.size() - p < 11) return std::nullopt;
+  const std::uint8_t flags = file[p + 9];
+  p += 10;
+  if (flags & 0x80) p += std::size_t(3) << ((flags & 0x07) + 1);
+  if (p >= file.size()) return std::nullopt;
+  const int codeSize = file[p++];
+  std::vector<std::uint8_t> data;
+  while (p < file.size() && file[p] != 0) {
+    const std::size_t length = std::min<std::size_t>(file[p], file.size() - p - 1);
+    data.insert(data.end(), file.begin() + std::ptrdiff_t(p + 1),
+                file.begin() + std::ptrdiff_t(p + 1 + length));
+    p += 1 + length;
+  }
+  return std::make_pair(codeSize, std::move(data));
+}
+
+// The whole frame decoded at once with our own LZW decoder, then its part on the canvas
+// taken out; none when the frame's code size is one this decoder leaves to giflib.
+std::optional<FrameIndices> DecodeWhole(Bytes file, const Frame& frame, const Rect& clip) {
+  auto data = LzwDataOf(file, frame);
+  if (!data || data->first < 2 || data->first > 8) return std::nullopt;
+  const Rect& rect = frame.rect;
+  std::vector<std::uint8_t> lines(std::size_t(rect.width) * std::size_t(rect.height), 0);
+  FrameIndices result;
+  result.complete = DecodeLzw(data->first, data->second, lines) == lines.size();
+  if (!frame.interlaced && clip.x == rect.x && clip.y == rect.y && clip.width == rect.width &&
+      clip.height == rect.height) {
+    result.indices = std::move(lines);
+    return result;
+  }
+  result.indices.assign(std::size_t(clip.width) * std::size_t(clip.height), 0);
+  const std::size_t left = std::size_t(clip.x - rect.x);
+  ForEachLine(rect.height, frame.interlaced, [&](int n, int y) {
+    const int row = rect.y + y - clip.y;
+    if (row < 0 || row >= clip.height) return;
+    std::memcpy(result.indices.data() + std::size_t(row) * std::size_t(clip.width),
+                lines.data() + std::size_t(n) * std::size_t(rect.width) + left,
+                std::size_t(clip.width));
+  });
+  return result;
 }
 
 }  // namespace
@@ -46,34 +118,6 @@ bool SkipRemainingBlocks(GifFileType* file) {
 GifFile OpenGif(MemorySource& source) {
   int error = 0;
   return GifFile(DGifOpen(&source, ReadFromMemory, &error));
-}
-
-bool ReadClippedIndices(GifFileType* file, const Rect& rect, bool interlaced, const Rect& clip,
-                        std::vector<std::uint8_t>& indices) {
-  indices.assign(std::size_t(clip.width) * std::size_t(clip.height), 0);
-  if (clip.width <= 0 || clip.height <= 0) return SkipImageData(file);
-  // Interlaced rows arrive in four passes; plain ones in the first pass alone.
-  constexpr int kStart[] = {0, 4, 2, 1};
-  constexpr int kStep[] = {8, 8, 4, 2};
-  const int passes = interlaced ? 4 : 1;
-  const std::size_t left = std::size_t(clip.x - rect.x);
-  std::vector<std::uint8_t> line(std::size_t(rect.width));
-  int rowsLeft = clip.height;
-  int linesLeft = rect.height;
-  for (int pass = 0; pass < passes && rowsLeft > 0; ++pass) {
-    const int step = interlaced ? kStep[pass] : 1;
-    for (int y = interlaced ? kStart[pass] : 0; y < rect.height && rowsLeft > 0; y += step) {
-      if (!ReadLine(file, line)) return false;
-      --linesLeft;
-      const int row = rect.y + y - clip.y;
-      if (row < 0 || row >= clip.height) continue;
-      std::memcpy(indices.data() + std::size_t(row) * std::size_t(clip.width), line.data() + left,
-                  std::size_t(clip.width));
-      --rowsLeft;
-    }
-  }
-  // giflib passes over the rest of the data by itself after the last line only.
-  return linesLeft == 0 || SkipRemainingBlocks(file);
 }
 
 bool SkipImageData(GifFileType* file) {
@@ -86,23 +130,27 @@ bool SkipImageData(GifFileType* file) {
   return true;
 }
 
-std::vector<std::uint8_t> DecodeFrameIndices(const Frames& frames, int index) {
+FrameIndices DecodeFrameIndices(Bytes file, const Frames& frames, int index) {
   const Frame& frame = frames.frames[std::size_t(index)];
   const Rect clip = frames.ClippedRect(frame);
-  std::vector<std::uint8_t> indices;
-  const Bytes file(frames.file);
+  const std::uint64_t area = std::uint64_t(frame.rect.width) * std::uint64_t(frame.rect.height);
+  if (area <= std::uint64_t(frames.canvasWidth) * std::uint64_t(frames.canvasHeight)) {
+    if (std::optional<FrameIndices> fast = DecodeWhole(file, frame, clip)) return std::move(*fast);
+  }
+  // A frame larger than the canvas (or with an odd code size) goes line by line through
+  // giflib, keeping only what lies on the canvas.
   MemorySource source{file.first(std::min(frames.headerBytes, file.size())),
                       file.subspan(std::min(frame.offset, file.size()))};
   GifFile gif = OpenGif(source);
   GifRecordType type = UNDEFINED_RECORD_TYPE;
+  FrameIndices result;
   if (!gif || DGifGetRecordType(gif.get(), &type) == GIF_ERROR || type != IMAGE_DESC_RECORD_TYPE ||
       DGifGetImageDesc(gif.get()) == GIF_ERROR) {
-    indices.assign(std::size_t(clip.width) * std::size_t(clip.height), 0);
-    return indices;
+    result.indices.assign(std::size_t(clip.width) * std::size_t(clip.height), 0);
+    return result;
   }
-  // A frame the file damages after its first rows keeps what decoded.
-  ReadClippedIndices(gif.get(), frame.rect, frame.interlaced, clip, indices);
-  return indices;
+  result.complete = ReadClippedIndices(gif.get(), frame.rect, frame.interlaced, clip, result.indices);
+  return result;
 }
 
 }  // namespace vexlor::gif

@@ -1,7 +1,6 @@
 #pragma once
-// Reading GIF records through giflib from bytes in memory: a whole file for the pass that
-// indexes its frames, or the file's header followed by one frame's records, so that a frame
-// can be decoded again on its own whenever playback needs it.
+// Reading GIF records from bytes in memory: the whole file through giflib for the pass that
+// indexes its frames, and one frame's data whenever playback needs its indices.
 
 #include <gif_lib.h>
 
@@ -33,18 +32,16 @@ using GifFile = std::unique_ptr<GifFileType, GifCloser>;
 // they are broken. `source` must outlive the file.
 GifFile OpenGif(MemorySource& source);
 
-// After an image descriptor: decodes the image data, keeping the rows and columns of `clip`
-// (within the frame's rectangle `rect`) as clip.width x clip.height indices, row by row. Rows
-// the data does not reach are left at index 0; the result says whether all of `clip` was
-// decoded. Stops as soon as every row of `clip` is there.
-bool ReadClippedIndices(GifFileType* file, const Rect& rect, bool interlaced, const Rect& clip,
-                        std::vector<std::uint8_t>& indices);
-
 // After an image descriptor: passes over the image data without decoding it; false when the
 // data is cut short.
 bool SkipImageData(GifFileType* file);
 
-// Frame `index` of `frames` decoded again from the file's bytes, clipped to the canvas.
-std::vector<std::uint8_t> DecodeFrameIndices(const Frames& frames, int index);
+struct FrameIndices {
+  Indices indices;  // the frame's part on the canvas (Frames::ClippedRect), row by row
+  bool complete = false;  // false: the data ended or broke early; the rest is index 0
+};
+
+// Frame `index` of `frames` decoded from the bytes of its file.
+FrameIndices DecodeFrameIndices(Bytes file, const Frames& frames, int index);
 
 }  // namespace vexlor::gif
