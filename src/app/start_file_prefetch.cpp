@@ -77,9 +77,8 @@ void StartFilePrefetch::Finish(TempFileSet& tempFiles) {
   for (const std::string& file : workerTempFiles_.Paths()) tempFiles.Add(file);
 }
 
-std::optional<LoadedImageRecord> StartFilePrefetch::Take(const std::string& path,
-                                                         TempFileSet& tempFiles) {
-  if (!worker_.joinable()) return std::nullopt;
+StartFileLoad StartFilePrefetch::Take(const std::string& path, TempFileSet& tempFiles) {
+  if (!worker_.joinable()) return {};
   bool displaysKnown = true;
   {
     std::lock_guard lock(mutex_);
@@ -92,10 +91,10 @@ std::optional<LoadedImageRecord> StartFilePrefetch::Take(const std::string& path
   TraceStartPoint("take joined");
   std::optional<LoadedImageRecord> result = std::move(result_);
   result_.reset();
-  if (!displaysKnown || !result || path != path_ || !identity_ || ReadFileIdentity(path) != identity_) {
-    return std::nullopt;
+  if (!displaysKnown || path != path_ || !identity_ || ReadFileIdentity(path) != identity_) {
+    return {};
   }
-  return result;
+  return StartFileLoad{true, std::move(result)};
 }
 
 }  // namespace vexlor

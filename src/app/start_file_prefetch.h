@@ -26,6 +26,15 @@ struct FileIdentity {
 };
 std::optional<FileIdentity> ReadFileIdentity(const std::string& path);
 
+// What the worker made of the start file, for the open that asks for it.
+struct StartFileLoad {
+  // True when the worker loaded the file asked for and the file is still the same: `record`
+  // is then the load's outcome, none when it failed, and loading the file again would only
+  // repeat the work with the same outcome.
+  bool loaded = false;
+  std::optional<LoadedImageRecord> record;
+};
+
 class StartFilePrefetch {
  public:
   StartFilePrefetch() = default;
@@ -42,10 +51,10 @@ class StartFilePrefetch {
   // list) before Take or destruction when the worker was started; later calls are ignored.
   void PublishDisplays(std::vector<DisplaySize> displays);
 
-  // Waits for the worker and returns its result when it decoded `path` and the file is still
-  // the same; none otherwise. Temporary files the worker made are added to `tempFiles` in
-  // either case. Only the first call can return a result.
-  std::optional<LoadedImageRecord> Take(const std::string& path, TempFileSet& tempFiles);
+  // Waits for the worker and returns its load of `path` when it loaded that path and the file
+  // is still the same; nothing loaded otherwise. Temporary files the worker made are added to
+  // `tempFiles` in either case. Only the first call can return a load.
+  StartFileLoad Take(const std::string& path, TempFileSet& tempFiles);
 
  private:
   void Work(LoaderEnvironment environment);

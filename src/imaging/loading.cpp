@@ -46,6 +46,30 @@ std::optional<Image> TallestEntry(int count, DecodeEntry decode) {
   return best;
 }
 
+// The entries of an ICO or ICNS file: how many there are and how one is decoded. Other files
+// have none.
+struct IconEntries {
+  int count = 0;
+  std::function<std::optional<Image>(int)> decode;
+};
+
+IconEntries IconEntriesOf(const std::string& path) {
+  if (const int count = CountIcoEntries(path); count > 0) {
+    return {count, [path](int i) { return DecodeIcoEntry(path, i); }};
+  }
+  if (const int count = CountIcnsImages(path); count > 0) {
+    return {count, [path](int i) { return DecodeIcnsImage(path, i); }};
+  }
+  return {};
+}
+
+// Entry `index`, or with -1 the tallest entry.
+std::optional<Image> LoadIconEntry(const IconEntries& entries, int index) {
+  if (index == -1) return TallestEntry(entries.count, entries.decode);
+  if (index >= 0 && index < entries.count) return entries.decode(index);
+  return std::nullopt;
+}
+
 // Tells a decoder when its result is no longer wanted.
 class StopWhen final : public DecodeProgress {
  public:
@@ -84,7 +108,9 @@ Image* ImageLoader::LoadImageFile(const std::string& path) {
   std::optional<Image> image = LoadGeneralAndShrink(path, bytes.get());
   TraceStartPoint("decoded");
   if (StopRequested()) return nullptr;
-  if (!image) image = LoadIconImage(path, -1);
+  // For a file that is neither ICO nor ICNS, LoadIconImage would give the general loader's
+  // result, which is known already: the file is not decoded twice.
+  if (!image) image = LoadIconEntry(IconEntriesOf(path), -1);
   if (!image && env_.settings.LoadWEBPViaDWEBP) image = LoadWebpViaDwebp(path);
   if (!image) return nullptr;
   if (!image->HasDrawingSurface()) {
@@ -158,18 +184,9 @@ std::optional<Image> ImageLoader::LoadGeneralAndShrink(const std::string& path, 
 }
 
 std::optional<Image> ImageLoader::LoadIconImage(const std::string& path, int index) {
-  std::function<std::optional<Image>(int)> decode;
-  int count = CountIcoEntries(path);
-  if (count > 0) {
-    decode = [&path](int i) { return DecodeIcoEntry(path, i); };
-  } else if ((count = CountIcnsImages(path)) > 0) {
-    decode = [&path](int i) { return DecodeIcnsImage(path, i); };
-  } else {
-    return LoadImageGeneral(path);
-  }
-  if (index == -1) return TallestEntry(count, decode);
-  if (index >= 0 && index < count) return decode(index);
-  return std::nullopt;
+  const IconEntries entries = IconEntriesOf(path);
+  if (entries.count == 0) return LoadImageGeneral(path);
+  return LoadIconEntry(entries, index);
 }
 
 std::optional<Image> ImageLoader::LoadWebpViaDwebp(const std::string& path) {

@@ -27,7 +27,9 @@ TEST(StartFilePrefetch, HandsOverTheDecodedFileWhenItIsUnchanged) {
   prefetch.Start(path, LoaderEnvironment{});
   prefetch.PublishDisplays({{1920, 1080}});
   TempFileSet temp;
-  std::optional<LoadedImageRecord> record = prefetch.Take(path, temp);
+  StartFileLoad load = prefetch.Take(path, temp);
+  EXPECT_TRUE(load.loaded);
+  const std::optional<LoadedImageRecord>& record = load.record;
   ASSERT_TRUE(record);
   EXPECT_EQ(record->Path, path);
   ASSERT_TRUE(record->Image);
@@ -35,8 +37,8 @@ TEST(StartFilePrefetch, HandsOverTheDecodedFileWhenItIsUnchanged) {
   EXPECT_EQ(record->Height, 20);
   EXPECT_FALSE(record->Shrunk);
   EXPECT_NE(record->FileDate, 0);
-  // Only the first take can give a result.
-  EXPECT_FALSE(prefetch.Take(path, temp));
+  // Only the first take can give a load.
+  EXPECT_FALSE(prefetch.Take(path, temp).loaded);
 }
 
 TEST(StartFilePrefetch, SmartShrinkUsesThePublishedDisplays) {
@@ -46,7 +48,7 @@ TEST(StartFilePrefetch, SmartShrinkUsesThePublishedDisplays) {
   prefetch.Start(path, LoaderEnvironment{});
   prefetch.PublishDisplays({{100, 80}});
   TempFileSet temp;
-  std::optional<LoadedImageRecord> record = prefetch.Take(path, temp);
+  std::optional<LoadedImageRecord> record = prefetch.Take(path, temp).record;
   ASSERT_TRUE(record);
   EXPECT_TRUE(record->Shrunk);
   EXPECT_EQ(record->Width, 150);
@@ -63,7 +65,9 @@ TEST(StartFilePrefetch, AnotherPathGetsNothing) {
   prefetch.Start(path, LoaderEnvironment{});
   prefetch.PublishDisplays({});
   TempFileSet temp;
-  EXPECT_FALSE(prefetch.Take(other, temp));
+  const StartFileLoad load = prefetch.Take(other, temp);
+  EXPECT_FALSE(load.loaded);
+  EXPECT_FALSE(load.record);
 }
 
 TEST(StartFilePrefetch, AFileChangedSinceTheDecodeIsNotHandedOver) {
@@ -77,22 +81,29 @@ TEST(StartFilePrefetch, AFileChangedSinceTheDecodeIsNotHandedOver) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   WritePng(dir, "a.png", 9, 8);
   TempFileSet temp;
-  const std::optional<LoadedImageRecord> record = prefetch.Take(path, temp);
+  const std::optional<LoadedImageRecord> record = prefetch.Take(path, temp).record;
   if (record) {
     EXPECT_EQ(record->Width, 9);
   }
 }
 
-TEST(StartFilePrefetch, MissingOrUndecodableFilesGiveNothing) {
+// A file the worker could not decode is handed over as a failed load, so that the open does
+// not decode it again; a missing file was not loaded at all.
+TEST(StartFilePrefetch, AnUndecodableFileIsAFailedLoadAndAMissingOneNoLoad) {
   TempDir dir;
   const std::uint8_t junk[] = {1, 2, 3, 4, 5};
-  const std::string bad = dir.Write("bad.png", junk);
-  for (const std::string& path : {bad, dir.File("missing.png")}) {
+  const struct {
+    std::string path;
+    bool loaded;
+  } cases[] = {{dir.Write("bad.png", junk), true}, {dir.File("missing.png"), false}};
+  for (const auto& c : cases) {
     StartFilePrefetch prefetch;
-    prefetch.Start(path, LoaderEnvironment{});
+    prefetch.Start(c.path, LoaderEnvironment{});
     prefetch.PublishDisplays({});
     TempFileSet temp;
-    EXPECT_FALSE(prefetch.Take(path, temp));
+    const StartFileLoad load = prefetch.Take(c.path, temp);
+    EXPECT_EQ(load.loaded, c.loaded) << c.path;
+    EXPECT_FALSE(load.record) << c.path;
   }
 }
 
@@ -102,7 +113,7 @@ TEST(StartFilePrefetch, WithoutDisplaySizesTheResultIsDroppedNotAwaitedForever) 
   StartFilePrefetch prefetch;
   prefetch.Start(path, LoaderEnvironment{});
   TempFileSet temp;
-  EXPECT_FALSE(prefetch.Take(path, temp));
+  EXPECT_FALSE(prefetch.Take(path, temp).loaded);
 }
 
 TEST(StartFilePrefetch, DestroyingAnUnusedPrefetchEndsItsWorker) {

@@ -33,8 +33,11 @@ Image* ImageOpening::LoadImageFile(const std::string& path) {
   if (prefetch_ != nullptr) {
     StartFilePrefetch* prefetch = prefetch_;
     prefetch_ = nullptr;
-    if (std::optional<LoadedImageRecord> ready = prefetch->Take(path, state_.tempFiles)) {
-      loader_.LoadedImage() = std::move(*ready);
+    StartFileLoad early = prefetch->Take(path, state_.tempFiles);
+    // A start file the worker could not load is not loaded a second time.
+    if (early.loaded && !early.record) return nullptr;
+    if (early.loaded) {
+      loader_.LoadedImage() = std::move(*early.record);
       return loader_.LoadedImage().Image.get();
     }
   }
