@@ -3,7 +3,9 @@
 
   wait_for_pixel.py X Y TIMEOUT_S "R G B" ["R G B" ...]
 
-Prints the colour seen ("R G B") and exits 0, or exits 1 when none was seen within TIMEOUT_S.
+Prints "watching" once it looks at the screen, then, when a colour shows, that colour and the
+wall-clock time it was first seen, as "R G B MS" (milliseconds since the epoch, as
+`date +%s%3N` gives them), and exits 0; exits 1 when none showed within TIMEOUT_S.
 """
 import sys
 import time
@@ -16,11 +18,12 @@ def main(argv):
     wanted = {tuple(int(v) for v in colour.split()) for colour in argv[4:]}
     x11, display = open_x()
     root = x11.XDefaultRootWindow(display)
+    print("watching", flush=True)
     start = time.monotonic()
     while time.monotonic() - start < timeout:
         seen = pixel(x11, display, root, x, y)
         if seen in wanted:
-            print(*seen)
+            print(*seen, round(time.time() * 1000), flush=True)
             return 0
         time.sleep(0.002)
     return 1
