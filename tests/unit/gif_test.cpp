@@ -3,6 +3,7 @@
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -614,6 +615,36 @@ Bytes HandMade(int screenWidth, int screenHeight, const Bytes& rest) {
 
 // A 1x1 image at (0,0) whose only pixel is index 1.
 const Bytes kTinyImage = {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0x02, 0x02, 0x4C, 0x01, 0x00};
+
+// The bytes the heap holds now; glibc's own count.
+std::size_t HeapBytesInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+TEST(GifDecoder, ManyTinyFramesWithTheirOwnColoursCostInProportionToTheFile) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator keeps no count of its own";
+#else
+  // 100 000 frames of one pixel, each with a colour table of two colours of its own: 21 bytes
+  // a frame in the file.
+  constexpr int kFrames = 100000;
+  Bytes bytes = HandMade(1, 1, {});
+  for (int k = 0; k < kFrames; ++k) {
+    const Bytes frame = {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0x80, std::uint8_t(k), std::uint8_t(k >> 8),
+                         7, 200, 100, 50, 0x02, 0x02, 0x4C, 0x01, 0x00};
+    bytes.insert(bytes.end(), frame.begin(), frame.end());
+  }
+  bytes.push_back(0x3B);
+  const std::size_t before = HeapBytesInUse();
+  auto image = Decode(bytes);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->FrameCount(), kFrames);
+  EXPECT_LT(HeapBytesInUse() - before, 16 * bytes.size());
+  ASSERT_TRUE(image->SelectFrame(kFrames - 1));
+  EXPECT_EQ(At(*image, 0, 0), MakePixel(200, 100, 50));
+#endif
+}
 
 TEST(GifDecoder, HandMadeTinyImageDecodes) {
   auto image = Decode(HandMade(1, 1, kTinyImage));

@@ -21,26 +21,23 @@ namespace {
 using gif::Disposal;
 using gif::Frame;
 using gif::Frames;
-using gif::Palette;
 
 // Decoded frames kept for playback may take this many bytes; the rest are decoded each time.
 constexpr std::size_t kDecodedFrameBytes = std::size_t(32) << 20;
 
-// A palette of 256 entries, so that any index can be looked up; entries the file does not
-// define are opaque black. Without any colour map, a grey ramp.
-Palette MakePalette(const ColorMapObject* map) {
-  Palette palette;
-  palette.fill(MakePixel(0, 0, 0));
+// The colours of a colour map; without one, a grey ramp.
+gif::ColourTable MakeColourTable(const ColorMapObject* map) {
+  gif::ColourTable table;
   if (!map) {
-    for (unsigned i = 0; i < palette.size(); ++i) palette[i] = MakePixel(i, i, i);
-    return palette;
+    for (unsigned i = 0; i < 256; ++i) table.push_back(MakePixel(i, i, i));
+    return table;
   }
-  const int count = std::clamp(map->ColorCount, 0, int(palette.size()));
+  const int count = std::clamp(map->ColorCount, 0, 256);
   for (int i = 0; i < count; ++i) {
     const GifColorType& c = map->Colors[i];
-    palette[std::size_t(i)] = MakePixel(c.Red, c.Green, c.Blue);
+    table.push_back(MakePixel(c.Red, c.Green, c.Blue));
   }
-  return palette;
+  return table;
 }
 
 // The graphics control extension that applies to the next image.
@@ -94,11 +91,15 @@ FrameResult ReadFrame(GifFileType* file, std::size_t offset, const Control& cont
   frame.disposal = control.disposal;
   frame.delayMs = control.delayMs;
   if (desc.ColorMap || file->SColorMap == nullptr) {
-    Palette palette = MakePalette(desc.ColorMap);
-    if (frames.palettes.empty() || frames.palettes.back() != palette)
-      frames.palettes.push_back(palette);
+    gif::ColourTable table = MakeColourTable(desc.ColorMap);
+    if (frames.palettes.empty() || frames.palettes.back() != table)
+      frames.palettes.push_back(std::move(table));
     frame.palette = std::uint32_t(frames.palettes.size() - 1);
   }  // else the global palette, which is palettes[0]
+  // giflib keeps a record (and a copy of the colour map) of every image read, which for a file
+  // of many tiny frames would cost far more than the file; only the current one is of use.
+  GifFreeSavedImages(file);
+  file->ImageCount = 0;
   if (!gif::SkipImageData(file)) return FrameResult::Stop;
   frames.frames.push_back(frame);
   if (frames.frames.size() == 1) {
@@ -113,7 +114,7 @@ FrameResult ReadFrame(GifFileType* file, std::size_t offset, const Control& cont
 std::optional<Frames> ReadFrames(GifFileType* file, const gif::MemorySource& source) {
   Frames frames;
   frames.headerBytes = source.position;
-  if (file->SColorMap) frames.palettes.push_back(MakePalette(file->SColorMap));
+  if (file->SColorMap) frames.palettes.push_back(MakeColourTable(file->SColorMap));
   const gif::Rect screen{0, 0, file->SWidth, file->SHeight};
   Control control;
   for (;;) {

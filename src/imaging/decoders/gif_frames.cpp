@@ -1,6 +1,7 @@
 #include "imaging/decoders/gif_frames.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -175,7 +176,11 @@ void FrameSequence::Draw(int index, const Indices& indices, Pixel* canvas) {
                   std::size_t(r.width) * sizeof(Pixel));
     savedFrame_ = index;
   }
-  const Palette& palette = frames_->palettes[frame.palette];
+  // Every index can be looked up: colours the table lacks are opaque black.
+  std::array<Pixel, 256> palette;
+  palette.fill(MakePixel(0, 0, 0));
+  const ColourTable& table = frames_->palettes[frame.palette];
+  std::copy_n(table.begin(), std::min(table.size(), palette.size()), palette.begin());
   const int transparent = frame.transparentIndex;
   if (indices.size() != std::size_t(r.width) * std::size_t(r.height)) return;
   for (int y = 0; y < r.height; ++y) {

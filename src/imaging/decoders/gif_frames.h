@@ -3,7 +3,6 @@
 // the file's bytes when needed), and the sequence that composites them on demand onto a full
 // canvas.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -24,7 +23,8 @@ struct Rect {
   int height = 0;
 };
 
-using Palette = std::array<Pixel, 256>;
+// A colour table as the file gives it: at most 256 colours. Indices past its end are black.
+using ColourTable = std::vector<Pixel>;
 
 // A frame's indices within the part of its rectangle on the canvas, row by row.
 using Indices = std::vector<std::uint8_t>;
@@ -42,7 +42,7 @@ struct Frame {
 struct Frames {
   int canvasWidth = 0;
   int canvasHeight = 0;
-  std::vector<Palette> palettes;
+  std::vector<ColourTable> palettes;
   std::vector<Frame> frames;
   // For each frame, the earliest frame a replay must start from: a frame that paints the
   // whole canvas opaquely makes everything before it irrelevant. Filled by Finish().
