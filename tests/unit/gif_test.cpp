@@ -300,14 +300,16 @@ TEST(GifDecoder, RandomAccessEqualsSequentialPlay) {
 
 TEST(GifDecoder, DecodedFramesAreKeptWithinTheirBudget) {
   gif::DecodedFrames decoded(4, 10);
-  const auto indices = [](std::size_t size) { return std::make_shared<const gif::Indices>(size, 1); };
+  const auto indices = [](std::size_t size) {
+    return std::make_shared<const gif::Indices>(gif::Indices{Bytes(size, 1), {}});
+  };
   decoded.Keep(0, indices(6));
   decoded.Keep(1, indices(5));  // would pass the budget
   decoded.Keep(2, indices(4));
   decoded.Keep(0, indices(1));  // frame 0 is there already
   EXPECT_EQ(decoded.KeptBytes(), 10u);
   ASSERT_TRUE(decoded.Find(0));
-  EXPECT_EQ(decoded.Find(0)->size(), 6u);
+  EXPECT_EQ(decoded.Find(0)->values.size(), 6u);
   EXPECT_FALSE(decoded.Find(1));
   ASSERT_TRUE(decoded.Find(2));
   EXPECT_FALSE(decoded.Find(3));
@@ -584,6 +586,22 @@ TEST(GifDecoder, TruncatedFileKeepsTheFramesThatDecodedFully) {
     if (!image) continue;
     EXPECT_LE(image->FrameCount(), 4);
     for (int k = image->FrameCount() - 1; k >= 0; --k) EXPECT_TRUE(image->SelectFrame(k));
+  }
+}
+
+TEST(GifDecoder, ALaterFrameWhoseDataEndsEarlyDrawsTheRowsItReaches) {
+  // Frame 1 declares 4 x 4 but its data holds one row of green: the rows below keep frame 0.
+  Bytes bytes = EncodeGif(GifSpec{4, 4, kColors, {Fill(0, 0, 4, 4, 1), Fill(0, 0, 4, 1, 2)}});
+  const Bytes oneRow = {0x2C, 0, 0, 0, 0, 4, 0, 1, 0};
+  const auto at = std::search(bytes.begin(), bytes.end(), oneRow.begin(), oneRow.end());
+  ASSERT_NE(at, bytes.end());
+  at[7] = 4;
+  for (std::size_t keptBytes : {std::size_t(1) << 20, std::size_t(0)}) {
+    auto image = gif::Decode(bytes, keptBytes);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->FrameCount(), 2);
+    ASSERT_TRUE(image->SelectFrame(1));
+    for (int y = 0; y < 4; ++y) EXPECT_EQ(At(*image, 3, y), y == 0 ? kGreen : kRed) << "row " << y;
   }
 }
 

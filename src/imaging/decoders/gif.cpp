@@ -154,8 +154,8 @@ std::optional<Image> gif::Decode(ByteSpan data, std::size_t decodedFrameBytes) {
     file.reset();
     if (!frames) return std::nullopt;
     // Frame 0 is decoded now; a file whose first frame is damaged does not open.
-    gif::FrameIndices first = gif::DecodeFrameIndices(data, *frames, 0);
-    if (!first.complete) return std::nullopt;
+    auto first = std::make_shared<const gif::Indices>(gif::DecodeFrameIndices(data, *frames, 0));
+    if (!first->Complete()) return std::nullopt;
     const bool animated = frames->frames.size() > 1;
     // A still needs nothing more of its file.
     if (animated) frames->file.assign(data.begin(), data.end());
@@ -166,8 +166,7 @@ std::optional<Image> gif::Decode(ByteSpan data, std::size_t decodedFrameBytes) {
     const bool transparent = shared->UsesTransparency();
     auto decoded = std::make_shared<gif::DecodedFrames>(shared->frames.size(), decodedFrameBytes);
     auto sequence = std::make_unique<gif::FrameSequence>(std::move(shared), std::move(decoded));
-    auto firstIndices = std::make_shared<const gif::Indices>(std::move(first.indices));
-    if (!sequence->ComposeFirstFrame(image->Pixels(), std::move(firstIndices))) return std::nullopt;
+    if (!sequence->ComposeFirstFrame(image->Pixels(), std::move(first))) return std::nullopt;
     image->SetDepth(transparent ? 32 : 24);
     image->SetSourceDepth(8);
     if (animated) image->SetFrames(std::move(sequence));

@@ -83,9 +83,9 @@ std::shared_ptr<const Indices> DecodedFrames::Find(int index) const {
 void DecodedFrames::Keep(int index, const std::shared_ptr<const Indices>& indices) {
   std::lock_guard lock(mutex_);
   std::shared_ptr<const Indices>& slot = frames_[std::size_t(index)];
-  if (slot || indices->size() > budgetBytes_ - keptBytes_) return;
+  if (slot || indices->Bytes() > budgetBytes_ - keptBytes_) return;
   slot = indices;
-  keptBytes_ += indices->size();
+  keptBytes_ += indices->Bytes();
 }
 
 std::size_t DecodedFrames::KeptBytes() const {
@@ -152,8 +152,7 @@ bool FrameSequence::ComposeFirstFrame(Pixel* canvas, std::shared_ptr<const Indic
 std::shared_ptr<const Indices> FrameSequence::IndicesOf(int index) {
   if (std::shared_ptr<const Indices> kept = decoded_->Find(index)) return kept;
   // A frame damaged after the file was opened shows what decoded of it.
-  auto indices = std::make_shared<const Indices>(
-      std::move(DecodeFrameIndices(frames_->file, *frames_, index).indices));
+  auto indices = std::make_shared<const Indices>(DecodeFrameIndices(frames_->file, *frames_, index));
   decoded_->Keep(index, indices);
   return indices;
 }
@@ -182,9 +181,11 @@ void FrameSequence::Draw(int index, const Indices& indices, Pixel* canvas) {
   const ColourTable& table = frames_->palettes[frame.palette];
   std::copy_n(table.begin(), std::min(table.size(), palette.size()), palette.begin());
   const int transparent = frame.transparentIndex;
-  if (indices.size() != std::size_t(r.width) * std::size_t(r.height)) return;
+  if (indices.values.size() != std::size_t(r.width) * std::size_t(r.height)) return;
+  const bool allRows = indices.rowsReached.empty();
   for (int y = 0; y < r.height; ++y) {
-    const std::uint8_t* src = indices.data() + std::size_t(y) * std::size_t(r.width);
+    if (!allRows && !indices.rowsReached[std::size_t(y)]) continue;
+    const std::uint8_t* src = indices.values.data() + std::size_t(y) * std::size_t(r.width);
     Pixel* dst = canvas + std::size_t(r.y + y) * stride + std::size_t(r.x);
     if (transparent < 0) {
       for (int x = 0; x < r.width; ++x) dst[x] = palette[src[x]];

@@ -27,7 +27,15 @@ struct Rect {
 using ColourTable = std::vector<Pixel>;
 
 // A frame's indices within the part of its rectangle on the canvas, row by row.
-using Indices = std::vector<std::uint8_t>;
+struct Indices {
+  std::vector<std::uint8_t> values;
+  // For a frame whose data ends or breaks early, which of those rows it reached (1) and which
+  // not (0); the rows not reached leave the canvas as it is. Empty when every row is there.
+  std::vector<std::uint8_t> rowsReached;
+
+  bool Complete() const { return rowsReached.empty(); }
+  std::size_t Bytes() const { return values.size() + rowsReached.size(); }
+};
 
 struct Frame {
   Rect rect;  // as the file gives it; may reach past the canvas

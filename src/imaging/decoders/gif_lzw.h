@@ -15,4 +15,8 @@ namespace vexlor::gif {
 std::size_t DecodeLzw(int minCodeSize, std::span<const std::uint8_t> data,
                       std::span<std::uint8_t> out);
 
+// The most indices `dataBytes` bytes of LZW data with that minimum code size can give: n codes
+// give at most 1 + 2 + ... + n indices after a clear, and no string is longer than the table.
+std::size_t LzwOutputBound(int minCodeSize, std::size_t dataBytes);
+
 }  // namespace vexlor::gif

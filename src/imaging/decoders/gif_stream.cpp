@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "imaging/decoders/gif_lzw.h"
@@ -46,11 +47,11 @@ void ForEachLine(int height, bool interlaced, Line line) {
 }
 
 // After an image descriptor: decodes the image data line by line through giflib, keeping the
-// rows and columns of `clip` (within the frame's rectangle `rect`) in `indices`; false when
-// the data ends or breaks before every row of `clip` is there.
-bool ReadClippedIndices(GifFileType* file, const Rect& rect, bool interlaced, const Rect& clip,
-                        Indices& indices) {
-  indices.assign(std::size_t(clip.width) * std::size_t(clip.height), 0);
+// rows and columns of `clip` (within the frame's rectangle `rect`).
+Indices ReadClippedIndices(GifFileType* file, const Rect& rect, bool interlaced, const Rect& clip) {
+  Indices indices;
+  indices.values.assign(std::size_t(clip.width) * std::size_t(clip.height), 0);
+  indices.rowsReached.assign(std::size_t(clip.height), 0);
   const std::size_t left = std::size_t(clip.x - rect.x);
   std::vector<std::uint8_t> line(std::size_t(rect.width));
   int rowsLeft = clip.height;
@@ -60,11 +61,13 @@ bool ReadClippedIndices(GifFileType* file, const Rect& rect, bool interlaced, co
     ok = DGifGetLine(file, line.data(), int(line.size())) != GIF_ERROR;
     const int row = rect.y + y - clip.y;
     if (!ok || row < 0 || row >= clip.height) return;
-    std::memcpy(indices.data() + std::size_t(row) * std::size_t(clip.width), line.data() + left,
-                std::size_t(clip.width));
+    std::memcpy(indices.values.data() + std::size_t(row) * std::size_t(clip.width),
+                line.data() + left, std::size_t(clip.width));
+    indices.rowsReached[std::size_t(row)] = 1;
     --rowsLeft;
   });
-  return rowsLeft == 0;
+  if (rowsLeft == 0) indices.rowsReached.clear();
+  return indices;
 }
 
 // The frame's LZW code size and its data sub-blocks joined, read from the file at the frame's
@@ -89,26 +92,32 @@ std::optional<std::pair<int, std::vector<std::uint8_t>>> LzwDataOf(Bytes file, c
 
 // The whole frame decoded at once with our own LZW decoder, then its part on the canvas
 // taken out; none when the frame's code size is one this decoder leaves to giflib.
-std::optional<FrameIndices> DecodeWhole(Bytes file, const Frame& frame, const Rect& clip) {
+std::optional<Indices> DecodeWhole(Bytes file, const Frame& frame, const Rect& clip) {
   auto data = LzwDataOf(file, frame);
   if (!data || data->first < 2 || data->first > 8) return std::nullopt;
   const Rect& rect = frame.rect;
-  std::vector<std::uint8_t> lines(std::size_t(rect.width) * std::size_t(rect.height), 0);
-  FrameIndices result;
-  result.complete = DecodeLzw(data->first, data->second, lines) == lines.size();
-  if (!frame.interlaced && clip.x == rect.x && clip.y == rect.y && clip.width == rect.width &&
-      clip.height == rect.height) {
-    result.indices = std::move(lines);
+  const std::size_t area = std::size_t(rect.width) * std::size_t(rect.height);
+  // Room for no more than the data can give: a large rectangle over a few bytes costs little.
+  std::vector<std::uint8_t> lines(std::min(area, LzwOutputBound(data->first, data->second.size())));
+  const std::size_t written = DecodeLzw(data->first, data->second, lines);
+  const bool wholeClip = clip.x == rect.x && clip.y == rect.y && clip.width == rect.width &&
+                         clip.height == rect.height;
+  Indices result;
+  if (written == area && !frame.interlaced && wholeClip) {
+    result.values = std::move(lines);
     return result;
   }
-  result.indices.assign(std::size_t(clip.width) * std::size_t(clip.height), 0);
+  result.values.assign(std::size_t(clip.width) * std::size_t(clip.height), 0);
+  if (written < area) result.rowsReached.assign(std::size_t(clip.height), 0);
+  const std::size_t linesDone = written / std::size_t(rect.width);
   const std::size_t left = std::size_t(clip.x - rect.x);
   ForEachLine(rect.height, frame.interlaced, [&](int n, int y) {
     const int row = rect.y + y - clip.y;
-    if (row < 0 || row >= clip.height) return;
-    std::memcpy(result.indices.data() + std::size_t(row) * std::size_t(clip.width),
+    if (std::size_t(n) >= linesDone || row < 0 || row >= clip.height) return;
+    std::memcpy(result.values.data() + std::size_t(row) * std::size_t(clip.width),
                 lines.data() + std::size_t(n) * std::size_t(rect.width) + left,
                 std::size_t(clip.width));
+    if (!result.Complete()) result.rowsReached[std::size_t(row)] = 1;
   });
   return result;
 }
@@ -130,12 +139,13 @@ bool SkipImageData(GifFileType* file) {
   return true;
 }
 
-FrameIndices DecodeFrameIndices(Bytes file, const Frames& frames, int index) {
+Indices DecodeFrameIndices(Bytes file, const Frames& frames, int index) {
   const Frame& frame = frames.frames[std::size_t(index)];
   const Rect clip = frames.ClippedRect(frame);
+  if (clip.width <= 0 || clip.height <= 0) return {};
   const std::uint64_t area = std::uint64_t(frame.rect.width) * std::uint64_t(frame.rect.height);
   if (area <= std::uint64_t(frames.canvasWidth) * std::uint64_t(frames.canvasHeight)) {
-    if (std::optional<FrameIndices> fast = DecodeWhole(file, frame, clip)) return std::move(*fast);
+    if (std::optional<Indices> whole = DecodeWhole(file, frame, clip)) return std::move(*whole);
   }
   // A frame larger than the canvas (or with an odd code size) goes line by line through
   // giflib, keeping only what lies on the canvas.
@@ -143,14 +153,14 @@ FrameIndices DecodeFrameIndices(Bytes file, const Frames& frames, int index) {
                       file.subspan(std::min(frame.offset, file.size()))};
   GifFile gif = OpenGif(source);
   GifRecordType type = UNDEFINED_RECORD_TYPE;
-  FrameIndices result;
   if (!gif || DGifGetRecordType(gif.get(), &type) == GIF_ERROR || type != IMAGE_DESC_RECORD_TYPE ||
       DGifGetImageDesc(gif.get()) == GIF_ERROR) {
-    result.indices.assign(std::size_t(clip.width) * std::size_t(clip.height), 0);
-    return result;
+    Indices none;
+    none.values.assign(std::size_t(clip.width) * std::size_t(clip.height), 0);
+    none.rowsReached.assign(std::size_t(clip.height), 0);
+    return none;
   }
-  result.complete = ReadClippedIndices(gif.get(), frame.rect, frame.interlaced, clip, result.indices);
-  return result;
+  return ReadClippedIndices(gif.get(), frame.rect, frame.interlaced, clip);
 }
 
 }  // namespace vexlor::gif

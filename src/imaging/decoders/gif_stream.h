@@ -36,12 +36,8 @@ GifFile OpenGif(MemorySource& source);
 // data is cut short.
 bool SkipImageData(GifFileType* file);
 
-struct FrameIndices {
-  Indices indices;  // the frame's part on the canvas (Frames::ClippedRect), row by row
-  bool complete = false;  // false: the data ended or broke early; the rest is index 0
-};
-
-// Frame `index` of `frames` decoded from the bytes of its file.
-FrameIndices DecodeFrameIndices(Bytes file, const Frames& frames, int index);
+// Frame `index` of `frames` decoded from the bytes of its file: its part on the canvas
+// (Frames::ClippedRect).
+Indices DecodeFrameIndices(Bytes file, const Frames& frames, int index);
 
 }  // namespace vexlor::gif
