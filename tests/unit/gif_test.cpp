@@ -680,6 +680,10 @@ TEST(GifDecoder, RejectsHostileSizes) {
   EXPECT_FALSE(Decode(HandMade(0xFFFF, 0xFFFF, kTinyImage)));
   // No image at all.
   EXPECT_FALSE(Decode(HandMade(1, 1, {0x3B})));
+  // A first frame of 17993 x 14648 (which would make the canvas that large) over one pixel's
+  // data: it does not decode, and nothing of its size is allocated on the way.
+  EXPECT_FALSE(Decode(HandMade(16, 12, {0x2C, 0, 0, 0, 0, 0x49, 0x46, 0x38, 0x39, 0, 0x02, 0x02,
+                                        0x4C, 0x01, 0x00, 0x3B})));
 }
 
 TEST(GifDecoder, GeneralLoaderFindsGifs) {

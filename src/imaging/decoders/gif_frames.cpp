@@ -181,12 +181,12 @@ void FrameSequence::Draw(int index, const Indices& indices, Pixel* canvas) {
   const ColourTable& table = frames_->palettes[frame.palette];
   std::copy_n(table.begin(), std::min(table.size(), palette.size()), palette.begin());
   const int transparent = frame.transparentIndex;
-  if (indices.values.size() != std::size_t(r.width) * std::size_t(r.height)) return;
-  const bool allRows = indices.rowsReached.empty();
-  for (int y = 0; y < r.height; ++y) {
-    if (!allRows && !indices.rowsReached[std::size_t(y)]) continue;
-    const std::uint8_t* src = indices.values.data() + std::size_t(y) * std::size_t(r.width);
-    Pixel* dst = canvas + std::size_t(r.y + y) * stride + std::size_t(r.x);
+  const std::size_t rows =
+      r.width > 0 ? std::min(std::size_t(r.height), indices.values.size() / std::size_t(r.width)) : 0;
+  for (std::size_t y = 0; y < rows; ++y) {
+    if (!indices.Complete() && (y >= indices.rowsReached.size() || !indices.rowsReached[y])) continue;
+    const std::uint8_t* src = indices.values.data() + y * std::size_t(r.width);
+    Pixel* dst = canvas + (std::size_t(r.y) + y) * stride + std::size_t(r.x);
     if (transparent < 0) {
       for (int x = 0; x < r.width; ++x) dst[x] = palette[src[x]];
     } else {

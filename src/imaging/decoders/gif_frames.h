@@ -28,9 +28,11 @@ using ColourTable = std::vector<Pixel>;
 
 // A frame's indices within the part of its rectangle on the canvas, row by row.
 struct Indices {
+  // Every row, or for a frame whose data ends or breaks early, the rows down to the last one
+  // it reached.
   std::vector<std::uint8_t> values;
-  // For a frame whose data ends or breaks early, which of those rows it reached (1) and which
-  // not (0); the rows not reached leave the canvas as it is. Empty when every row is there.
+  // For such a frame, which of those rows it reached (1) and which not (0); the rows not
+  // reached leave the canvas as it is. Empty when every row is there.
   std::vector<std::uint8_t> rowsReached;
 
   bool Complete() const { return rowsReached.empty(); }

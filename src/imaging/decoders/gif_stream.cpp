@@ -46,12 +46,46 @@ void ForEachLine(int height, bool interlaced, Line line) {
     for (int y = kStart[pass]; y < height; y += kStep[pass]) line(n++, y);
 }
 
+// Row `row` of `clip` in `indices`, the rows above it made room for first.
+std::uint8_t* ReachRow(Indices& indices, const Rect& clip, int row) {
+  const std::size_t rows = std::max(indices.rowsReached.size(), std::size_t(row) + 1);
+  indices.rowsReached.resize(rows, 0);
+  indices.values.resize(rows * std::size_t(clip.width), 0);
+  indices.rowsReached[std::size_t(row)] = 1;
+  return indices.values.data() + std::size_t(row) * std::size_t(clip.width);
+}
+
+// Marks `indices` complete when every row of a clip `height` rows high was reached, and
+// incomplete (with at least one row flag) otherwise.
+void SettleRowsReached(Indices& indices, int height) {
+  const auto reached = std::count(indices.rowsReached.begin(), indices.rowsReached.end(), 1);
+  if (reached == height) {
+    indices.rowsReached.clear();
+  } else if (indices.rowsReached.empty()) {
+    indices.rowsReached.push_back(0);
+  }
+}
+
+// Takes the part of `clip` out of the first `linesDone` lines of a frame decoded in the
+// file's order into `lines` (rect.width indices each).
+Indices ClipLines(const std::vector<std::uint8_t>& lines, std::size_t linesDone, const Rect& rect,
+                  bool interlaced, const Rect& clip) {
+  Indices indices;
+  const std::size_t left = std::size_t(clip.x - rect.x);
+  ForEachLine(rect.height, interlaced, [&](int n, int y) {
+    const int row = rect.y + y - clip.y;
+    if (std::size_t(n) >= linesDone || row < 0 || row >= clip.height) return;
+    std::memcpy(ReachRow(indices, clip, row), lines.data() + std::size_t(n) * std::size_t(rect.width) + left,
+                std::size_t(clip.width));
+  });
+  SettleRowsReached(indices, clip.height);
+  return indices;
+}
+
 // After an image descriptor: decodes the image data line by line through giflib, keeping the
 // rows and columns of `clip` (within the frame's rectangle `rect`).
 Indices ReadClippedIndices(GifFileType* file, const Rect& rect, bool interlaced, const Rect& clip) {
   Indices indices;
-  indices.values.assign(std::size_t(clip.width) * std::size_t(clip.height), 0);
-  indices.rowsReached.assign(std::size_t(clip.height), 0);
   const std::size_t left = std::size_t(clip.x - rect.x);
   std::vector<std::uint8_t> line(std::size_t(rect.width));
   int rowsLeft = clip.height;
@@ -61,12 +95,10 @@ Indices ReadClippedIndices(GifFileType* file, const Rect& rect, bool interlaced,
     ok = DGifGetLine(file, line.data(), int(line.size())) != GIF_ERROR;
     const int row = rect.y + y - clip.y;
     if (!ok || row < 0 || row >= clip.height) return;
-    std::memcpy(indices.values.data() + std::size_t(row) * std::size_t(clip.width),
-                line.data() + left, std::size_t(clip.width));
-    indices.rowsReached[std::size_t(row)] = 1;
+    std::memcpy(ReachRow(indices, clip, row), line.data() + left, std::size_t(clip.width));
     --rowsLeft;
   });
-  if (rowsLeft == 0) indices.rowsReached.clear();
+  SettleRowsReached(indices, clip.height);
   return indices;
 }
 
@@ -102,24 +134,8 @@ std::optional<Indices> DecodeWhole(Bytes file, const Frame& frame, const Rect& c
   const std::size_t written = DecodeLzw(data->first, data->second, lines);
   const bool wholeClip = clip.x == rect.x && clip.y == rect.y && clip.width == rect.width &&
                          clip.height == rect.height;
-  Indices result;
-  if (written == area && !frame.interlaced && wholeClip) {
-    result.values = std::move(lines);
-    return result;
-  }
-  result.values.assign(std::size_t(clip.width) * std::size_t(clip.height), 0);
-  if (written < area) result.rowsReached.assign(std::size_t(clip.height), 0);
-  const std::size_t linesDone = written / std::size_t(rect.width);
-  const std::size_t left = std::size_t(clip.x - rect.x);
-  ForEachLine(rect.height, frame.interlaced, [&](int n, int y) {
-    const int row = rect.y + y - clip.y;
-    if (std::size_t(n) >= linesDone || row < 0 || row >= clip.height) return;
-    std::memcpy(result.values.data() + std::size_t(row) * std::size_t(clip.width),
-                lines.data() + std::size_t(n) * std::size_t(rect.width) + left,
-                std::size_t(clip.width));
-    if (!result.Complete()) result.rowsReached[std::size_t(row)] = 1;
-  });
-  return result;
+  if (written == area && !frame.interlaced && wholeClip) return Indices{std::move(lines), {}};
+  return ClipLines(lines, written / std::size_t(rect.width), rect, frame.interlaced, clip);
 }
 
 }  // namespace
@@ -155,10 +171,7 @@ Indices DecodeFrameIndices(Bytes file, const Frames& frames, int index) {
   GifRecordType type = UNDEFINED_RECORD_TYPE;
   if (!gif || DGifGetRecordType(gif.get(), &type) == GIF_ERROR || type != IMAGE_DESC_RECORD_TYPE ||
       DGifGetImageDesc(gif.get()) == GIF_ERROR) {
-    Indices none;
-    none.values.assign(std::size_t(clip.width) * std::size_t(clip.height), 0);
-    none.rowsReached.assign(std::size_t(clip.height), 0);
-    return none;
+    return Indices{{}, {0}};  // no row reached
   }
   return ReadClippedIndices(gif.get(), frame.rect, frame.interlaced, clip);
 }
