@@ -27,7 +27,7 @@ bool SameConditions(const PrefetchConditions& a, const PrefetchConditions& b) {
          SameDisplays(a.displays, b.displays);
 }
 
-std::optional<LoadedImageRecord> DecodeNeighbour(const std::string& path,
+std::optional<LoadedImage> DecodeNeighbour(const std::string& path,
                                                  const PrefetchConditions& conditions,
                                                  const std::function<bool()>& stop) {
   if (stop()) return std::nullopt;
@@ -43,8 +43,7 @@ std::optional<LoadedImageRecord> DecodeNeighbour(const std::string& path,
   TempFileSet unused;
   try {
     ImageLoader loader(std::move(environment), unused);
-    if (loader.LoadImageFile(path) == nullptr) return std::nullopt;
-    return std::move(loader.LoadedImage());
+    return loader.Load(path);
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
@@ -85,7 +84,7 @@ void NeighbourPrefetch::Want(std::vector<std::string> paths, PrefetchConditions 
   }
 }
 
-std::optional<LoadedImageRecord> NeighbourPrefetch::Take(const std::string& path,
+std::optional<LoadedImage> NeighbourPrefetch::Take(const std::string& path,
                                                          const PrefetchConditions& conditions) {
   std::vector<Ready> dropped;
   std::optional<Ready> taken;
@@ -109,7 +108,7 @@ std::optional<LoadedImageRecord> NeighbourPrefetch::Take(const std::string& path
     dropped = DropReadyUnless([](const Ready&) { return false; });
   }
   if (!taken || !SameConditions(taken->conditions, conditions) ||
-      ReadFileIdentity(path) != taken->identity) {
+      ReadFileIdentity(path) != taken->record.Identity) {
     return std::nullopt;
   }
   return std::move(taken->record);
@@ -160,21 +159,18 @@ void NeighbourPrefetch::Work() {
     stopBusy_ = false;
     lock.unlock();
 
-    std::optional<FileIdentity> identity = ReadFileIdentity(path);
-    std::optional<LoadedImageRecord> record;
-    if (identity) {
-      const std::function<bool()> stop = [this] { return stopBusy_.load(); };
-      try {
-        record = decode_(path, conditions, stop);
-      } catch (const std::bad_alloc&) {
-        record.reset();
-      }
+    std::optional<LoadedImage> record;
+    const std::function<bool()> stop = [this] { return stopBusy_.load(); };
+    try {
+      record = decode_(path, conditions, stop);
+    } catch (const std::bad_alloc&) {
+      record.reset();
     }
 
     lock.lock();
-    const bool keep = record && identity && !stopBusy_ && IsWanted(path) &&
+    const bool keep = record && record->Identity && !stopBusy_ && IsWanted(path) &&
                       SameConditions(conditions, conditions_);
-    if (keep) ready_.push_back(Ready{path, *identity, conditions, std::move(*record)});
+    if (keep) ready_.push_back(Ready{path, conditions, std::move(*record)});
     busyPath_.clear();
     stopBusy_ = false;
     workDone_.notify_all();

@@ -1,25 +1,11 @@
 #include "app/start_file_prefetch.h"
 
-#include <filesystem>
 #include <new>
 #include <system_error>
 
 #include "platform/start_trace.h"
 
 namespace vexlor {
-
-std::optional<FileIdentity> ReadFileIdentity(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::path file(path);
-  if (!std::filesystem::is_regular_file(file, error) || error) return std::nullopt;
-  const std::uintmax_t size = std::filesystem::file_size(file, error);
-  if (error) return std::nullopt;
-  const auto modified = std::filesystem::last_write_time(file, error);
-  if (error) return std::nullopt;
-  const auto ns =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count();
-  return FileIdentity{std::uint64_t(size), std::int64_t(ns)};
-}
 
 StartFilePrefetch::~StartFilePrefetch() {
   PublishDisplays({});
@@ -61,10 +47,8 @@ void StartFilePrefetch::Work(LoaderEnvironment environment) {
   try {
     TraceStartPoint("worker begins");
     identity_ = ReadFileIdentity(path_);
-    if (!identity_) return;
     ImageLoader loader(std::move(environment), workerTempFiles_);
-    if (!loader.LoadImageFile(path_)) return;
-    result_ = std::move(loader.LoadedImage());
+    result_ = loader.Load(path_);
     TraceStartPoint("worker done");
   } catch (const std::bad_alloc&) {
     result_.reset();
@@ -89,12 +73,17 @@ StartFileLoad StartFilePrefetch::Take(const std::string& path, TempFileSet& temp
   TraceStartPoint("take waits");
   Finish(tempFiles);
   TraceStartPoint("take joined");
-  std::optional<LoadedImageRecord> result = std::move(result_);
+  std::optional<LoadedImage> result = std::move(result_);
   result_.reset();
-  if (!displaysKnown || path != path_ || !identity_ || ReadFileIdentity(path) != identity_) {
-    return {};
+  if (!displaysKnown || path != path_) return {};
+  const std::optional<FileIdentity> identity = ReadFileIdentity(path);
+  if (result) {
+    if (identity != result->Identity) return {};
+    return StartFileLoad{true, std::move(result)};
   }
-  return StartFileLoad{true, std::move(result)};
+  // A load that failed on the file as it still is would fail the same way again.
+  if (!identity || identity != identity_) return {};
+  return StartFileLoad{true, std::nullopt};
 }
 
 }  // namespace vexlor

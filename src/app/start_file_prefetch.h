@@ -1,8 +1,8 @@
 #pragma once
 // Decodes the start file on a worker thread while the toolkit and the main window start, so
 // that the image the start-up is about to load is ready sooner. The worker only produces a
-// LoadedImageRecord; the result is handed over on the event-loop thread, and only while the
-// file is still the one that was decoded (same path, size and modification time). Everything
+// LoadedImage; the result is handed over on the event-loop thread, and only while the file
+// is still the one that was decoded (same path, size and modification time). Everything
 // else behaves as if the file had been loaded at the moment it is taken.
 
 #include <condition_variable>
@@ -18,21 +18,13 @@
 
 namespace vexlor {
 
-// What identifies a file's content well enough to reuse a decode of it.
-struct FileIdentity {
-  std::uint64_t size = 0;
-  std::int64_t modifiedNs = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
-std::optional<FileIdentity> ReadFileIdentity(const std::string& path);
-
 // What the worker made of the start file, for the open that asks for it.
 struct StartFileLoad {
   // True when the worker loaded the file asked for and the file is still the same: `record`
   // is then the load's outcome, none when it failed, and loading the file again would only
   // repeat the work with the same outcome.
   bool loaded = false;
-  std::optional<LoadedImageRecord> record;
+  std::optional<LoadedImage> record;
 };
 
 class StartFilePrefetch {
@@ -66,9 +58,10 @@ class StartFilePrefetch {
   std::mutex mutex_;
   std::condition_variable displaysReady_;
   std::optional<std::vector<DisplaySize>> displays_;
-  // Written by the worker only; read after it is joined.
+  // Written by the worker only; read after it is joined. The file as it was before the
+  // worker's load, which tells whether a failed load still applies.
   std::optional<FileIdentity> identity_;
-  std::optional<LoadedImageRecord> result_;
+  std::optional<LoadedImage> result_;
   TempFileSet workerTempFiles_;
 };
 

@@ -62,7 +62,7 @@ void ClipboardCommands::CopyText(const std::string& text) {
   PutClipboardText(state_.settings.copy_text_in_quotes == 1 ? InDoubleQuotes(text) : text);
 }
 
-Image* ClipboardCommands::ReadClipboardImage() {
+std::optional<LoadedImage> ClipboardCommands::ReadClipboardImage() {
   std::optional<Image> image;
   const std::vector<std::string> types = ClipboardTypes();
   if (const std::optional<std::size_t> type = FirstClipboardImageType(types)) {
@@ -74,21 +74,15 @@ Image* ClipboardCommands::ReadClipboardImage() {
     const std::string text = ClipboardText(kMaxClipboardTextBytes);
     image = DecodeDataUriImage(StripQuotesView(text));
   }
-  if (!image) return nullptr;
-  if (!image->HasDrawingSurface()) {
-    image = FlattenIconImage(std::move(*image));
-    if (!image) return nullptr;
-  }
-  loader_.RecordLoadedImage(std::move(*image), "");
-  loader_.SmartShrink();
-  return loader_.LoadedImage().Image.get();
+  if (!image) return std::nullopt;
+  return loader_.Adopt(std::move(*image));
 }
 
 bool ClipboardCommands::PasteFromClipboard(bool pathAllowed) {
-  if (ReadClipboardImage() != nullptr) {
+  if (std::optional<LoadedImage> loaded = ReadClipboardImage()) {
     ReleaseFullImage(state_.currentImage);
     state_.folderFiles.Clear();
-    opening_.MakeImageCurrent();
+    opening_.MakeImageCurrent(std::move(*loaded));
     views_.RefreshWindowView();
     window_.View().SmartFit();
     views_.UpdateTitle();
