@@ -77,8 +77,7 @@ FrameResult ReadFrame(GifFileType* file, std::size_t offset, const Control& cont
                       const gif::Rect& screen, Frames& frames) {
   if (DGifGetImageDesc(file) == GIF_ERROR) return FrameResult::Stop;
   const GifImageDesc& desc = file->Image;
-  if (desc.Left < 0 || desc.Top < 0 || desc.Width < 0 || desc.Height < 0)
-    return FrameResult::Stop;
+  if (desc.Left < 0 || desc.Top < 0 || desc.Width < 0 || desc.Height < 0) return FrameResult::Stop;
   // A frame larger than any image the program accepts is a hostile file.
   if (desc.Width > 0 && desc.Height > 0 && !IsAcceptableImageSize(desc.Width, desc.Height))
     return FrameResult::Reject;

@@ -152,7 +152,8 @@ bool FrameSequence::ComposeFirstFrame(Pixel* canvas, std::shared_ptr<const Indic
 std::shared_ptr<const Indices> FrameSequence::IndicesOf(int index) {
   if (std::shared_ptr<const Indices> kept = decoded_->Find(index)) return kept;
   // A frame damaged after the file was opened shows what decoded of it.
-  auto indices = std::make_shared<const Indices>(DecodeFrameIndices(frames_->file, *frames_, index));
+  auto indices =
+      std::make_shared<const Indices>(DecodeFrameIndices(frames_->file, *frames_, index));
   decoded_->Keep(index, indices);
   return indices;
 }
@@ -182,9 +183,11 @@ void FrameSequence::Draw(int index, const Indices& indices, Pixel* canvas) {
   std::copy_n(table.begin(), std::min(table.size(), palette.size()), palette.begin());
   const int transparent = frame.transparentIndex;
   const std::size_t rows =
-      r.width > 0 ? std::min(std::size_t(r.height), indices.values.size() / std::size_t(r.width)) : 0;
+      r.width > 0 ? std::min(std::size_t(r.height), indices.values.size() / std::size_t(r.width))
+                  : 0;
   for (std::size_t y = 0; y < rows; ++y) {
-    if (!indices.Complete() && (y >= indices.rowsReached.size() || !indices.rowsReached[y])) continue;
+    if (!indices.Complete() && (y >= indices.rowsReached.size() || !indices.rowsReached[y]))
+      continue;
     const std::uint8_t* src = indices.values.data() + y * std::size_t(r.width);
     Pixel* dst = canvas + (std::size_t(r.y) + y) * stride + std::size_t(r.x);
     if (transparent < 0) {
@@ -201,8 +204,7 @@ void FrameSequence::Dispose(int index, Pixel* canvas) {
   const Rect r = frames_->ClippedRect(frame);
   const std::size_t stride = std::size_t(CanvasWidth());
   switch (frame.disposal) {
-    case Disposal::Keep:
-      return;
+    case Disposal::Keep: return;
     case Disposal::RestoreBackground:
       for (int y = 0; y < r.height; ++y)
         std::fill_n(canvas + std::size_t(r.y + y) * stride + std::size_t(r.x), r.width, Pixel(0));

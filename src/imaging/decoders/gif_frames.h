@@ -40,7 +40,7 @@ struct Indices {
 };
 
 struct Frame {
-  Rect rect;  // as the file gives it; may reach past the canvas
+  Rect rect;               // as the file gives it; may reach past the canvas
   std::size_t offset = 0;  // of the frame's image descriptor in the file
   bool interlaced = false;
   std::uint32_t palette = 0;  // into Frames::palettes

@@ -100,7 +100,8 @@ std::size_t DecodeLzw(int minCodeSize, std::span<const std::uint8_t> data,
 }
 
 std::size_t LzwOutputBound(int minCodeSize, std::size_t dataBytes) {
-  const std::uint64_t codes = std::uint64_t(dataBytes) * 8 / std::uint64_t(std::max(minCodeSize + 1, 1));
+  const std::uint64_t codes =
+      std::uint64_t(dataBytes) * 8 / std::uint64_t(std::max(minCodeSize + 1, 1));
   const std::uint64_t bound = std::min(codes * (codes + 1) / 2 + codes, codes * (kMaxCodes + 1));
   return std::size_t(std::min<std::uint64_t>(bound, SIZE_MAX));
 }

@@ -75,7 +75,8 @@ Indices ClipLines(const std::vector<std::uint8_t>& lines, std::size_t linesDone,
   ForEachLine(rect.height, interlaced, [&](int n, int y) {
     const int row = rect.y + y - clip.y;
     if (std::size_t(n) >= linesDone || row < 0 || row >= clip.height) return;
-    std::memcpy(ReachRow(indices, clip, row), lines.data() + std::size_t(n) * std::size_t(rect.width) + left,
+    std::memcpy(ReachRow(indices, clip, row),
+                lines.data() + std::size_t(n) * std::size_t(rect.width) + left,
                 std::size_t(clip.width));
   });
   SettleRowsReached(indices, clip.height);
