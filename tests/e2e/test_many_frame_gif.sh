@@ -50,14 +50,19 @@ wait_for_first_frame() {
   SHOWN_MS=$(($(awk '$1 != "watching" { print $4 }' "$WORK/first") - STARTED))
 }
 
-# Presses Ctrl+W and expects the viewer to end cleanly within MAX_CLOSE_MS; $1 says when.
+# Presses Ctrl+W and expects the viewer to end cleanly within MAX_CLOSE_MS; $1 says when. The
+# end is looked for every 10 ms, for up to 30 s.
 close_with_ctrl_w() {
-  local pressed ended
+  local pressed ended i
   xdotool windowfocus --sync "$WIN" 2>/dev/null
   pressed=$(now_ms)
   xdotool key --clearmodifiers ctrl+w
-  wait_for_exit 30 || fail "Ctrl+W $1 did not end the viewer"
+  for i in $(seq 3000); do
+    kill -0 "$VIEWER_PID" 2>/dev/null || break
+    sleep 0.01
+  done
   ended=$(now_ms)
+  wait_for_exit 1 || fail "Ctrl+W $1 did not end the viewer"
   [ "$VIEWER_RC" = 0 ] || fail "exit code $VIEWER_RC after Ctrl+W $1"
   echo "Ctrl+W $1: the viewer ended after $((ended - pressed)) ms"
   [ $((ended - pressed)) -lt "$MAX_CLOSE_MS" ] || fail "Ctrl+W $1 took $((ended - pressed)) ms"
