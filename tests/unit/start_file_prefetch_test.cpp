@@ -63,20 +63,26 @@ TEST(StartFilePrefetch, AnotherPathGetsNothing) {
   EXPECT_FALSE(load.record);
 }
 
+// Whether the worker's load of the old content succeeded or failed, what is handed over is
+// never about the old content.
 TEST(StartFilePrefetch, AFileChangedSinceTheDecodeIsNotHandedOver) {
-  TempDir dir;
-  const std::string path = WriteGradientPng(dir, "a.png", 8, 8);
-  StartFilePrefetch prefetch;
-  prefetch.Start(path, LoaderEnvironment{});
-  prefetch.PublishDisplays({});
-  // Most likely the worker has decoded the old file by now; whenever it ran, what is handed
-  // over is never the old content.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  WriteGradientPng(dir, "a.png", 9, 8);
-  TempFileSet temp;
-  const std::optional<LoadedImage> record = prefetch.Take(path, temp).record;
-  if (record) {
-    EXPECT_EQ(record->Width, 9);
+  const std::uint8_t junk[] = {1, 2, 3, 4, 5};
+  for (const bool oldLoads : {true, false}) {
+    TempDir dir;
+    const std::string path =
+        oldLoads ? WriteGradientPng(dir, "a.png", 8, 8) : dir.Write("a.png", junk);
+    StartFilePrefetch prefetch;
+    prefetch.Start(path, LoaderEnvironment{});
+    prefetch.PublishDisplays({});
+    // Most likely the worker has decoded the old file by now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    WriteGradientPng(dir, "a.png", 9, 8);
+    TempFileSet temp;
+    const StartFileLoad load = prefetch.Take(path, temp);
+    if (load.loaded) {
+      ASSERT_TRUE(load.record) << oldLoads;
+      EXPECT_EQ(load.record->Width, 9) << oldLoads;
+    }
   }
 }
 
@@ -97,24 +103,6 @@ TEST(StartFilePrefetch, AnUndecodableFileIsAFailedLoadAndAMissingOneNoLoad) {
     const StartFileLoad load = prefetch.Take(c.path, temp);
     EXPECT_EQ(load.loaded, c.loaded) << c.path;
     EXPECT_FALSE(load.record) << c.path;
-  }
-}
-
-TEST(StartFilePrefetch, AFailedLoadOfAFileChangedSinceIsNoLoad) {
-  TempDir dir;
-  const std::uint8_t junk[] = {1, 2, 3, 4, 5};
-  const std::string path = dir.Write("a.png", junk);
-  StartFilePrefetch prefetch;
-  prefetch.Start(path, LoaderEnvironment{});
-  prefetch.PublishDisplays({});
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  WriteGradientPng(dir, "a.png", 9, 8);
-  TempFileSet temp;
-  const StartFileLoad load = prefetch.Take(path, temp);
-  // The worker may have loaded the new file; never is the old failure handed over.
-  if (load.loaded) {
-    ASSERT_TRUE(load.record);
-    EXPECT_EQ(load.record->Width, 9);
   }
 }
 
