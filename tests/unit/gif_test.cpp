@@ -634,14 +634,23 @@ Bytes HandMade(int screenWidth, int screenHeight, const Bytes& rest) {
 // A 1x1 image at (0,0) whose only pixel is index 1.
 const Bytes kTinyImage = {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0x02, 0x02, 0x4C, 0x01, 0x00};
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VEXLOR_GIF_TEST_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define VEXLOR_GIF_TEST_SANITIZED 1
+#endif
+
 // The bytes the heap holds now; glibc's own count.
-std::size_t HeapBytesInUse() {
+[[maybe_unused]] std::size_t HeapBytesInUse() {
   const struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd;
 }
 
 TEST(GifDecoder, ManyTinyFramesWithTheirOwnColoursCostInProportionToTheFile) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VEXLOR_GIF_TEST_SANITIZED)
   GTEST_SKIP() << "the sanitizer's allocator keeps no count of its own";
 #else
   // 100 000 frames of one pixel, each with a colour table of two colours of its own: 21 bytes
