@@ -55,6 +55,7 @@ std::vector<DisplaySize> StartFilePrefetch::WaitForDisplays() {
 void StartFilePrefetch::Work(LoaderEnvironment environment) {
   try {
     TraceStartPoint("worker begins");
+    identity_ = ReadFileIdentity(path_);
     ImageLoader loader(std::move(environment), workerTempFiles_);
     result_ = loader.Load(path_);
     TraceStartPoint("worker done");
@@ -69,9 +70,8 @@ void StartFilePrefetch::Finish(TempFileSet& tempFiles) {
   for (const std::string& file : workerTempFiles_.Paths()) tempFiles.Add(file);
 }
 
-std::optional<LoadedImage> StartFilePrefetch::Take(const std::string& path,
-                                                         TempFileSet& tempFiles) {
-  if (!worker_.joinable()) return std::nullopt;
+StartFileLoad StartFilePrefetch::Take(const std::string& path, TempFileSet& tempFiles) {
+  if (!worker_.joinable()) return {};
   bool displaysKnown = true;
   {
     std::lock_guard lock(mutex_);
@@ -84,10 +84,15 @@ std::optional<LoadedImage> StartFilePrefetch::Take(const std::string& path,
   TraceStartPoint("take joined");
   std::optional<LoadedImage> result = std::move(result_);
   result_.reset();
-  if (!displaysKnown || !result || path != path_ || ReadFileIdentity(path) != result->Identity) {
-    return std::nullopt;
+  if (!displaysKnown || path != path_) return {};
+  const std::optional<FileIdentity> identity = ReadFileIdentity(path);
+  if (result) {
+    if (identity != result->Identity) return {};
+    return StartFileLoad{true, std::move(result)};
   }
-  return result;
+  // A load that failed on the file as it still is would fail the same way again.
+  if (!identity || identity != identity_) return {};
+  return StartFileLoad{true, std::nullopt};
 }
 
 }  // namespace vexlor

@@ -18,6 +18,15 @@
 
 namespace vexlor {
 
+// What the worker made of the start file, for the open that asks for it.
+struct StartFileLoad {
+  // True when the worker loaded the file asked for and the file is still the same: `record`
+  // is then the load's outcome, none when it failed, and loading the file again would only
+  // repeat the work with the same outcome.
+  bool loaded = false;
+  std::optional<LoadedImage> record;
+};
+
 class StartFilePrefetch {
  public:
   StartFilePrefetch() = default;
@@ -36,10 +45,10 @@ class StartFilePrefetch {
   // destruction when the worker was started; later calls are ignored.
   void PublishDisplays(std::vector<DisplaySize> displays, SharedColourDescription outputProfile = nullptr);
 
-  // Waits for the worker and returns its result when it decoded `path` and the file is still
-  // the same; none otherwise. Temporary files the worker made are added to `tempFiles` in
-  // either case. Only the first call can return a result.
-  std::optional<LoadedImage> Take(const std::string& path, TempFileSet& tempFiles);
+  // Waits for the worker and returns its load of `path` when it loaded that path and the file
+  // is still the same; nothing loaded otherwise. Temporary files the worker made are added to
+  // `tempFiles` in either case. Only the first call can return a load.
+  StartFileLoad Take(const std::string& path, TempFileSet& tempFiles);
 
  private:
   void Work(LoaderEnvironment environment);
@@ -52,7 +61,9 @@ class StartFilePrefetch {
   std::condition_variable displaysReady_;
   std::optional<std::vector<DisplaySize>> displays_;
   SharedColourDescription outputProfile_;
-  // Written by the worker only; read after it is joined.
+  // Written by the worker only; read after it is joined. The file as it was before the
+  // worker's load, which tells whether a failed load still applies.
+  std::optional<FileIdentity> identity_;
   std::optional<LoadedImage> result_;
   TempFileSet workerTempFiles_;
 };
