@@ -17,6 +17,13 @@ void StartFilePrefetch::Start(const std::string& path, LoaderEnvironment environ
   TraceStartPoint("prefetch start");
   path_ = path;
   environment.displays = [this] { return WaitForDisplays(); };
+  if (environment.outputProfile) {
+    environment.outputProfile = [this] {
+      WaitForDisplays();
+      std::lock_guard lock(mutex_);
+      return outputProfile_;
+    };
+  }
   // The published sizes can be waited for on any thread.
   environment.shrinkWhileDecoding = true;
   environment.deferFullImage = true;
@@ -27,11 +34,13 @@ void StartFilePrefetch::Start(const std::string& path, LoaderEnvironment environ
   }
 }
 
-void StartFilePrefetch::PublishDisplays(std::vector<DisplaySize> displays) {
+void StartFilePrefetch::PublishDisplays(std::vector<DisplaySize> displays,
+                                        SharedColourDescription outputProfile) {
   {
     std::lock_guard lock(mutex_);
     if (displays_) return;
     displays_ = std::move(displays);
+    outputProfile_ = std::move(outputProfile);
   }
   TraceStartPoint("displays published");
   displaysReady_.notify_all();

@@ -73,20 +73,7 @@ void ImageOpening::MakeImageCurrent(LoadedImage loaded) {
     animation_.Stop();
     ReleaseCurrentImage(current);
   }
-  current.Path = loaded.Path;
-  current.Width = loaded.Width;
-  current.Height = loaded.Height;
-  current.FullWidth = loaded.FullWidth;
-  current.FullHeight = loaded.FullHeight;
-  current.Shrunk = loaded.Shrunk;
-  current.FullImage = std::move(loaded.FullImage);
-  current.FileDate = loaded.FileDate;
-  current.SourceBytes = std::move(loaded.SourceBytes);
-  current.RotatedImages[0] = std::move(loaded.Image);
-  current.FrameCount = current.HasImage() ? current.Image()->FrameCount() : 0;
-  current.Animated = current.FrameCount >= 2;
-  current.Rotation = 0;
-  current.SavedRotation = 0;
+  TakeLoadedImage(current, loaded);
   animation_.StartCurrent();
   views_.NoteNewImage();
   NoteShownFile(state_.history, state_.navigation, current.Path);
