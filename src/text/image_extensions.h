@@ -8,8 +8,8 @@ namespace vexlor {
 // Whether files with this extension (without the dot, any case) are shown by the viewer.
 bool IsViewableExtension(std::string_view extension);
 
-// Whether the extension (any case) is that of a drawing format (BMP, PNG, GIF, WebP and
-// icons) rather than a photograph's: a drawing is shown at its natural size in fullscreen.
+// Whether the extension (any case) is that of a drawing format (BMP, PNG, GIF and icons)
+// rather than a photograph's: a drawing is shown at its natural size in fullscreen.
 bool IsDrawingExtension(std::string_view extension);
 
 // Whether Save writes files with this extension (any case): "bmp", "jpg", "jpeg" and "png".

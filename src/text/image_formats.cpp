@@ -29,7 +29,7 @@ constexpr std::array kImageFormats = {
     ImageFormatRow{"gif",  "GIF",       kDrawing, Shown,        kNotSavable, kBmp,  "image/gif;"},
     ImageFormatRow{"ico",  "ICO",       kDrawing, Shown,        kNotSavable, kBmp,  "image/vnd.microsoft.icon;image/x-icon;"},
     ImageFormatRow{"icns", "ICNS",      kDrawing, Shown,        kNotSavable, kBmp,  "image/x-icns;"},
-    ImageFormatRow{"webp", "WebP",      kDrawing, Shown,        kNotSavable, kBmp,  "image/webp;"},
+    ImageFormatRow{"webp", "WebP",      kPhoto,   Shown,        kNotSavable, kBmp,  "image/webp;"},
     ImageFormatRow{"tif",  "TIFF",      kPhoto,   Shown,        kNotSavable, kBmp,  "image/tiff;"},
     ImageFormatRow{"tiff", "TIFF",      kPhoto,   Shown,        kNotSavable, kBmp,  "image/tiff;"},
     ImageFormatRow{"heic", "HEIF",      kPhoto,   Shown,        kNotSavable, kBmp,  "image/heic;"},

@@ -439,7 +439,7 @@ TEST(ShowsSmartFitInFullscreen, DrawingsAtNaturalSizePhotographsFitted) {
       {"/pictures/logo.png", true},   {"C:\\Pictures\\Logo.PNG", true},
       {"shot.bmp", true},             {"anim.Gif", true},
       {"app.ico", true},              {"app.icns", true},
-      {"sticker.WebP", true},         {"phone.heic", false},
+      {"sticker.WebP", false},        {"phone.heic", false},
       {"web.avif", false},            {"camera.jxl", false},
       {"/pictures/photo.jpg", false}, {"scan.tif", false},
       {"", false},                    {"/pictures.png/photo", false},
