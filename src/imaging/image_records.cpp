@@ -8,8 +8,4 @@ vexlor::Image* CurrentImageRecord::ShownImage() const {
   return Image();
 }
 
-void ReleaseCurrentImage(CurrentImageRecord& current) { current = CurrentImageRecord{}; }
-
-void ReleaseFullImage(CurrentImageRecord& current) { current.FullImage.reset(); }
-
 }  // namespace vexlor

@@ -58,9 +58,4 @@ struct CurrentImageRecord {
   vexlor::Image* ShownImage() const;
 };
 
-// Frees every image of the record and resets all its fields.
-void ReleaseCurrentImage(CurrentImageRecord& current);
-// Frees the full-size copy alone.
-void ReleaseFullImage(CurrentImageRecord& current);
-
 }  // namespace vexlor

@@ -49,13 +49,6 @@ SaveOutcome SaveCurrentImageTo(const CurrentImageRecord& current, const std::str
   return EncodeShownImage(current, target) ? SaveOutcome::Encoded : SaveOutcome::Failed;
 }
 
-void NoteSavedTo(CurrentImageRecord& current, const std::string& target, SaveOutcome outcome) {
-  current.Path = target;
-  current.SavedRotation = current.Rotation;
-  // The file now holds what was encoded, no longer the bytes kept from the one opened.
-  if (outcome == SaveOutcome::Encoded) current.SourceBytes.reset();
-}
-
 std::string SaveErrorText(const std::string& path) { return "Could not save image:\n" + path; }
 
 }  // namespace vexlor

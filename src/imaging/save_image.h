@@ -29,16 +29,7 @@ inline constexpr char kSavingStatusText[] = "Saving…";
 // opened, those are what is copied (and written back over the file itself if it has changed). Otherwise, or when the copy fails, the image is encoded: the
 // slot of the rotation shown, or for a shrunk image the full-size copy (waiting for it), turned
 // for this save only. Shows nothing.
-//
-// Save: if IsSavableExtension(PathExtension(current.Path)), put kSavingStatusText in the status
-// bar and call SaveCurrentImageTo(current, current.Path); on success NoteSavedTo(current,
-// current.Path), update title and status bar and refresh the folder list (forced); on failure
-// show SaveErrorText(current.Path). Save As does the same with the dialog's path.
 SaveOutcome SaveCurrentImageTo(const CurrentImageRecord& current, const std::string& target);
-
-// After a successful save: the target is the file shown, and its rotation is the one shown, so
-// the status bar shows no rotation note and a further save of the same format copies it.
-void NoteSavedTo(CurrentImageRecord& current, const std::string& target, SaveOutcome outcome);
 
 // "Could not save image:\n" followed by the path, for the warning box titled "Vexlor".
 std::string SaveErrorText(const std::string& path);

@@ -5,14 +5,12 @@
 #include "imaging/current_rotation.h"
 #include "imaging/image_ops.h"
 #include "imaging/rotate_image.h"
-#include "imaging/save_image.h"
 #include "support/fixtures.h"
-#include "windows/window_texts.h"
 
 namespace vexlor {
 namespace {
 
-// A record as MakeImageCurrent leaves it, showing `image`.
+// A record as a newly shown image leaves it, showing `image`.
 CurrentImageRecord Showing(Image image, const std::string& path = "/photos/a.jpg") {
   CurrentImageRecord current;
   current.Path = path;
@@ -95,22 +93,6 @@ TEST(RotateCurrent, DoesNothingWithoutAnImageOrForAnAnimation) {
   EXPECT_EQ(animated.Rotation, 0);
   EXPECT_EQ(animated.SavedRotation, 0);
   for (int k = 1; k < 4; ++k) EXPECT_FALSE(animated.RotatedImages[std::size_t(k)]) << k;
-}
-
-TEST(RotateCurrent, TheFilesOwnOrientationShowsNoRotationNote) {
-  CurrentImageRecord current = Showing(testing::MakeGradientImage(640, 480, 24));
-  const auto size_field = [&current] { return StatusBarTexts(current, 1000)[1]; };
-  // Opened with EXIF orientation 6.
-  ASSERT_TRUE(RotateCurrent(current, 1, true));
-  EXPECT_EQ(current.SavedRotation, 1);
-  EXPECT_EQ(size_field(), "480 x 640");
-  ASSERT_TRUE(RotateCurrent(current, current.Rotation - 1, false));
-  EXPECT_EQ(size_field(), "640 x 480 (rotated CCW)");
-  ASSERT_TRUE(RotateCurrent(current, current.Rotation + 2, false));
-  EXPECT_EQ(size_field(), "640 x 480 (rotated CW)");
-  // A successful save in this orientation.
-  NoteSavedTo(current, current.Path, SaveOutcome::Encoded);
-  EXPECT_EQ(size_field(), "640 x 480");
 }
 
 }  // namespace

@@ -159,12 +159,6 @@ TEST(SaveCurrentImageTo, KeptBytesAreWhatACopyWrites) {
   dir.Write("photo.jpg", other);
   EXPECT_EQ(SaveCurrentImageTo(current, dir.File("copy.jpeg")), SaveOutcome::Copied);
   EXPECT_EQ(ReadBytes(dir.File("copy.jpeg")), jpeg);
-
-  // Once an encoded image is written there, the kept bytes no longer describe the file.
-  NoteSavedTo(current, dir.File("copy.jpeg"), SaveOutcome::Copied);
-  EXPECT_TRUE(current.SourceBytes);
-  NoteSavedTo(current, dir.File("encoded.png"), SaveOutcome::Encoded);
-  EXPECT_FALSE(current.SourceBytes);
 }
 
 TEST(SaveCurrentImageTo, ATurnedJpegIsEncodedWithItsTurnedPixels) {

@@ -104,7 +104,7 @@ TEST_F(AppLoop, TheExitSequenceDeletesTemporaryFilesAndFreesTheImage) {
   app_ = std::make_unique<Application>(
       state_, ApplicationHooks{nullptr,
                                [&](AppState& s, std::span<const SettingLine> lines) {
-                                 saved = !s.currentImage.HasImage();
+                                 saved = !s.shown.Current().HasImage();
                                  shortcuts.assign(lines.begin(), lines.end());
                                },
                                nullptr});

@@ -67,7 +67,7 @@ TEST_F(InstancesTest, ThePrimaryOpensEachHandedOverFileInTurn) {
     outcomes.push_back(ClaimInstanceRole(paths_, HandOffText({a})).outcome);
     outcomes.push_back(ClaimInstanceRole(paths_, HandOffText({b, "--paste"})).outcome);
   });
-  EXPECT_TRUE(RunUntil([&] { return outcomes.size() == 2 && state_.currentImage.Path == b; }));
+  EXPECT_TRUE(RunUntil([&] { return outcomes.size() == 2 && state_.shown.Current().Path == b; }));
   senders.join();
   EXPECT_EQ(outcomes, std::vector<ClaimOutcome>(2, ClaimOutcome::kHandedOver));
   EXPECT_EQ(state_.history.entries, (std::vector<std::string>{a, b}));
@@ -84,8 +84,8 @@ TEST_F(InstancesTest, AHandOffThatArrivesWhileADialogIsOpenOpensOnceItHasClosed)
   app_->Instance().CheckHandOff();
   // The box runs a loop of its own until the test's guard closes it.
   ShowMessage(MessageKind::Information, "Vexlor", "A dialog", &Window());
-  EXPECT_EQ(state_.currentImage.Path, "");
-  EXPECT_TRUE(RunUntil([&] { return state_.currentImage.Path == a; }));
+  EXPECT_EQ(state_.shown.Current().Path, "");
+  EXPECT_TRUE(RunUntil([&] { return state_.shown.Current().Path == a; }));
   EXPECT_EQ(TakeDismissedDialogs().size(), 1u);
 }
 
@@ -102,7 +102,7 @@ TEST_F(InstancesTest, AHandOffWithoutAFileShowsNothing) {
   senders.join();
   QApplication::processEvents();
   EXPECT_EQ(outcomes, std::vector<ClaimOutcome>(2, ClaimOutcome::kHandedOver));
-  EXPECT_EQ(state_.currentImage.Path, a);
+  EXPECT_EQ(state_.shown.Current().Path, a);
 }
 
 TEST_F(InstancesTest, TheToggleReportsAndSavesTheModeAndGivesUpOrTakesTheRole) {

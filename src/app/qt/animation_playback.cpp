@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "platform/monotonic_clock.h"
-#include "view/qt/image_view.h"
 #include "windows/change_speed.h"
 #include "windows/qt/main_window.h"
 
@@ -14,10 +13,10 @@ AnimationPlayback::AnimationPlayback(AppState& state, MainWindow& window)
 
 AnimationPlayback::~AnimationPlayback() { window_.RunAnimationTimer(false); }
 
-void AnimationPlayback::StartCurrent() {
-  const CurrentImageRecord& current = state_.currentImage;
+void AnimationPlayback::StartCurrent(std::function<void()> frameChanged) {
+  const CurrentImageRecord& current = state_.shown.Current();
   if (current.HasImage() && current.Animated) {
-    player_.Start(*current.Image(), clock_(), [this] { window_.View().ImageChangedInPlace(); });
+    player_.Start(*current.Image(), clock_(), std::move(frameChanged));
   }
   UpdateFrameTimer();
 }
@@ -29,14 +28,14 @@ void AnimationPlayback::Stop() {
 
 void AnimationPlayback::StartStop() {
   if (state_.fullscreenActive) return;
-  const CurrentImageRecord& current = state_.currentImage;
+  const CurrentImageRecord& current = state_.shown.Current();
   if (!current.HasImage() || !current.Animated) return;
   player_.Pause(PauseMode::Toggle, clock_());
   UpdateFrameTimer();
 }
 
 void AnimationPlayback::ChangeSpeed(int delta) {
-  vexlor::ChangeSpeed(delta, state_.fullscreenActive, state_.currentImage.Animated,
+  vexlor::ChangeSpeed(delta, state_.fullscreenActive, state_.shown.Current().Animated,
                       state_.slideshow, player_);
 }
 

@@ -47,7 +47,6 @@ void Fullscreen::Enter() {
   currentDisplay_ = WindowDisplay(displays, FrameOf(window_));
   savedGeometry_ = window_.geometry();
   savedState_ = window_.windowState();
-  views_.ForgetFullscreenView();
   const std::uint32_t colour = Colour();
   MenuManager& menus = commands_.Menus();
   windows_.assign(displays.size(), nullptr);
@@ -78,7 +77,6 @@ void Fullscreen::Enter() {
         if (click == ViewClick::LeftDoubleClick) ToggleByDoubleClick(false);
       });
       views_.SetFullscreenView(view_);
-      views_.RefreshFullscreenView(*view_);
     }
     covering->show();
   }
@@ -116,7 +114,7 @@ void Fullscreen::Leave() {
 }
 
 void Fullscreen::Toggle() {
-  if (!state_.currentImage.HasImage()) return;
+  if (!state_.shown.Current().HasImage()) return;
   if (state_.fullscreenActive) {
     Leave();
   } else {
@@ -128,7 +126,7 @@ void Fullscreen::ToggleByDoubleClick(bool fromMainWindow) {
   if (state_.fullscreenActive) {
     Leave();
   } else if (fromMainWindow) {
-    if (state_.currentImage.HasImage()) {
+    if (state_.shown.Current().HasImage()) {
       Enter();
     } else {
       commands_.Run(HandlerId::OpenCB);

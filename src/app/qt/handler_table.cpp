@@ -83,7 +83,7 @@ constexpr HandlerEntry kHandlers[] = {
     {HandlerId::FullscreenCB, [](Application& app) { app.FullscreenMode().Toggle(); }},
     {HandlerId::Close,
      [](Application& app) {
-       if (app.State().currentImage.HasImage() && app.State().fullscreenActive) {
+       if (app.State().shown.Current().HasImage() && app.State().fullscreenActive) {
          app.FullscreenMode().Toggle();
        } else {
          RequestQuit(app.State());

@@ -33,7 +33,7 @@ void Navigation::StepFolder(NavigationKind kind, int direction) {
   neighbours_.NoteStep(direction);
   FolderScanOptions options;
   options.loadWebpViaDwebp = state_.settings.load_webp_via_dwebp != 0;
-  const CurrentImageRecord& current = state_.currentImage;
+  const CurrentImageRecord& current = state_.shown.Current();
   vexlor::StepFolder(state_.folderFiles, state_.navigation, current.HasImage(), current.Path,
                      direction, options,
                      [this](std::string path) { return opening_.OpenImageFile(path); });
@@ -41,7 +41,7 @@ void Navigation::StepFolder(NavigationKind kind, int direction) {
 
 void Navigation::StepHistory(NavigationKind kind, int direction) {
   if (!BeginNavigation(state_.navigation, kind)) return;
-  GoHistory(state_.history, state_.navigation, state_.currentImage.Path, direction,
+  GoHistory(state_.history, state_.navigation, state_.shown.Current().Path, direction,
             [this](std::string path) { return opening_.OpenImageFile(path); });
 }
 

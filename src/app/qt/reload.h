@@ -15,6 +15,7 @@ namespace vexlor {
 class ClipboardCommands;
 class ImageOpening;
 class MainWindow;
+class ViewRefresh;
 
 class Reload {
  public:
@@ -22,7 +23,8 @@ class Reload {
   using Pause = std::function<void(std::chrono::milliseconds)>;
   static constexpr std::chrono::milliseconds kSettlePause{100};
 
-  Reload(AppState& state, MainWindow& window, ImageOpening& opening, ClipboardCommands& clipboard);
+  Reload(AppState& state, MainWindow& window, ViewRefresh& views, ImageOpening& opening,
+         ClipboardCommands& clipboard);
 
   void ReloadCB() { ReloadCurrent(false); }
   // True when the image was shown again. Unless `quiet`, a failure shows a warning box; the
@@ -46,6 +48,7 @@ class Reload {
 
   AppState& state_;
   MainWindow& window_;
+  ViewRefresh& views_;
   ImageOpening& opening_;
   ClipboardCommands& clipboard_;
   Pause pause_;

@@ -23,7 +23,7 @@ Saving::Saving(AppState& state, MainWindow& window, ViewRefresh& views, FileDial
       question_([this](const std::string& text) { return AskQuestion("Vexlor", text, &window_); }) {}
 
 void Saving::Save() {
-  const CurrentImageRecord& current = state_.currentImage;
+  const CurrentImageRecord& current = state_.shown.Current();
   if (!current.HasImage()) return;
   if (current.Path.empty()) {
     SaveAs();
@@ -44,7 +44,7 @@ void Saving::Save() {
 }
 
 void Saving::SaveAs() {
-  const CurrentImageRecord& current = state_.currentImage;
+  const CurrentImageRecord& current = state_.shown.Current();
   if (!current.HasImage()) return;
   std::string defaultPath = current.Path;
   if (defaultPath.empty()) defaultPath = state_.settings.last_path;
@@ -65,18 +65,15 @@ bool Saving::SaveTo(const std::string& target) {
   bar.SetField(0, kSavingStatusText, StatusBar::kIgnore);
   // Seen before the work starts: the full-size copy of a shrunk image may still be decoding.
   if (QWidget* shown = bar.Bar()) shown->repaint();
-  CurrentImageRecord& current = state_.currentImage;
-  const SaveOutcome outcome = SaveCurrentImageTo(current, target);
+  const SaveOutcome outcome = SaveCurrentImageTo(state_.shown.Current(), target);
   if (!IsSaved(outcome)) {
     views_.UpdateStatusBar();
     return false;
   }
-  NoteSavedTo(current, target, outcome);
-  views_.UpdateTitle();
-  views_.UpdateStatusBar();
+  views_.Apply(state_.shown.SavedAs(target, outcome));
   FolderScanOptions options;
   options.loadWebpViaDwebp = state_.settings.load_webp_via_dwebp != 0;
-  RefreshFolderFiles(state_.folderFiles, current.Path, true, options);
+  RefreshFolderFiles(state_.folderFiles, target, true, options);
   return true;
 }
 
