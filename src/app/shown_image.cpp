@@ -31,10 +31,7 @@ ShownChanges ShownImage::Turn(int quarterTurns) {
 }
 
 ShownChanges ShownImage::SavedAs(const std::string& target, SaveOutcome outcome) {
-  record_.Path = target;
-  record_.SavedRotation = record_.Rotation;
-  // The file now holds what was encoded, no longer the bytes kept from the one opened.
-  if (outcome == SaveOutcome::Encoded) record_.SourceBytes.reset();
+  NoteSavedTo(record_, target, outcome);
   return {.fileFacts = true};
 }
 

@@ -30,8 +30,7 @@ class ShownImage {
   // `quarterTurns` clockwise (negative: counter-clockwise) from the rotation shown. Nothing
   // changes without an image, for an animation, or when the turned copy cannot be made.
   ShownChanges Turn(int quarterTurns);
-  // After a successful save to `target`: that file is the one shown, with the rotation shown,
-  // so no rotation note shows and a further save of the same format copies it.
+  // After a successful save to `target` (see NoteSavedTo).
   ShownChanges SavedAs(const std::string& target, SaveOutcome outcome);
   // The shown file was moved to `target`.
   ShownChanges RenamedTo(const std::string& target);

@@ -1,6 +1,8 @@
 #pragma once
 // The EXIF orientation of a JPEG file, as the quarter turns clockwise that show it upright.
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "imaging/decoder.h"
@@ -18,5 +20,11 @@ namespace vexlor {
 int ReadExifRotation(const std::string& path);
 // The same for a file held in memory.
 int ReadExifRotation(ByteSpan data);
+
+// Sets the orientation tag that ReadExifRotation reads to 1 (upright), in place: the two bytes
+// of its value field in the EXIF block's byte order; nothing else changes. False, with nothing
+// changed, when the JPEG has no such tag (no EXIF block, no tag in its first IFD, or a block
+// too short for what it claims).
+bool SetExifOrientationUpright(std::span<std::uint8_t> jpeg);
 
 }  // namespace vexlor

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "imaging/general_loader.h"
+#include "imaging/decoders/decoder_chain.h"
 #include "platform/file_io.h"
 
 namespace vexlor {

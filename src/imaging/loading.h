@@ -7,16 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "imaging/display_size.h"
 #include "imaging/image_records.h"
 #include "platform/file_io.h"
 #include "platform/temp_file_set.h"
 
 namespace vexlor {
-
-struct DisplaySize {
-  int width = 0;
-  int height = 0;
-};
 
 // The settings the pipeline reads.
 struct LoadSettings {

@@ -5,7 +5,10 @@
 #include "imaging/current_rotation.h"
 #include "imaging/image_ops.h"
 #include "imaging/rotate_image.h"
+#include "imaging/save_image.h"
 #include "support/fixtures.h"
+#include "support/two_frames.h"
+#include "windows/window_texts.h"
 
 namespace vexlor {
 namespace {
@@ -21,19 +24,6 @@ CurrentImageRecord Showing(Image image, const std::string& path = "/photos/a.jpg
   current.RotatedImages[0] = std::make_unique<Image>(std::move(image));
   return current;
 }
-
-class TwoFrames : public FrameSequence {
- public:
-  int FrameCount() const override { return 2; }
-  int FrameDelayMs(int) const override { return 50; }
-  int CanvasWidth() const override { return 4; }
-  int CanvasHeight() const override { return 2; }
-  bool ComposeFrame(int index, Pixel* canvas, int) override {
-    std::fill_n(canvas, 8, MakePixel(index * 200, 0, 0));
-    return true;
-  }
-  std::unique_ptr<FrameSequence> Clone() const override { return std::make_unique<TwoFrames>(); }
-};
 
 TEST(RotateCurrent, FourClockwiseTurnsComeBackAndReuseTheSlots) {
   CurrentImageRecord current = Showing(testing::MakeGradientImage(5, 3, 32));
@@ -84,7 +74,7 @@ TEST(RotateCurrent, DoesNothingWithoutAnImageOrForAnAnimation) {
   EXPECT_EQ(empty.Rotation, 0);
 
   auto frames = Image::Create(4, 2, 24, 0);
-  frames->SetFrames(std::make_unique<TwoFrames>());
+  frames->SetFrames(std::make_unique<testing::TwoFrames>());
   CurrentImageRecord animated = Showing(std::move(*frames), "/a.gif");
   ASSERT_TRUE(animated.Animated);
   EXPECT_FALSE(RotateCurrent(animated, 1, false));
@@ -93,6 +83,22 @@ TEST(RotateCurrent, DoesNothingWithoutAnImageOrForAnAnimation) {
   EXPECT_EQ(animated.Rotation, 0);
   EXPECT_EQ(animated.SavedRotation, 0);
   for (int k = 1; k < 4; ++k) EXPECT_FALSE(animated.RotatedImages[std::size_t(k)]) << k;
+}
+
+TEST(RotateCurrent, TheFilesOwnOrientationShowsNoRotationNote) {
+  CurrentImageRecord current = Showing(testing::MakeGradientImage(640, 480, 24));
+  const auto size_field = [&current] { return StatusBarTexts(current, 1000)[1]; };
+  // Opened with EXIF orientation 6.
+  ASSERT_TRUE(RotateCurrent(current, 1, true));
+  EXPECT_EQ(current.SavedRotation, 1);
+  EXPECT_EQ(size_field(), "480 x 640");
+  ASSERT_TRUE(RotateCurrent(current, current.Rotation - 1, false));
+  EXPECT_EQ(size_field(), "640 x 480 (rotated CCW)");
+  ASSERT_TRUE(RotateCurrent(current, current.Rotation + 2, false));
+  EXPECT_EQ(size_field(), "640 x 480 (rotated CW)");
+  // A successful save in this orientation.
+  NoteSavedTo(current, current.Path, SaveOutcome::Encoded);
+  EXPECT_EQ(size_field(), "640 x 480");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "imaging/general_loader.h"
 #include "imaging/loading.h"
 #include "support/fixtures.h"
+#include "support/image_files.h"
 #include "support/temp_dir.h"
 
 namespace vexlor {
@@ -17,15 +18,14 @@ namespace {
 
 using testing::MakePhotoLikeImage;
 using testing::TempDir;
+using testing::WriteJpegFile;
 
 std::vector<Pixel> PixelsOf(const Image& image) {
   return std::vector<Pixel>(image.Pixels(), image.Pixels() + image.PixelCount());
 }
 
 std::string WriteJpeg(const TempDir& dir, const std::string& name, int w, int h) {
-  const std::optional<EncodedBytes> jpeg = EncodeJpeg(MakePhotoLikeImage(w, h, 9), 90);
-  EXPECT_TRUE(jpeg);
-  return dir.Write(name, *jpeg);
+  return WriteJpegFile(dir, name, MakePhotoLikeImage(w, h, 9));
 }
 
 LoadedImage Load(const std::string& path, const std::vector<DisplaySize>& displays,

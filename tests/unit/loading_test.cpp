@@ -11,6 +11,7 @@
 #include "imaging/image_ops.h"
 #include "imaging/loading.h"
 #include "text/image_extensions.h"
+#include "support/image_files.h"
 #include "support/temp_dir.h"
 
 namespace vexlor {
@@ -18,6 +19,7 @@ namespace {
 
 using testing::ReadBytes;
 using testing::TempDir;
+using testing::WriteBmpFile;
 
 const std::vector<DisplaySize> kTwoDisplays = {{1920, 1080}, {2560, 1440}};
 
@@ -102,10 +104,7 @@ struct LoaderFixture {
   }
 
   std::string WriteBmp(const std::string& name, int w, int h, Pixel fill) {
-    auto image = Image::Create(w, h, 24, fill);
-    auto bytes = EncodeBmp(*image, 24);
-    if (!bytes) return "";
-    return dir.Write(name, *bytes);
+    return WriteBmpFile(dir, name, *Image::Create(w, h, 24, fill));
   }
 };
 

@@ -4,7 +4,7 @@
 
 #include "app/shown_image.h"
 #include "support/fixtures.h"
-#include "windows/window_texts.h"
+#include "support/two_frames.h"
 
 namespace vexlor {
 namespace {
@@ -25,22 +25,9 @@ LoadedImage Loaded(Image image, const std::string& path = "/photos/a.jpg", int t
   return loaded;
 }
 
-class TwoFrames : public FrameSequence {
- public:
-  int FrameCount() const override { return 2; }
-  int FrameDelayMs(int) const override { return 50; }
-  int CanvasWidth() const override { return 4; }
-  int CanvasHeight() const override { return 2; }
-  bool ComposeFrame(int index, Pixel* canvas, int) override {
-    std::fill_n(canvas, 8, MakePixel(index * 200, 0, 0));
-    return true;
-  }
-  std::unique_ptr<FrameSequence> Clone() const override { return std::make_unique<TwoFrames>(); }
-};
-
 Image Animation() {
   std::optional<Image> frames = Image::Create(4, 2, 24, 0);
-  frames->SetFrames(std::make_unique<TwoFrames>());
+  frames->SetFrames(std::make_unique<testing::TwoFrames>());
   return std::move(*frames);
 }
 
@@ -105,11 +92,14 @@ TEST(ShownImage, EachVerbTellsWhatItChanged) {
   EXPECT_EQ(shown.Current().Rotation, 0);
 }
 
-TEST(ShownImage, OnlyAnEncodedSaveLetsGoOfTheFilesBytes) {
+TEST(ShownImage, ASaveThatWroteTheImageLetsGoOfTheFilesBytes) {
   const struct {
     SaveOutcome outcome;
     bool keepsBytes;
-  } cases[] = {{SaveOutcome::AlreadySaved, true}, {SaveOutcome::Copied, true}, {SaveOutcome::Encoded, false}};
+  } cases[] = {{SaveOutcome::AlreadySaved, true},
+               {SaveOutcome::Copied, true},
+               {SaveOutcome::Encoded, false},
+               {SaveOutcome::Turned, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.outcome));
     ShownImage shown;
@@ -119,22 +109,6 @@ TEST(ShownImage, OnlyAnEncodedSaveLetsGoOfTheFilesBytes) {
     ASSERT_EQ(shown.SavedAs("/photos/e.jpg", c.outcome), kFileFacts);
     EXPECT_EQ(shown.Current().SourceBytes != nullptr, c.keepsBytes);
   }
-}
-
-TEST(ShownImage, TheFilesOwnOrientationShowsNoRotationNote) {
-  ShownImage shown;
-  const auto size_field = [&shown] { return StatusBarTexts(shown.Current(), 1000)[1]; };
-  // Opened with EXIF orientation 6.
-  ASSERT_EQ(shown.Show(Loaded(testing::MakeGradientImage(640, 480, 24), "/photos/a.jpg", 1)), kNewImage);
-  EXPECT_EQ(shown.Current().SavedRotation, 1);
-  EXPECT_EQ(size_field(), "480 x 640");
-  ASSERT_EQ(shown.Turn(-1), kTurned);
-  EXPECT_EQ(size_field(), "640 x 480 (rotated CCW)");
-  ASSERT_EQ(shown.Turn(+2), kTurned);
-  EXPECT_EQ(size_field(), "640 x 480 (rotated CW)");
-  // A successful save in this orientation.
-  ASSERT_EQ(shown.SavedAs(shown.Current().Path, SaveOutcome::Encoded), kFileFacts);
-  EXPECT_EQ(size_field(), "640 x 480");
 }
 
 }  // namespace

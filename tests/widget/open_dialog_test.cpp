@@ -30,7 +30,6 @@ TEST_F(OpenDialog, OpensTheChosenFile) {
 
   EXPECT_EQ(state_.shown.Current().Path, path);
   EXPECT_EQ(Window().windowTitle().toStdString(), "chosen.png - Vexlor");
-  EXPECT_EQ(state_.openFilterIndex, 1);
   EXPECT_EQ(app_->Dialogs().Memory().folder, dir_.path() + "/");
 
   // The next Open dialog starts with the row chosen last.

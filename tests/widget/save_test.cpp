@@ -236,7 +236,10 @@ TEST_F(Save, TheQuestionIsAskedInABox) {
   EXPECT_EQ(shown[0].title, "Vexlor");
   EXPECT_EQ(shown[0].text, "File type not supported: gif\n\nSave as another file?");
   EXPECT_EQ(shown[0].icon, int(QMessageBox::Question));
-  EXPECT_FALSE(state_.alwaysSaveAsForUnsupported);
+  EXPECT_TRUE(dialogRequests_.empty());
+  // Without a Yes the question comes again.
+  app_->Commands().Fire(CMD_Save);
+  EXPECT_EQ(TakeDismissedDialogs().size(), 1u);
   EXPECT_TRUE(dialogRequests_.empty());
 }
 

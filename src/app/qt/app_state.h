@@ -41,12 +41,6 @@ struct AppState {
   BrowseHistory history;
   bool fullscreenActive = false;
   Slideshow slideshow;
-
-  // The row last chosen in the Open command's dialog.
-  int openFilterIndex = 0;
-  // Set by a Yes to Save's question about a format it does not write: from then on Save goes
-  // straight to Save As for such files.
-  bool alwaysSaveAsForUnsupported = false;
 };
 
 }  // namespace vexlor

@@ -54,7 +54,7 @@ Application::Application(AppState& state, ApplicationHooks hooks)
       loader_(LoaderEnvironmentFor(state.settings), state.tempFiles),
       neighbours_(std::make_unique<NeighbourPrefetching>(state, loader_)),
       commands_(std::make_unique<CommandHost>(
-          [this](HandlerId handler) { RunHandler(handler); },
+          [this](HandlerId handler, CommandId command) { RunHandler(handler, command); },
           [this](QWidget* window, CommandId command) { OnCommandFired(window, command); })),
       about_(std::make_unique<AboutBox>(state)),
       dialogs_(std::make_unique<FileDialogs>()) {}
@@ -79,7 +79,7 @@ bool Application::CreateMainWindow() {
   opening_ = std::make_unique<ImageOpening>(state_, *window_, *views_, loader_, prefetch_,
                                             neighbours_.get());
   slides_ = std::make_unique<SlideshowPlayback>(
-      state_, [this] { navigation_->StepFolder(NavigationKind::Next, +1); },
+      state_, [this] { navigation_->SlideshowStep(); },
       [this] { IdleStep(); });
   navigation_ = std::make_unique<Navigation>(state_, *opening_, *slides_, *neighbours_);
   fullscreen_ = std::make_unique<Fullscreen>(state_, *window_, *views_, *commands_);
@@ -144,20 +144,20 @@ void Application::SaveSettings() {
   if (hooks_.saveSettings) hooks_.saveSettings(state_, commands_->ShortcutLines());
 }
 
-void Application::RunHandler(HandlerId handler) {
-  if (const HandlerFunction run = FindHandlerFunction(handler)) run(*this);
+void Application::RunHandler(HandlerId handler, CommandId command) {
+  if (const HandlerFunction run = FindHandlerFunction(handler)) run(*this, command);
 }
 
 void Application::OnCommandFired(QWidget*, CommandId command) {
   // The About item has no bound handler: this is its only path.
-  if (command == CMD_About) RunHandler(HandlerId::AboutCB);
+  if (command == CMD_About) RunHandler(HandlerId::AboutCB, command);
 }
 
 void Application::SetAboutBox(std::unique_ptr<AboutBox> box) { about_ = std::move(box); }
 
 void Application::OnAnimationTick() { animation_->Tick(); }
 
-void Application::OnCloseRequested() { RunHandler(HandlerId::CloseWinCB); }
+void Application::OnCloseRequested() { RunHandler(HandlerId::CloseWinCB, CMD_NoOp); }
 
 void Application::OnFilesDropped(const std::vector<std::string>& paths) {
   opening_->OpenDropped(paths, [this] { commands_->Run(HandlerId::OpenCB); });

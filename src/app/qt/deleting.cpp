@@ -4,6 +4,7 @@
 
 #include "app/qt/image_opening.h"
 #include "app/qt/view_refresh.h"
+#include "app/settings_options.h"
 #include "files/folder_files.h"
 #include "files/paths.h"
 #include "platform/file_moves.h"
@@ -31,8 +32,7 @@ Deleting::Deleting(AppState& state, MainWindow& window, ViewRefresh& views, Imag
 void Deleting::DeleteCurrentFile(bool permanent) {
   if (!state_.shown.Current().HasImage() || state_.shown.Current().Path.empty()) return;
   const std::string path = state_.shown.Current().Path;
-  FolderScanOptions options;
-  options.loadWebpViaDwebp = state_.settings.load_webp_via_dwebp != 0;
+  const FolderScanOptions options = FolderScanOptionsFor(state_.settings);
   RefreshFolderFiles(state_.folderFiles, path, false, options);
   if (shiftHeld_()) permanent = true;
   if (permanent && !confirm_(path)) return;

@@ -2,6 +2,7 @@
 
 #include "app/qt/command_host.h"
 #include "app/qt/view_refresh.h"
+#include "app/settings_options.h"
 #include "menu/qt/command_dispatch.h"
 #include "menu/qt/menu_manager.h"
 #include "view/qt/image_view.h"
@@ -36,18 +37,13 @@ Fullscreen::~Fullscreen() {
   if (state_.fullscreenActive) Leave();
 }
 
-std::uint32_t Fullscreen::Colour() const {
-  const int custom = state_.settings.fullscreen_custom_color;
-  return custom >= 0 ? std::uint32_t(custom) : 0;
-}
-
 void Fullscreen::Enter() {
   const std::vector<ScreenRect> displays = DisplayRects();
   if (displays.empty()) return;
   currentDisplay_ = WindowDisplay(displays, FrameOf(window_));
   savedGeometry_ = window_.geometry();
   savedState_ = window_.windowState();
-  const std::uint32_t colour = Colour();
+  const std::uint32_t colour = FullscreenColourOf(state_.settings);
   MenuManager& menus = commands_.Menus();
   windows_.assign(displays.size(), nullptr);
   for (std::size_t i = 0; i < displays.size(); ++i) {

@@ -5,6 +5,7 @@
 #include "app/qt/image_opening.h"
 #include "app/qt/neighbour_prefetching.h"
 #include "app/qt/slideshow_playback.h"
+#include "app/settings_options.h"
 
 namespace vexlor {
 
@@ -30,9 +31,14 @@ void Navigation::Forward() {
 
 void Navigation::StepFolder(NavigationKind kind, int direction) {
   if (!BeginNavigation(state_.navigation, kind)) return;
+  MoveInFolder(direction);
+}
+
+void Navigation::SlideshowStep() { MoveInFolder(+1); }
+
+void Navigation::MoveInFolder(int direction) {
   neighbours_.NoteStep(direction);
-  FolderScanOptions options;
-  options.loadWebpViaDwebp = state_.settings.load_webp_via_dwebp != 0;
+  const FolderScanOptions options = FolderScanOptionsFor(state_.settings);
   const CurrentImageRecord& current = state_.shown.Current();
   vexlor::StepFolder(state_.folderFiles, state_.navigation, current.HasImage(), current.Path,
                      direction, options,

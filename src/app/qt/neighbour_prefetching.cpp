@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QObject>
 
+#include "app/settings_options.h"
 #include "files/file_names.h"
 #include "files/paths.h"
 #include "imaging/loading.h"
@@ -77,8 +78,7 @@ PrefetchConditions NeighbourPrefetching::Conditions() const {
 
 std::vector<std::string> NeighbourPrefetching::Neighbours() {
   const std::string& path = state_.shown.Current().Path;
-  FolderScanOptions options;
-  options.loadWebpViaDwebp = state_.settings.load_webp_via_dwebp != 0;
+  const FolderScanOptions options = FolderScanOptionsFor(state_.settings);
   if (ListedAtCursor(state_.folderFiles, path, options.style)) {
     return NeighbourPaths(state_.folderFiles, direction_);
   }

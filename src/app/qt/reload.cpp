@@ -1,8 +1,6 @@
 #include "app/qt/reload.h"
 
 #include <QThread>
-#include <filesystem>
-#include <system_error>
 
 #include "app/qt/clipboard_commands.h"
 #include "app/qt/image_opening.h"
@@ -40,33 +38,22 @@ bool Reload::ReloadCurrent(bool quiet) {
   return false;
 }
 
-std::optional<Reload::Stamp> Reload::StampOf(const std::string& path) {
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) return std::nullopt;
-  const auto modified = std::filesystem::last_write_time(path, error);
-  if (error) return std::nullopt;
-  return Stamp{size, std::int64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                      modified.time_since_epoch())
-                                      .count())};
-}
-
 void Reload::WatchTick() {
   const std::string path = state_.shown.Current().Path;
   if (path.empty()) return;
-  const std::int64_t time = FileDateLocal(path);
-  if (time <= 0) return;
-  const std::optional<Stamp> before = StampOf(path);
+  const std::optional<FileIdentity> before = ReadFileIdentity(path);
   if (!before) return;
+  const std::int64_t time = FileDateLocal(*before);
+  if (time <= 0) return;
   const bool changed = time != state_.shown.Current().FileDate;
   const bool retry = failed_ && *failed_ != *before;
   if (!changed && !retry) return;
 
   pause_(kSettlePause);
-  const std::optional<Stamp> after = StampOf(path);
+  const std::optional<FileIdentity> after = ReadFileIdentity(path);
   if (!after || *after != *before) return;
   // A file that does not open is not tried again until it changes again.
-  views_.Apply(state_.shown.FileDateChanged(FileDateLocal(path)));
+  views_.Apply(state_.shown.FileDateChanged(FileDateLocal(*after)));
   if (ReloadCurrent(true)) {
     failed_.reset();
   } else {

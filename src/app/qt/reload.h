@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/qt/app_state.h"
+#include "platform/file_io.h"
 
 namespace vexlor {
 
@@ -38,14 +39,6 @@ class Reload {
   void SetPause(Pause pause) { pause_ = std::move(pause); }
 
  private:
-  // The size and the modification time in nanoseconds; none when the file cannot be read.
-  struct Stamp {
-    std::uintmax_t size = 0;
-    std::int64_t modified = 0;
-    bool operator==(const Stamp&) const = default;
-  };
-  static std::optional<Stamp> StampOf(const std::string& path);
-
   AppState& state_;
   MainWindow& window_;
   ViewRefresh& views_;
@@ -53,7 +46,7 @@ class Reload {
   ClipboardCommands& clipboard_;
   Pause pause_;
   // The file as it was when a quiet reload of it failed.
-  std::optional<Stamp> failed_;
+  std::optional<FileIdentity> failed_;
 };
 
 }  // namespace vexlor

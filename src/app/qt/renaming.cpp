@@ -2,6 +2,7 @@
 
 #include "app/qt/saving.h"
 #include "app/qt/view_refresh.h"
+#include "app/settings_options.h"
 #include "files/folder_files.h"
 #include "imaging/save_image.h"
 #include "platform/file_moves.h"
@@ -22,7 +23,7 @@ void Renaming::RenameCB() {
     return;
   }
   const std::string target =
-      dialogs_.SaveFileDialog("Rename", current.Path, kSavePatterns, -1, &window_).path;
+      dialogs_.SaveFileDialog("Rename", current.Path, SavePatterns(), -1, &window_).path;
   if (target.empty()) return;
   state_.settings.last_path = target;
   if (SameFormatExtensions(PathExtension(current.Path), PathExtension(target))) {
@@ -60,8 +61,7 @@ void Renaming::Convert(const std::string& target) {
 }
 
 void Renaming::RefreshFolderList(const std::string& target) {
-  FolderScanOptions options;
-  options.loadWebpViaDwebp = state_.settings.load_webp_via_dwebp != 0;
+  const FolderScanOptions options = FolderScanOptionsFor(state_.settings);
   RefreshFolderFiles(state_.folderFiles, target, true, options);
 }
 

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "app/qt/view_refresh.h"
+#include "app/settings_options.h"
 #include "files/folder_files.h"
 #include "files/paths.h"
 #include "imaging/looks_like_graphic.h"
@@ -35,12 +36,12 @@ void Saving::Save() {
     if (!SaveTo(path)) ShowSaveError(path);
     return;
   }
-  if (!state_.alwaysSaveAsForUnsupported) {
+  if (!alwaysSaveAsForUnsupported_) {
     const std::string text =
         "File type not supported: " + std::string(extension) + "\n\nSave as another file?";
-    if (question_(text) == QuestionAnswer::Yes) state_.alwaysSaveAsForUnsupported = true;
+    if (question_(text) == QuestionAnswer::Yes) alwaysSaveAsForUnsupported_ = true;
   }
-  if (state_.alwaysSaveAsForUnsupported) SaveAs();
+  if (alwaysSaveAsForUnsupported_) SaveAs();
 }
 
 void Saving::SaveAs() {
@@ -54,7 +55,7 @@ void Saving::SaveAs() {
     row = LooksLikeGraphic(*current.Image()) ? kSaveRowPng : kSaveRowJpeg;
   }
   const std::string target =
-      dialogs_.SaveFileDialog("Save As", defaultPath, kSavePatterns, row, &window_).path;
+      dialogs_.SaveFileDialog("Save As", defaultPath, SavePatterns(), row, &window_).path;
   if (target.empty()) return;
   state_.settings.last_path = FolderPart(target);
   if (!SaveTo(target)) ShowSaveError(target);
@@ -71,8 +72,7 @@ bool Saving::SaveTo(const std::string& target) {
     return false;
   }
   views_.Apply(state_.shown.SavedAs(target, outcome));
-  FolderScanOptions options;
-  options.loadWebpViaDwebp = state_.settings.load_webp_via_dwebp != 0;
+  const FolderScanOptions options = FolderScanOptionsFor(state_.settings);
   RefreshFolderFiles(state_.folderFiles, target, true, options);
   return true;
 }
