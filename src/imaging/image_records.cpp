@@ -1,5 +1,7 @@
 #include "imaging/image_records.h"
 
+#include <utility>
+
 namespace vexlor {
 
 vexlor::Image* CurrentImageRecord::ShownImage() const {

@@ -28,7 +28,9 @@ std::optional<LoadedImage> ImageOpening::Load(const std::string& path) {
   if (prefetch_ != nullptr) {
     StartFilePrefetch* prefetch = prefetch_;
     prefetch_ = nullptr;
-    if (std::optional<LoadedImage> ready = prefetch->Take(path, state_.tempFiles)) return ready;
+    StartFileLoad early = prefetch->Take(path, state_.tempFiles);
+    // A start file the worker could not load is not loaded a second time.
+    if (early.loaded) return std::move(early.record);
   }
   if (neighbours_ != nullptr) {
     if (std::optional<LoadedImage> ready = neighbours_->Take(path)) return ready;
