@@ -60,13 +60,4 @@ struct CurrentImageRecord {
   vexlor::Image* ShownImage() const;
 };
 
-// Frees every image of the record and resets all its fields.
-void ReleaseCurrentImage(CurrentImageRecord& current);
-// Moves the result of a load into the record of the image shown, unturned, replacing what it
-// held; `loaded` keeps only its path and sizes.
-void TakeLoadedImage(CurrentImageRecord& current, LoadedImage& loaded);
-
-// Frees the full-size copy alone.
-void ReleaseFullImage(CurrentImageRecord& current);
-
 }  // namespace vexlor

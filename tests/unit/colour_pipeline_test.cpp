@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shown_image.h"
 #include "imaging/colour/image_colours.h"
 #include "imaging/decoders/decoders.h"
 #include "imaging/encoders/encoders.h"
@@ -220,13 +221,13 @@ TEST(ShownColours, ADisplayProfileChangesWhatAnUntaggedImageShows) {
   EXPECT_EQ(MaxChannelDifference(*pasted->Image, *loaded->Image), 0);
 }
 
-// The record the viewer makes current from a load of `path`.
-CurrentImageRecord Opened(ImageLoader& loader, const std::string& path) {
-  CurrentImageRecord current;
+// The image the viewer shows from a load of `path`.
+std::unique_ptr<ShownImage> Opened(ImageLoader& loader, const std::string& path) {
+  auto shown = std::make_unique<ShownImage>();
   std::optional<LoadedImage> loaded = loader.Load(path);
   EXPECT_TRUE(loaded) << path;
-  if (loaded) TakeLoadedImage(current, *loaded);
-  return current;
+  if (loaded) static_cast<void>(shown->Show(std::move(*loaded)));
+  return shown;
 }
 
 TEST(ShownColours, SaveWritesTheFilesOwnPixelsAndProfileAndTheClipboardGetsSrgb) {
@@ -239,7 +240,8 @@ TEST(ShownColours, SaveWritesTheFilesOwnPixelsAndProfileAndTheClipboardGetsSrgb)
     SCOPED_TRACE(display);
     TempFileSet temp;
     ImageLoader loader = LoaderFor(temp, display, [] { return SharedColourDescription(); });
-    const CurrentImageRecord current = Opened(loader, path);
+    const std::unique_ptr<ShownImage> shown = Opened(loader, path);
+    const CurrentImageRecord& current = shown->Current();
     ASSERT_TRUE(current.HasImage());
     for (const char* name : {"again.bmp", "again.png", "again.jpg"}) {
       const std::string target = dir.File(name);
@@ -252,10 +254,10 @@ TEST(ShownColours, SaveWritesTheFilesOwnPixelsAndProfileAndTheClipboardGetsSrgb)
       }
     }
     // Turned, the save encodes the file's own pixels turned.
-    CurrentImageRecord turnedRecord = Opened(loader, path);
-    turnedRecord.Rotation = 1;
+    const std::unique_ptr<ShownImage> turnedShown = Opened(loader, path);
+    ASSERT_TRUE(turnedShown->Turn(1).turned);
     const std::string target = dir.File("turned.png");
-    ASSERT_EQ(SaveCurrentImageTo(turnedRecord, target), SaveOutcome::Encoded);
+    ASSERT_EQ(SaveCurrentImageTo(turnedShown->Current(), target), SaveOutcome::Encoded);
     const std::optional<Image> saved = LoadImageGeneral(target);
     ASSERT_TRUE(saved);
     EXPECT_EQ(MaxChannelDifference(*saved, *RotateImage(photo, 1)), 0);

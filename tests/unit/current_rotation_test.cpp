@@ -7,12 +7,13 @@
 #include "imaging/rotate_image.h"
 #include "imaging/save_image.h"
 #include "support/fixtures.h"
+#include "support/two_frames.h"
 #include "windows/window_texts.h"
 
 namespace vexlor {
 namespace {
 
-// A record as MakeImageCurrent leaves it, showing `image`.
+// A record as a newly shown image leaves it, showing `image`.
 CurrentImageRecord Showing(Image image, const std::string& path = "/photos/a.jpg") {
   CurrentImageRecord current;
   current.Path = path;
@@ -23,19 +24,6 @@ CurrentImageRecord Showing(Image image, const std::string& path = "/photos/a.jpg
   current.RotatedImages[0] = std::make_unique<Image>(std::move(image));
   return current;
 }
-
-class TwoFrames : public FrameSequence {
- public:
-  int FrameCount() const override { return 2; }
-  int FrameDelayMs(int) const override { return 50; }
-  int CanvasWidth() const override { return 4; }
-  int CanvasHeight() const override { return 2; }
-  bool ComposeFrame(int index, Pixel* canvas, int) override {
-    std::fill_n(canvas, 8, MakePixel(index * 200, 0, 0));
-    return true;
-  }
-  std::unique_ptr<FrameSequence> Clone() const override { return std::make_unique<TwoFrames>(); }
-};
 
 TEST(RotateCurrent, FourClockwiseTurnsComeBackAndReuseTheSlots) {
   CurrentImageRecord current = Showing(testing::MakeGradientImage(5, 3, 32));
@@ -86,7 +74,7 @@ TEST(RotateCurrent, DoesNothingWithoutAnImageOrForAnAnimation) {
   EXPECT_EQ(empty.Rotation, 0);
 
   auto frames = Image::Create(4, 2, 24, 0);
-  frames->SetFrames(std::make_unique<TwoFrames>());
+  frames->SetFrames(std::make_unique<testing::TwoFrames>());
   CurrentImageRecord animated = Showing(std::move(*frames), "/a.gif");
   ASSERT_TRUE(animated.Animated);
   EXPECT_FALSE(RotateCurrent(animated, 1, false));

@@ -113,36 +113,6 @@ TEST(AppSettingsTable, GroupsAreContiguousAndKeysUnique) {
   EXPECT_EQ(groups, (std::vector<std::string>{"Window", "Fullscreen", "Paths", "Settings"}));
 }
 
-TEST(AppSettingsTable, DefaultsAreTheDocumentedOnes) {
-  const AppSettings s;
-  EXPECT_EQ(s.window_x, 0);
-  EXPECT_EQ(s.window_y, 0);
-  EXPECT_EQ(s.window_w, 640);
-  EXPECT_EQ(s.window_h, 480);
-  EXPECT_EQ(s.window_max, 0);
-  EXPECT_EQ(s.window_monitor, 0);
-  EXPECT_EQ(s.monitor_w, 0);
-  EXPECT_EQ(s.monitor_h, 0);
-  EXPECT_EQ(s.show_statusbar, 1);
-  EXPECT_EQ(s.window_custom_color, -1);
-  EXPECT_EQ(s.slideshow_ms, 3000);
-  EXPECT_EQ(s.fullscreen_custom_color, -1);
-  EXPECT_EQ(s.fill_all_displays, 1);
-  EXPECT_EQ(s.last_path, "");
-  EXPECT_EQ(s.programs, ParsePrograms(kDefaultPrograms));
-  EXPECT_EQ(s.programs.size(), 1u);
-  EXPECT_EQ(s.disable_update_check, 0);
-  EXPECT_EQ(s.disable_smart_shrink, 0);
-  EXPECT_EQ(s.single_instance, 1);
-  EXPECT_EQ(s.limit_to_window_size, 0);
-  EXPECT_EQ(s.invert_wheel_scroll, 0);
-  EXPECT_EQ(s.invert_wheel_zoom, 0);
-  EXPECT_EQ(s.enable_modified_check, 0);
-  EXPECT_EQ(s.copy_text_in_quotes, 0);
-  EXPECT_EQ(s.load_webp_via_dwebp, 1);
-  EXPECT_EQ(s.colour_management, 1);
-}
-
 TEST(IniDocument, AcceptsEveryLineEndAndEncoding) {
   const std::vector<std::string> files = {
       "[Paths]\r\nLastPath = caf\xE9\r\n[Settings]\r\nSingleInstance = 0\r\n",

@@ -115,11 +115,19 @@ TEST(StartFilePrefetch, WithoutDisplaySizesTheResultIsDroppedNotAwaitedForever) 
   EXPECT_FALSE(prefetch.Take(path, temp).loaded);
 }
 
+// The worker waits for the display sizes before its smart shrink; a prefetch destroyed without
+// ever publishing them or being taken still ends its worker, soon (a hang fails by the test's
+// time-out).
 TEST(StartFilePrefetch, DestroyingAnUnusedPrefetchEndsItsWorker) {
   TempDir dir;
   const std::string path = WriteGradientPng(dir, "a.png", 8, 8);
-  StartFilePrefetch prefetch;
-  prefetch.Start(path, LoaderEnvironment{});
+  const auto start = std::chrono::steady_clock::now();
+  {
+    StartFilePrefetch prefetch;
+    prefetch.Start(path, LoaderEnvironment{});
+    ASSERT_TRUE(prefetch.Started());
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST(FileIdentity, ChangesWithSizeAndNotWithoutAChange) {

@@ -36,7 +36,7 @@ constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
 
 TEST_F(WindowAnimation, AnAnimatedGifAdvancesItsFramesWithTheClock) {
   ASSERT_TRUE(app_->Opening().OpenImageFile(WriteGif("anim.gif", 12, 8, 3)));
-  ASSERT_EQ(Window().View().ViewImage(), state_.currentImage.Image());
+  ASSERT_EQ(Window().View().ViewImage(), state_.shown.Current().Image());
   EXPECT_TRUE(Window().AnimationTimerRunning());
   EXPECT_EQ(ShownColour(), kRed);
   TickAt(5099);
@@ -47,7 +47,7 @@ TEST_F(WindowAnimation, AnAnimatedGifAdvancesItsFramesWithTheClock) {
   EXPECT_EQ(ShownColour(), kBlue);
   TickAt(5300);
   EXPECT_EQ(ShownColour(), kRed);
-  EXPECT_EQ(Window().View().ViewImage(), state_.currentImage.Image());
+  EXPECT_EQ(Window().View().ViewImage(), state_.shown.Current().Image());
 }
 
 TEST_F(WindowAnimation, AFrameChangeThatOutlastsItsFrameDoesNotMakeTheNextTickSkipFrames) {

@@ -79,6 +79,31 @@ std::string AppTest::WriteGif(const std::string& name, int width, int height, in
   return dir_.Write(name, gif);
 }
 
+void AppTest::ShowImage(Image image, const std::string& path) {
+  LoadedImage loaded;
+  loaded.Path = path;
+  loaded.Width = loaded.FullWidth = image.Width();
+  loaded.Height = loaded.FullHeight = image.Height();
+  loaded.Image = std::make_unique<Image>(std::move(image));
+  app_->Opening().Show(std::move(loaded));
+}
+
+void AppTest::ShowWithFullImage(DeferredImage full) {
+  const CurrentImageRecord& current = state_.shown.Current();
+  LoadedImage loaded;
+  loaded.Path = current.Path;
+  loaded.Width = current.Width;
+  loaded.Height = current.Height;
+  loaded.FullWidth = current.FullWidth;
+  loaded.FullHeight = current.FullHeight;
+  loaded.Image = std::make_unique<Image>(current.Image()->Copy().value());
+  loaded.Shrunk = true;
+  loaded.FullImage = std::move(full);
+  loaded.FileDate = current.FileDate;
+  loaded.SourceBytes = current.SourceBytes;
+  app_->Opening().Show(std::move(loaded));
+}
+
 void AppTest::ShowWindow() {
   Window().show();
   state_.mainWindowShown = true;

@@ -57,6 +57,10 @@ class AppTest : public ::testing::Test {
   // An animated GIF of `frames` frames.
   std::string WriteGif(const std::string& name, int width, int height, int frames);
   void ShowWindow();
+  // Shows `image` as a loaded image from `path` ("" as a pasted one), unshrunk.
+  void ShowImage(Image image, const std::string& path = "");
+  // Shows the image shown again, as shrunk, with `full` as its full-size copy.
+  void ShowWithFullImage(DeferredImage full);
 
   MainWindow& Window() { return *app_->Window(); }
 

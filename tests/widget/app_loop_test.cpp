@@ -9,22 +9,14 @@ namespace {
 
 using AppLoop = AppTest;
 
-// The registered handler names reach the functions of the handlers the program carries out;
-// a value that names no handler has none.
+// Every registered handler name reaches the function of the handler it names; a value that
+// names no handler has none.
 TEST(HandlerTable, RegisteredHandlersReachTheirFunctions) {
   RuntimeRegistry registry;
   RegisterBuiltInNames(registry);
   for (const NamedHandler& named : kHandlerNames) {
     EXPECT_EQ(registry.FindHandler(named.name), named.id) << named.name;
-  }
-  for (const HandlerId carriedOut : {HandlerId::PrevCB, HandlerId::NextCB, HandlerId::BackCB,
-                                     HandlerId::ForwardCB, HandlerId::ZoomInCB,
-                                     HandlerId::ZoomOutCB, HandlerId::Zoom100CB,
-                                     HandlerId::ZoomFitCB, HandlerId::ToggleStatusbarCB,
-                                     HandlerId::EditPrefsCB, HandlerId::Close,
-                                     HandlerId::CloseWinCB, HandlerId::StartStopCB,
-                                     HandlerId::SpeedUpCB, HandlerId::SlowDownCB}) {
-    EXPECT_NE(FindHandlerFunction(carriedOut), nullptr) << HandlerName(carriedOut);
+    EXPECT_NE(FindHandlerFunction(named.id), nullptr) << named.name;
   }
   EXPECT_EQ(FindHandlerFunction(HandlerId(0)), nullptr);
   EXPECT_EQ(FindHandlerFunction(HandlerId(kHandlerCount + 1)), nullptr);
@@ -74,13 +66,11 @@ TEST_F(AppLoop, CloseAndEditSettingsQuit) {
   EXPECT_TRUE(state_.editSettingsOnExit);
 }
 
-TEST_F(AppLoop, HandlersSeeTheCommandThatFiredThem) {
+TEST_F(AppLoop, AHandlerBoundTwiceToACommandRunsOnce) {
   app_->Commands().Bind(CMD_DeletePermanent, HandlerId::Close);
   app_->Commands().Bind(CMD_DeletePermanent, HandlerId::Close);  // bound once
-  EXPECT_EQ(app_->Commands().Current(), CMD_NoOp);
   app_->Commands().Fire(CMD_DeletePermanent);
   EXPECT_TRUE(state_.quitRequested);
-  EXPECT_EQ(app_->Commands().Current(), CMD_NoOp);
 }
 
 TEST_F(AppLoop, ATitleMessageLastsASecondThenTheTitleReturns) {
@@ -104,7 +94,7 @@ TEST_F(AppLoop, TheExitSequenceDeletesTemporaryFilesAndFreesTheImage) {
   app_ = std::make_unique<Application>(
       state_, ApplicationHooks{nullptr,
                                [&](AppState& s, std::span<const SettingLine> lines) {
-                                 saved = !s.currentImage.HasImage();
+                                 saved = !s.shown.Current().HasImage();
                                  shortcuts.assign(lines.begin(), lines.end());
                                },
                                nullptr});

@@ -1,6 +1,7 @@
 #include <QMessageBox>
 
 #include "app/qt/clipboard_commands.h"
+#include "app/qt/image_opening.h"
 #include "app_fixture.h"
 #include "commands/command_ids.h"
 #include "imaging/data_uri.h"
@@ -34,7 +35,7 @@ class Clipboard : public AppTest {
     ASSERT_TRUE(PutClipboardBytes("image/png", EncodePng(image, image.Depth()).value()));
   }
   void ExpectPastedImage(const Image& source) {
-    const CurrentImageRecord& current = state_.currentImage;
+    const CurrentImageRecord& current = state_.shown.Current();
     ASSERT_TRUE(current.HasImage());
     EXPECT_EQ(current.Path, "");
     EXPECT_EQ(MaxChannelDifference(*current.Image(), source), 0);
@@ -68,7 +69,7 @@ TEST_F(Clipboard, CopyImageOfAShrunkImageWaitsForTheFullSizeCopy) {
   const std::optional<Image> full = DecodeImageMemory(ByteSpan(file.data(), file.size()));
   ASSERT_TRUE(full);
   ASSERT_TRUE(app_->Opening().OpenImageFile(path));
-  ASSERT_TRUE(state_.currentImage.Shrunk);
+  ASSERT_TRUE(state_.shown.Current().Shrunk);
   app_->Commands().Fire(CMD_RotLeft);
   app_->Commands().Fire(CMD_CopyImage);
 
@@ -93,8 +94,8 @@ TEST_F(Clipboard, CopyImageOfShrunkPngAndBmpPutsTheFullDecode) {
     const std::optional<Image> full = DecodeImageMemory(ByteSpan(bytes->data(), bytes->size()));
     ASSERT_TRUE(full);
     ASSERT_TRUE(app_->Opening().OpenImageFile(path));
-    ASSERT_TRUE(state_.currentImage.Shrunk);
-    ASSERT_TRUE(state_.currentImage.SourceBytes);  // decoded straight into the shrunk image
+    ASSERT_TRUE(state_.shown.Current().Shrunk);
+    ASSERT_TRUE(state_.shown.Current().SourceBytes);  // decoded straight into the shrunk image
     app_->Commands().Fire(CMD_CopyImage);
 
     const std::optional<Image> copied = ClipboardPng();
@@ -106,9 +107,8 @@ TEST_F(Clipboard, CopyImageOfShrunkPngAndBmpPutsTheFullDecode) {
 
 TEST_F(Clipboard, CopyImageWarnsWhenTheFullSizeCopyCannotBeMade) {
   ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("a.png", 30, 20)));
-  state_.currentImage.Shrunk = true;
-  state_.currentImage.FullImage =
-      DeferredImage::Later([](const std::function<bool()>&) { return std::optional<Image>(); });
+  ShowWithFullImage(
+      DeferredImage::Later([](const std::function<bool()>&) { return std::optional<Image>(); }));
   app_->Commands().Fire(CMD_CopyImage);
 
   const std::vector<DismissedDialog> shown = TakeDismissedDialogs();
@@ -172,7 +172,7 @@ TEST_F(Clipboard, PasteShowsTheClipboardImageWithoutAFolder) {
   app_->Commands().Fire(CMD_PasteImage);
 
   ExpectPastedImage(source);
-  EXPECT_EQ(state_.currentImage.Image()->Depth(), 32);
+  EXPECT_EQ(state_.shown.Current().Image()->Depth(), 32);
   EXPECT_EQ(state_.folderFiles.scannedFolder, "");
   EXPECT_TRUE(state_.folderFiles.names.empty());
 }
@@ -198,24 +198,24 @@ TEST_F(Clipboard, PasteReadsADataUriInCapitalsQuotedAndBrokenIntoLines) {
 TEST_F(Clipboard, ADataUriWithoutBase64ShowsNothing) {
   PutClipboardText("data:image/png," + Base64Encode(EncodePng(MakeGradientImage(4, 4, 24), 24).value()));
   app_->Commands().Fire(CMD_PasteImage);
-  EXPECT_FALSE(state_.currentImage.HasImage());
+  EXPECT_FALSE(state_.shown.Current().HasImage());
 }
 
 TEST_F(Clipboard, PasteOpensTheFileAQuotedPathNames) {
   const std::string path = WritePng("named.png", 10, 7);
   PutClipboardText("\"" + path + "\"");
   app_->Commands().Fire(CMD_PasteImage);
-  EXPECT_EQ(state_.currentImage.Path, path);
+  EXPECT_EQ(state_.shown.Current().Path, path);
   EXPECT_EQ(Title(), "named.png - Vexlor");
 }
 
 TEST_F(Clipboard, AFolderOrPlainWordsPasteNothingSilently) {
   PutClipboardText(dir_.path());
   app_->Commands().Fire(CMD_PasteImage);
-  EXPECT_FALSE(state_.currentImage.HasImage());
+  EXPECT_FALSE(state_.shown.Current().HasImage());
   PutClipboardText("just some words");
   app_->Commands().Fire(CMD_PasteImage);
-  EXPECT_FALSE(state_.currentImage.HasImage());
+  EXPECT_FALSE(state_.shown.Current().HasImage());
   EXPECT_EQ(Title(), "Vexlor 1.8");
 }
 
@@ -230,7 +230,7 @@ TEST_F(Clipboard, ThePasteSwitchShowsAClipboardImageAtStart) {
 TEST_F(Clipboard, ThePasteSwitchTakesNoPath) {
   PutClipboardText(WritePng("named.png", 10, 7));
   ContinueStartUp(*app_, {"-paste"});
-  EXPECT_FALSE(state_.currentImage.HasImage());
+  EXPECT_FALSE(state_.shown.Current().HasImage());
   EXPECT_EQ(Title(), "Vexlor 1.8");
 }
 
@@ -238,7 +238,7 @@ TEST_F(Clipboard, ThePasteSwitchLeavesAStartFileShown) {
   const std::string path = WritePng("start.png", 10, 7);
   PutPng(MakeGradientImage(20, 10, 24));
   ContinueStartUp(*app_, {path, "--paste"});
-  EXPECT_EQ(state_.currentImage.Path, path);
+  EXPECT_EQ(state_.shown.Current().Path, path);
 }
 
 }  // namespace

@@ -77,17 +77,17 @@ TEST_F(SlideshowCommands, StartStopInFullscreenStepsAndNextStopsIt) {
   app_->Commands().Fire(CMD_Pause);
   EXPECT_TRUE(state_.slideshow.Running());
   EXPECT_TRUE(app_->Slides().TimerRunning());
-  EXPECT_EQ(state_.currentImage.Image()->Width(), 12);
+  EXPECT_EQ(state_.shown.Current().Image()->Width(), 12);
 
   state_.settings.slideshow_ms = 3000;
   app_->IdleStep();  // clears the navigation throttle
   now += 3000;
   app_->IdleStep();
-  EXPECT_EQ(state_.currentImage.Image()->Width(), 12);
+  EXPECT_EQ(state_.shown.Current().Image()->Width(), 12);
   now += 1;
   app_->IdleStep();
-  EXPECT_EQ(state_.currentImage.Image()->Width(), 14);
-  EXPECT_EQ(app_->FullscreenMode().View()->ViewImage(), state_.currentImage.ShownImage());
+  EXPECT_EQ(state_.shown.Current().Image()->Width(), 14);
+  EXPECT_EQ(app_->FullscreenMode().View()->ViewImage(), state_.shown.Current().ShownImage());
 
   app_->IdleStep();
   app_->Commands().Fire(CMD_Next);
@@ -106,18 +106,18 @@ TEST_F(SlideshowCommands, AtIntervalZeroEveryIdlePassStepsAndNextAfterAStepSteps
   state_.settings.slideshow_ms = 0;
   app_->Commands().Fire(CMD_Fullscreen);
   app_->Commands().Fire(CMD_Pause);
-  EXPECT_EQ(state_.currentImage.Image()->Width(), 12);
+  EXPECT_EQ(state_.shown.Current().Image()->Width(), 12);
   std::vector<int> widths;
   for (int pass = 0; pass < 4; ++pass) {
     now += 1;
     app_->IdleStep();
-    widths.push_back(state_.currentImage.Image()->Width());
+    widths.push_back(state_.shown.Current().Image()->Width());
   }
   EXPECT_EQ(widths, (std::vector<int>{14, 10, 12, 14}));
 
   app_->Commands().Fire(CMD_Next);
   EXPECT_FALSE(state_.slideshow.Running());
-  EXPECT_EQ(state_.currentImage.Image()->Width(), 10);
+  EXPECT_EQ(state_.shown.Current().Image()->Width(), 10);
 }
 
 TEST_F(SlideshowCommands, LeavingFullscreenStopsIt) {

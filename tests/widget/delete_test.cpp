@@ -59,7 +59,7 @@ TEST_F(Delete, SendsTheFileToTheTrashAndShowsTheNextFile) {
   EXPECT_NE(text.find("Path=" + a), std::string::npos) << text;
   EXPECT_NE(text.find("DeletionDate="), std::string::npos);
   EXPECT_TRUE(asked_.empty());
-  EXPECT_EQ(state_.currentImage.Path, b);
+  EXPECT_EQ(state_.shown.Current().Path, b);
   EXPECT_EQ(Title(), "b.png - Vexlor");
   EXPECT_EQ(state_.folderFiles.names, std::vector<std::string>{"b.png"});
 }
@@ -69,7 +69,7 @@ TEST_F(Delete, OfTheLastFileInOrderShowsTheFirst) {
   const std::string b = Picture("b.png", 30);
   ASSERT_TRUE(app_->Opening().OpenImageFile(b));
   app_->Commands().Fire(CMD_Delete);
-  EXPECT_EQ(state_.currentImage.Path, a);
+  EXPECT_EQ(state_.shown.Current().Path, a);
 }
 
 TEST_F(Delete, OfTheOnlyFileLeavesAnEmptyWindow) {
@@ -77,8 +77,8 @@ TEST_F(Delete, OfTheOnlyFileLeavesAnEmptyWindow) {
   ASSERT_TRUE(app_->Opening().OpenImageFile(a));
   app_->Commands().Fire(CMD_Delete);
   EXPECT_FALSE(fs::exists(a));
-  EXPECT_FALSE(state_.currentImage.HasImage());
-  EXPECT_EQ(state_.currentImage.Path, "");
+  EXPECT_FALSE(state_.shown.Current().HasImage());
+  EXPECT_EQ(state_.shown.Current().Path, "");
   EXPECT_EQ(Window().View().ViewImage(), nullptr);
   EXPECT_EQ(Title(), "Vexlor 1.8");
 }
@@ -102,7 +102,7 @@ TEST_F(Delete, PermanentAnsweredNoKeepsTheFileShown) {
   app_->Commands().Fire(CMD_DeletePermanent);
   EXPECT_EQ(asked_, std::vector<std::string>{a});
   EXPECT_TRUE(fs::exists(a));
-  EXPECT_EQ(state_.currentImage.Path, a);
+  EXPECT_EQ(state_.shown.Current().Path, a);
 }
 
 TEST_F(Delete, AFailedMoveToTheTrashSaysSoAndKeepsTheImageShown) {
@@ -113,7 +113,7 @@ TEST_F(Delete, AFailedMoveToTheTrashSaysSoAndKeepsTheImageShown) {
   TakeDismissedDialogs();
   app_->Commands().Fire(CMD_Delete);
 
-  EXPECT_EQ(state_.currentImage.Path, a);
+  EXPECT_EQ(state_.shown.Current().Path, a);
   EXPECT_NE(Window().View().ViewImage(), nullptr);
   const std::vector<DismissedDialog> dialogs = TakeDismissedDialogs();
   ASSERT_EQ(dialogs.size(), 1u);

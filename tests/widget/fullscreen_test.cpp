@@ -65,7 +65,7 @@ TEST_F(FullscreenTest, EnteringCoversTheDisplayWithABorderlessTopmostWindow) {
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->parentWidget(), window);
   EXPECT_EQ(view->size(), window->size());
-  EXPECT_EQ(view->ViewImage(), state_.currentImage.ShownImage());
+  EXPECT_EQ(view->ViewImage(), state_.shown.Current().ShownImage());
   EXPECT_EQ(&app_->Views().CurrentView(), view);
   // A small drawing stays at its natural size.
   EXPECT_EQ(view->Model().Zoom(), 1.0);
@@ -183,9 +183,9 @@ TEST_F(FullscreenTest, RotatingAndOpeningReachTheFullscreenView) {
   ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("wide.png", 60, 20)));
   app_->Commands().Fire(CMD_Fullscreen);
   app_->Commands().Fire(CMD_RotRight);
-  EXPECT_EQ(Mode().View()->ViewImage(), state_.currentImage.RotatedImages[1].get());
+  EXPECT_EQ(Mode().View()->ViewImage(), state_.shown.Current().RotatedImages[1].get());
   ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("other.png", 30, 30)));
-  EXPECT_EQ(Mode().View()->ViewImage(), state_.currentImage.ShownImage());
+  EXPECT_EQ(Mode().View()->ViewImage(), state_.shown.Current().ShownImage());
   EXPECT_EQ(Mode().View()->Model().ImageWidth(), 30);
   app_->Commands().Fire(CMD_ZoomIn);
   EXPECT_GT(Mode().View()->Model().Zoom(), 1.0);

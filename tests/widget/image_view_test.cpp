@@ -3,6 +3,8 @@
 #include <QPixmap>
 #include <QScrollBar>
 
+#include "app/qt/rotation.h"
+#include "app/qt/view_refresh.h"
 #include "app_fixture.h"
 #include "view/qt/image_canvas.h"
 #include "view/qt/image_view.h"
@@ -180,25 +182,24 @@ TEST_F(FullscreenView, PhotosFillTheDisplayWhileDrawingsStayAtOneToOne) {
   ImageView fullscreen(nullptr, ImageViewModel::NoHorizontalBar | ImageViewModel::NoVerticalBar);
   fullscreen.resize(800, 600);
   fullscreen.SyncContainerSize();
-  app_->Views().ForgetFullscreenView();
+  app_->Views().SetFullscreenView(&fullscreen);
 
   ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("drawing.png", 100, 50)));
-  app_->Views().RefreshFullscreenView(fullscreen);
   EXPECT_EQ(fullscreen.Model().Zoom(), 1.0);
 
   // The same file under a photograph's extension is fitted, enlarged to fill the display.
   const std::string photo = dir_.File("photo.jpg");
   std::rename(WritePng("tmp.png", 100, 50).c_str(), photo.c_str());
   ASSERT_TRUE(app_->Opening().OpenImageFile(photo));
-  app_->Views().RefreshFullscreenView(fullscreen);
   EXPECT_DOUBLE_EQ(fullscreen.Model().Zoom(), 8.0);
   EXPECT_TRUE(fullscreen.Model().Has(ImageViewModel::FollowFit));
 
-  // Showing the same image again keeps its zoom.
+  // A new rotation of the same image keeps its zoom.
   fullscreen.SetZoomPercent(300);
-  app_->Views().RefreshFullscreenView(fullscreen);
+  app_->Rotator().TurnBy(+1);
   EXPECT_DOUBLE_EQ(fullscreen.Model().Zoom(), 3.0);
   EXPECT_FALSE(fullscreen.HorizontalBar()->isVisibleTo(&fullscreen));
+  app_->Views().SetFullscreenView(nullptr);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST_F(InstancesTest, ThePrimaryOpensEachHandedOverFileInTurn) {
     outcomes.push_back(ClaimInstanceRole(paths_, HandOffText({a})).outcome);
     outcomes.push_back(ClaimInstanceRole(paths_, HandOffText({b, "--paste"})).outcome);
   });
-  EXPECT_TRUE(RunUntil([&] { return outcomes.size() == 2 && state_.currentImage.Path == b; }));
+  EXPECT_TRUE(RunUntil([&] { return outcomes.size() == 2 && state_.shown.Current().Path == b; }));
   senders.join();
   EXPECT_EQ(outcomes, std::vector<ClaimOutcome>(2, ClaimOutcome::kHandedOver));
   EXPECT_EQ(state_.history.entries, (std::vector<std::string>{a, b}));
@@ -86,8 +86,8 @@ TEST_F(InstancesTest, AHandOffThatArrivesWhileADialogIsOpenOpensOnceItHasClosed)
   app_->Instance().CheckHandOff();
   // The box runs a loop of its own until the test's guard closes it.
   ShowMessage(MessageKind::Information, "Vexlor", "A dialog", &Window());
-  EXPECT_EQ(state_.currentImage.Path, "");
-  EXPECT_TRUE(RunUntil([&] { return state_.currentImage.Path == a; }));
+  EXPECT_EQ(state_.shown.Current().Path, "");
+  EXPECT_TRUE(RunUntil([&] { return state_.shown.Current().Path == a; }));
   EXPECT_EQ(TakeDismissedDialogs().size(), 1u);
 }
 
@@ -104,7 +104,7 @@ TEST_F(InstancesTest, AHandOffWithoutAFileShowsNothing) {
   senders.join();
   QApplication::processEvents();
   EXPECT_EQ(outcomes, std::vector<ClaimOutcome>(2, ClaimOutcome::kHandedOver));
-  EXPECT_EQ(state_.currentImage.Path, a);
+  EXPECT_EQ(state_.shown.Current().Path, a);
 }
 
 // The primary reads the handed-over parameters as a start reads its command line: "--" ends
@@ -129,7 +129,7 @@ TEST_F(InstancesTest, ThePrimaryReadsTheHandedOverParametersAsAStartWould) {
     std::atomic<ClaimOutcome> outcome = ClaimOutcome::kOwnWindow;
     std::thread sender([&] { outcome = ClaimInstanceRole(paths_, text).outcome; });
     EXPECT_TRUE(RunUntil([&] {
-      return outcome == ClaimOutcome::kHandedOver && state_.currentImage.Path == c.shown;
+      return outcome == ClaimOutcome::kHandedOver && state_.shown.Current().Path == c.shown;
     }));
     sender.join();
   }
@@ -158,7 +158,7 @@ TEST_F(InstancesTest, AHandedOverFileThatExistsButDoesNotOpenIsReported) {
   ASSERT_EQ(dialogs.size(), 1u);
   EXPECT_EQ(dialogs[0].title, "Vexlor");
   EXPECT_EQ(dialogs[0].text, "Could not load image:\n" + broken);
-  EXPECT_EQ(state_.currentImage.Path, "");
+  EXPECT_EQ(state_.shown.Current().Path, "");
 }
 
 TEST_F(InstancesTest, TheToggleReportsAndSavesTheModeAndGivesUpOrTakesTheRole) {

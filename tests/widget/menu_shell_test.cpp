@@ -340,7 +340,7 @@ TEST_F(Popups, TheContextMenuFitsTheImageShown) {
     EXPECT_TRUE(app_->Commands().Menus().Entry(kPopupFull, command)->isEnabled()) << command;
   }
 
-  state_.currentImage.Path.clear();  // as after a paste
+  ShowImage(*Image::Create(20, 10, 24, 0));  // as after a paste
   EXPECT_EQ(app_->Clicks().PrepareContextMenu(), kPopupNoPath);
   EXPECT_FALSE(app_->Commands().Menus().Entry(kPopupFull, CMD_Rename)->isEnabled());
   EXPECT_TRUE(app_->Commands().Menus().Entry(kPopupFull, CMD_Save)->isEnabled());

@@ -33,7 +33,7 @@ class Navigation : public AppTest {
     QApplication::sendEvent(app_->Views().CurrentView().Canvas(), &press);
     if (idleAfter) app_->IdleStep();
   }
-  std::string Shown() const { return FilePart(state_.currentImage.Path); }
+  std::string Shown() const { return FilePart(state_.shown.Current().Path); }
 
   std::string a_, b_, c_;
 };
@@ -74,9 +74,9 @@ TEST_F(Navigation, AFileThatDoesNotOpenIsSkippedAndAPasteLeavesNothingToWalk) {
   EXPECT_EQ(Shown(), "c.png");
 
   state_.folderFiles.Clear();
-  state_.currentImage.Path.clear();  // as after a paste
+  ShowImage(*Image::Create(20, 10, 24, 0));  // as after a paste
   Press(Qt::Key_Right);
-  EXPECT_TRUE(state_.currentImage.Path.empty());
+  EXPECT_TRUE(state_.shown.Current().Path.empty());
 }
 
 TEST_F(Navigation, BackAndForwardRetraceTheFilesShown) {

@@ -95,9 +95,9 @@ class NeighbourPrefetchTest : public AppTest {
     QApplication::sendEvent(app_->Views().CurrentView().Canvas(), &press);
   }
 
-  std::string Shown() const { return FilePart(state_.currentImage.Path); }
+  std::string Shown() const { return FilePart(state_.shown.Current().Path); }
   Pixel ShownCentre() const {
-    const Image& image = *state_.currentImage.Image();
+    const Image& image = *state_.shown.Current().Image();
     return image.Pixels()[std::size_t(image.Height() / 2) * std::size_t(image.Width()) + std::size_t(image.Width() / 2)];
   }
   // Replaces file `index` with a picture of that width and colour, written later.
@@ -120,7 +120,7 @@ TEST_F(NeighbourPrefetchTest, AStepTakesThePrefetchedImageOfAnUnchangedFile) {
 
   Press(Qt::Key_Right);
   EXPECT_EQ(Shown(), "p1.png");
-  EXPECT_EQ(state_.currentImage.Image(), decoder_.MadeFor(paths_[1]));
+  EXPECT_EQ(state_.shown.Current().Image(), decoder_.MadeFor(paths_[1]));
   EXPECT_EQ(ShownCentre(), kColours[1]);
   EXPECT_EQ(Window().windowTitle().toStdString(), "p1.png - Vexlor");
   // What is not shown was given back, and the new neighbours come once the loop is idle.
@@ -149,7 +149,7 @@ TEST_F(NeighbourPrefetchTest, AFileReplacedAfterItsPrefetchShowsItsNewContent) {
     EXPECT_EQ(Shown(), "p" + std::to_string(c.target) + ".png");
     // The stale prefetch is given back before the file is decoded again, so the new image may
     // sit at the same address: its size and colour tell the new content apart.
-    EXPECT_EQ(state_.currentImage.Width, 50);
+    EXPECT_EQ(state_.shown.Current().Width, 50);
     EXPECT_EQ(ShownCentre(), colour);
   }
 }

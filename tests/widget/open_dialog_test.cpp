@@ -28,9 +28,8 @@ TEST_F(OpenDialog, OpensTheChosenFile) {
   EXPECT_EQ(asked.nameFilters, kOpenRows);
   EXPECT_EQ(asked.filterIndex, 0);
 
-  EXPECT_EQ(state_.currentImage.Path, path);
+  EXPECT_EQ(state_.shown.Current().Path, path);
   EXPECT_EQ(Window().windowTitle().toStdString(), "chosen.png - Vexlor");
-  EXPECT_EQ(state_.openFilterIndex, 1);
   EXPECT_EQ(app_->Dialogs().Memory().folder, dir_.path() + "/");
 
   // The next Open dialog starts with the row chosen last.
@@ -49,7 +48,7 @@ TEST_F(OpenDialog, AFileThatDoesNotOpenIsReported) {
   EXPECT_EQ(shown[0].title, "Vexlor");
   EXPECT_EQ(shown[0].text, "Could not load image:\n" + path);
   EXPECT_EQ(shown[0].icon, int(QMessageBox::Warning));
-  EXPECT_FALSE(state_.currentImage.HasImage());
+  EXPECT_FALSE(state_.shown.Current().HasImage());
 }
 
 TEST_F(OpenDialog, WithoutALastFolderItStartsAtHome) {
@@ -58,7 +57,7 @@ TEST_F(OpenDialog, WithoutALastFolderItStartsAtHome) {
   ASSERT_EQ(dialogRequests_.size(), 1u);
   EXPECT_FALSE(state_.settings.last_path.empty());
   EXPECT_EQ(dialogRequests_[0].folder, state_.settings.last_path);
-  EXPECT_FALSE(state_.currentImage.HasImage());
+  EXPECT_FALSE(state_.shown.Current().HasImage());
 }
 
 TEST_F(OpenDialog, ADoubleClickOnTheEmptyWindowShowsIt) {
@@ -77,7 +76,7 @@ TEST_F(OpenDialog, ADroppedFolderShowsItThere) {
   app_->OnFilesDropped({folder});
   ASSERT_EQ(dialogRequests_.size(), 1u);
   EXPECT_EQ(dialogRequests_[0].folder, folder + "/");
-  EXPECT_EQ(state_.currentImage.Path, inside);
+  EXPECT_EQ(state_.shown.Current().Path, inside);
 }
 
 }  // namespace

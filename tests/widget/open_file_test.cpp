@@ -43,7 +43,7 @@ TEST_F(OpenFile, SetsTitleStatusBarAndView) {
   ASSERT_TRUE(app_->Opening().OpenImageFile(path));
   EXPECT_EQ(Window().windowTitle().toStdString(), "photo.png - Vexlor");
   ExpectStatus(Window(), "photo.png", "30 x 20", SizeOnDisk(path));
-  EXPECT_EQ(state_.currentImage.Path, path);
+  EXPECT_EQ(state_.shown.Current().Path, path);
   EXPECT_EQ(state_.settings.last_path, dir_.path() + "/");
   const ImageViewModel& model = Window().View().Model();
   EXPECT_EQ(model.ImageWidth(), 30);
@@ -53,7 +53,7 @@ TEST_F(OpenFile, SetsTitleStatusBarAndView) {
 TEST_F(OpenFile, AnAnimationCountsItsFrames) {
   const std::string path = WriteGif("anim.gif", 12, 8, 3);
   ASSERT_TRUE(app_->Opening().OpenImageFile(path));
-  EXPECT_TRUE(state_.currentImage.Animated);
+  EXPECT_TRUE(state_.shown.Current().Animated);
   ExpectStatus(Window(), "anim.gif", "12 x 8 (3 frames)", SizeOnDisk(path));
 }
 
@@ -63,8 +63,8 @@ TEST_F(OpenFile, ASecondOpenReplacesTheImage) {
   ASSERT_TRUE(app_->Opening().OpenImageFile(second));
   EXPECT_EQ(Window().windowTitle().toStdString(), "b.png - Vexlor");
   ExpectStatus(Window(), "b.png", "50 x 40", SizeOnDisk(second));
-  EXPECT_EQ(state_.currentImage.Path, second);
-  EXPECT_EQ(Window().View().ViewImage(), state_.currentImage.Image());
+  EXPECT_EQ(state_.shown.Current().Path, second);
+  EXPECT_EQ(Window().View().ViewImage(), state_.shown.Current().Image());
   EXPECT_EQ(Window().View().Model().ImageWidth(), 50);
   EXPECT_EQ(Window().View().Model().ImageHeight(), 40);
 }
@@ -72,7 +72,7 @@ TEST_F(OpenFile, ASecondOpenReplacesTheImage) {
 TEST_F(OpenFile, AFailedOpenLeavesThePreviousImage) {
   const std::string first = WritePng("a.png", 30, 20);
   ASSERT_TRUE(app_->Opening().OpenImageFile(first));
-  const Image* shown = state_.currentImage.Image();
+  const Image* shown = state_.shown.Current().Image();
   const std::uint8_t junk[] = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
   for (const std::string& bad :
        {dir_.Write("text.png", junk), dir_.File("missing.png"), dir_.path(), std::string()}) {
@@ -80,8 +80,8 @@ TEST_F(OpenFile, AFailedOpenLeavesThePreviousImage) {
     EXPECT_FALSE(app_->Opening().OpenImageFile(bad)) << bad;
     EXPECT_FALSE(state_.navigation.openedByNavigation);
   }
-  EXPECT_EQ(state_.currentImage.Image(), shown);
-  EXPECT_EQ(state_.currentImage.Path, first);
+  EXPECT_EQ(state_.shown.Current().Image(), shown);
+  EXPECT_EQ(state_.shown.Current().Path, first);
   EXPECT_EQ(Window().View().ViewImage(), shown);
   EXPECT_EQ(Window().windowTitle().toStdString(), "a.png - Vexlor");
   ExpectStatus(Window(), "a.png", "30 x 20", SizeOnDisk(first));
@@ -116,12 +116,12 @@ TEST_F(OpenFile, DroppedFilesOpenTheFirstAndAFolderOpensNothing) {
   const std::string a = WritePng("a.png", 10, 10);
   const std::string b = WritePng("b.png", 12, 12);
   app_->OnFilesDropped({a, b});
-  EXPECT_EQ(state_.currentImage.Path, a);
+  EXPECT_EQ(state_.shown.Current().Path, a);
 
   state_.settings.last_path.clear();
   app_->OnFilesDropped({dir_.path()});
   EXPECT_EQ(state_.settings.last_path, dir_.path() + "/");
-  EXPECT_EQ(state_.currentImage.Path, a);
+  EXPECT_EQ(state_.shown.Current().Path, a);
 }
 
 }  // namespace

@@ -137,8 +137,8 @@ TEST_F(OpenWithPasted, APastedImageIsHandedOverAsTempPngThenTemp2Png) {
   const Image source = MakeGradientImage(24, 16, 24);
   ASSERT_TRUE(PutClipboardBytes("image/png", EncodePng(source, 24).value()));
   app_->Commands().Fire(CMD_PasteImage);
-  ASSERT_TRUE(state_.currentImage.HasImage());
-  ASSERT_EQ(state_.currentImage.Path, "");
+  ASSERT_TRUE(state_.shown.Current().HasImage());
+  ASSERT_EQ(state_.shown.Current().Path, "");
   app_->Commands().Fire(CMD_RotRight);
   app_->Commands().Fire(CMD_OpenWith1);
   app_->Commands().Fire(CMD_OpenWith1);

@@ -28,7 +28,7 @@ class ReloadTest : public AppTest {
   static void TouchLater(const std::string& path, int seconds) {
     fs::last_write_time(path, fs::file_time_type::clock::now() + std::chrono::seconds(seconds));
   }
-  int ShownWidth() const { return state_.currentImage.Image()->Width(); }
+  int ShownWidth() const { return state_.shown.Current().Image()->Width(); }
 
   std::vector<std::chrono::milliseconds> pauses_;
   std::function<void()> duringPause_;
@@ -39,9 +39,9 @@ TEST_F(ReloadTest, ReloadShowsTheFileAsItIsNowOnDisk) {
   ASSERT_TRUE(app_->Opening().OpenImageFile(path));
   WritePng("a.png", 30, 12);
   app_->Commands().Fire(CMD_Reload);
-  EXPECT_EQ(state_.currentImage.Path, path);
+  EXPECT_EQ(state_.shown.Current().Path, path);
   EXPECT_EQ(ShownWidth(), 30);
-  EXPECT_EQ(Window().View().ViewImage(), state_.currentImage.Image());
+  EXPECT_EQ(Window().View().ViewImage(), state_.shown.Current().Image());
 }
 
 TEST_F(ReloadTest, ReloadOfAMissingFileWarnsAndKeepsTheImage) {
@@ -53,7 +53,7 @@ TEST_F(ReloadTest, ReloadOfAMissingFileWarnsAndKeepsTheImage) {
   ASSERT_EQ(dialogs.size(), 1U);
   EXPECT_EQ(dialogs[0].title, "Vexlor");
   EXPECT_EQ(dialogs[0].text, "File could not be reloaded:\n" + path);
-  ASSERT_TRUE(state_.currentImage.HasImage());
+  ASSERT_TRUE(state_.shown.Current().HasImage());
   EXPECT_EQ(ShownWidth(), 20);
 }
 
@@ -61,13 +61,13 @@ TEST_F(ReloadTest, ReloadOfAPastedImageWhoseClipboardIsEmptyWarns) {
   const Image pasted = MakeGradientImage(16, 8, 24);
   ASSERT_TRUE(PutClipboardBytes("image/png", EncodePng(pasted, pasted.Depth()).value()));
   app_->Commands().Fire(CMD_PasteImage);
-  ASSERT_TRUE(state_.currentImage.HasImage());
+  ASSERT_TRUE(state_.shown.Current().HasImage());
   ASSERT_TRUE(PutClipboardText(""));
   app_->Commands().Fire(CMD_Reload);
   const std::vector<DismissedDialog> dialogs = TakeDismissedDialogs();
   ASSERT_EQ(dialogs.size(), 1U);
   EXPECT_EQ(dialogs[0].text, "Image could not be reloaded from clipboard.");
-  ASSERT_TRUE(state_.currentImage.HasImage());
+  ASSERT_TRUE(state_.shown.Current().HasImage());
   EXPECT_EQ(ShownWidth(), 16);
 }
 
@@ -78,7 +78,7 @@ TEST_F(ReloadTest, ReloadOfAPastedImageTakesTheClipboardAgain) {
   const Image second = MakeGradientImage(24, 8, 24);
   ASSERT_TRUE(PutClipboardBytes("image/png", EncodePng(second, second.Depth()).value()));
   app_->Commands().Fire(CMD_Reload);
-  ASSERT_TRUE(state_.currentImage.HasImage());
+  ASSERT_TRUE(state_.shown.Current().HasImage());
   EXPECT_EQ(ShownWidth(), 24);
 }
 
@@ -95,7 +95,7 @@ TEST_F(ReloadTest, WatchReloadsAModifiedFileAfterThePause) {
   ASSERT_EQ(pauses_.size(), 1U);
   EXPECT_EQ(pauses_[0], std::chrono::milliseconds(100));
   EXPECT_EQ(ShownWidth(), 30);
-  EXPECT_EQ(state_.currentImage.FileDate, FileDateLocal(path));
+  EXPECT_EQ(state_.shown.Current().FileDate, FileDateLocal(path));
   app_->Reloader().WatchTick();
   EXPECT_EQ(pauses_.size(), 1U);
 }
@@ -103,7 +103,7 @@ TEST_F(ReloadTest, WatchReloadsAModifiedFileAfterThePause) {
 TEST_F(ReloadTest, WatchWaitsForAWriterThatIsStillWriting) {
   const std::string path = WritePng("a.png", 20, 10);
   ASSERT_TRUE(app_->Opening().OpenImageFile(path));
-  const std::int64_t loadedDate = state_.currentImage.FileDate;
+  const std::int64_t loadedDate = state_.shown.Current().FileDate;
   WritePng("a.png", 30, 12);
   TouchLater(path, 5);
   duringPause_ = [&] {
@@ -112,7 +112,7 @@ TEST_F(ReloadTest, WatchWaitsForAWriterThatIsStillWriting) {
   };
   app_->Reloader().WatchTick();
   EXPECT_EQ(ShownWidth(), 20);
-  EXPECT_EQ(state_.currentImage.FileDate, loadedDate);
+  EXPECT_EQ(state_.shown.Current().FileDate, loadedDate);
 
   duringPause_ = nullptr;
   app_->Reloader().WatchTick();
@@ -145,8 +145,8 @@ TEST_F(ReloadTest, WatchLeavesADeletedFileAlone) {
   fs::remove(path);
   app_->Reloader().WatchTick();
   EXPECT_TRUE(pauses_.empty());
-  ASSERT_TRUE(state_.currentImage.HasImage());
-  EXPECT_EQ(state_.currentImage.Path, path);
+  ASSERT_TRUE(state_.shown.Current().HasImage());
+  EXPECT_EQ(state_.shown.Current().Path, path);
 }
 
 class CountingHost : public MainWindowHost {

@@ -28,7 +28,7 @@ TEST_F(Rename, ToTheSameFormatMovesTheFile) {
   EXPECT_EQ(dialogRequests_[0].title, "Rename");
   EXPECT_FALSE(fs::exists(old));
   EXPECT_EQ(ReadBytes(target), bytes);
-  EXPECT_EQ(state_.currentImage.Path, target);
+  EXPECT_EQ(state_.shown.Current().Path, target);
   EXPECT_EQ(state_.settings.last_path, target);
   EXPECT_EQ(Title(), "holiday.jpeg - Vexlor");
 }
@@ -47,8 +47,8 @@ TEST_F(Rename, ToAnotherFormatConvertsAndRemovesTheOldFile) {
   ASSERT_TRUE(written);
   EXPECT_EQ(written->Width(), 30);
   EXPECT_EQ(written->Height(), 40);
-  EXPECT_EQ(state_.currentImage.Path, target);
-  EXPECT_EQ(state_.currentImage.SavedRotation, state_.currentImage.Rotation);
+  EXPECT_EQ(state_.shown.Current().Path, target);
+  EXPECT_EQ(state_.shown.Current().SavedRotation, state_.shown.Current().Rotation);
   EXPECT_EQ(Title(), "holiday.png - Vexlor");
   ASSERT_EQ(state_.folderFiles.names, std::vector<std::string>{"holiday.png"});
   EXPECT_EQ(state_.folderFiles.cursor, 0);
@@ -78,7 +78,7 @@ TEST_F(Rename, OntoAnExistingFileWarnsAndChangesNothing) {
   EXPECT_EQ(dialogs[0].text, "Could not rename:\n" + old + "\nto:\n" + other);
   EXPECT_TRUE(fs::exists(old));
   EXPECT_EQ(ReadBytes(other), otherBytes);
-  EXPECT_EQ(state_.currentImage.Path, old);
+  EXPECT_EQ(state_.shown.Current().Path, old);
   EXPECT_EQ(state_.settings.last_path, other);
 }
 
@@ -88,7 +88,7 @@ TEST_F(Rename, CancelledLeavesTheFile) {
   app_->Commands().Fire(CMD_Rename);
   ASSERT_EQ(dialogRequests_.size(), 1U);
   EXPECT_TRUE(fs::exists(old));
-  EXPECT_EQ(state_.currentImage.Path, old);
+  EXPECT_EQ(state_.shown.Current().Path, old);
 }
 
 }  // namespace

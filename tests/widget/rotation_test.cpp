@@ -14,9 +14,9 @@ TEST_F(RotateCommands, RotateRightAndLeftTurnTheImageAndNoteItInTheStatusBar) {
   const double zoom = Window().View().Model().Zoom();
 
   app_->Commands().Fire(CMD_RotRight);
-  EXPECT_EQ(state_.currentImage.Rotation, 1);
+  EXPECT_EQ(state_.shown.Current().Rotation, 1);
   EXPECT_EQ(Window().Bar().Text(1), "20 x 60 (rotated CW)");
-  EXPECT_EQ(Window().View().ViewImage(), state_.currentImage.RotatedImages[1].get());
+  EXPECT_EQ(Window().View().ViewImage(), state_.shown.Current().RotatedImages[1].get());
   EXPECT_EQ(Window().View().Model().ImageWidth(), 20);
   EXPECT_EQ(Window().View().Model().ImageHeight(), 60);
   EXPECT_EQ(Window().View().Model().Zoom(), zoom);
@@ -25,12 +25,12 @@ TEST_F(RotateCommands, RotateRightAndLeftTurnTheImageAndNoteItInTheStatusBar) {
   EXPECT_EQ(Window().Bar().Text(1), "60 x 20 (rotated 180)");
   app_->Commands().Fire(CMD_RotLeft);
   app_->Commands().Fire(CMD_RotLeft);
-  EXPECT_EQ(state_.currentImage.Rotation, 0);
+  EXPECT_EQ(state_.shown.Current().Rotation, 0);
   EXPECT_EQ(Window().Bar().Text(1), "60 x 20");
   app_->Commands().Fire(CMD_RotLeft);
-  EXPECT_EQ(state_.currentImage.Rotation, 3);
+  EXPECT_EQ(state_.shown.Current().Rotation, 3);
   EXPECT_EQ(Window().Bar().Text(1), "20 x 60 (rotated CCW)");
-  EXPECT_EQ(Window().View().ViewImage(), state_.currentImage.RotatedImages[3].get());
+  EXPECT_EQ(Window().View().ViewImage(), state_.shown.Current().RotatedImages[3].get());
 }
 
 TEST_F(RotateCommands, TurnedPixelsAreShown) {
@@ -48,24 +48,24 @@ TEST_F(RotateCommands, AnAnimationIsNeverTurned) {
   ASSERT_TRUE(app_->Opening().OpenImageFile(WriteGif("anim.gif", 12, 8, 3)));
   app_->Commands().Fire(CMD_RotRight);
   app_->Commands().Fire(CMD_RotLeft);
-  EXPECT_EQ(state_.currentImage.Rotation, 0);
+  EXPECT_EQ(state_.shown.Current().Rotation, 0);
   EXPECT_EQ(Window().Bar().Text(1), "12 x 8 (3 frames)");
-  EXPECT_EQ(Window().View().ViewImage(), state_.currentImage.Image());
+  EXPECT_EQ(Window().View().ViewImage(), state_.shown.Current().Image());
 }
 
 TEST_F(RotateCommands, WithoutAnImageNothingHappens) {
   app_->Commands().Fire(CMD_RotRight);
-  EXPECT_FALSE(state_.currentImage.HasImage());
+  EXPECT_FALSE(state_.shown.Current().HasImage());
   EXPECT_EQ(Window().Bar().Text(1), "");
 }
 
 TEST_F(RotateCommands, AJpegOpensInItsExifOrientationWithoutANote) {
   const Image source = MakePhotoLikeImage(40, 24);
   ASSERT_TRUE(app_->Opening().OpenImageFile(WriteJpeg("turned.jpg", source, 6)));
-  EXPECT_EQ(state_.currentImage.Rotation, 1);
-  EXPECT_EQ(state_.currentImage.SavedRotation, 1);
+  EXPECT_EQ(state_.shown.Current().Rotation, 1);
+  EXPECT_EQ(state_.shown.Current().SavedRotation, 1);
   EXPECT_EQ(Window().Bar().Text(1), "24 x 40");
-  EXPECT_EQ(Window().View().ViewImage(), state_.currentImage.RotatedImages[1].get());
+  EXPECT_EQ(Window().View().ViewImage(), state_.shown.Current().RotatedImages[1].get());
   EXPECT_EQ(Window().View().Model().ImageWidth(), 24);
   EXPECT_EQ(Window().View().Model().Zoom(), 1.0);
 
@@ -76,12 +76,12 @@ TEST_F(RotateCommands, AJpegOpensInItsExifOrientationWithoutANote) {
 TEST_F(RotateCommands, OtherOrientationsOfTheExifBlock) {
   const Image source = MakePhotoLikeImage(40, 24);
   ASSERT_TRUE(app_->Opening().OpenImageFile(WriteJpeg("ccw.jpg", source, 8)));
-  EXPECT_EQ(state_.currentImage.Rotation, 3);
+  EXPECT_EQ(state_.shown.Current().Rotation, 3);
   ASSERT_TRUE(app_->Opening().OpenImageFile(WriteJpeg("mirrored.jpg", source, 5)));
-  EXPECT_EQ(state_.currentImage.Rotation, 0);
+  EXPECT_EQ(state_.shown.Current().Rotation, 0);
   ASSERT_TRUE(app_->Opening().OpenImageFile(WriteJpeg("upright.jpg", source, 1)));
-  EXPECT_EQ(state_.currentImage.Rotation, 0);
-  EXPECT_EQ(state_.currentImage.RotatedImages[1], nullptr);
+  EXPECT_EQ(state_.shown.Current().Rotation, 0);
+  EXPECT_EQ(state_.shown.Current().RotatedImages[1], nullptr);
 }
 
 }  // namespace

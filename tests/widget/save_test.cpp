@@ -45,7 +45,7 @@ TEST_F(Save, SaveAsToTheSameFormatCopiesTheFile) {
   EXPECT_EQ(asked.filterIndex, 1);  // the row of the shown file's extension
 
   EXPECT_EQ(ReadBytes(copy), ReadBytes(photo));
-  EXPECT_EQ(state_.currentImage.Path, copy);
+  EXPECT_EQ(state_.shown.Current().Path, copy);
   EXPECT_EQ(Window().windowTitle().toStdString(), "copy.jpeg - Vexlor");
   EXPECT_EQ(Window().Bar().Text(0), "copy.jpeg");
   EXPECT_EQ(state_.settings.last_path, dir_.path() + "/");
@@ -56,7 +56,7 @@ TEST_F(Save, SaveAsToTheSameFormatCopiesTheFile) {
 TEST_F(Save, SaveAsToAnotherFormatEncodesIt) {
   const Image source = MakePhotoLikeImage(64, 48);
   ASSERT_TRUE(app_->Opening().OpenImageFile(WriteJpeg("photo.jpg", source)));
-  const Image shown = state_.currentImage.Image()->Copy().value();
+  const Image shown = state_.shown.Current().Image()->Copy().value();
   // Typed without an extension, with the PNG row selected.
   dialogAnswers_.push_back({dir_.File("copy"), 0});
   app_->Commands().Fire(CMD_SaveAs);
@@ -66,13 +66,13 @@ TEST_F(Save, SaveAsToAnotherFormatEncodesIt) {
   const std::optional<Image> written = Decoded(copy);
   ASSERT_TRUE(written);
   EXPECT_EQ(MaxChannelDifference(*written, shown), 0);
-  EXPECT_EQ(state_.currentImage.Path, copy);
+  EXPECT_EQ(state_.shown.Current().Path, copy);
   EXPECT_EQ(Window().windowTitle().toStdString(), "copy.png - Vexlor");
 }
 
 TEST_F(Save, ATurnedJpegIsWrittenTurnedAndThenCountsAsSaved) {
   ASSERT_TRUE(app_->Opening().OpenImageFile(WriteJpeg("photo.jpg", MakePhotoLikeImage(64, 48))));
-  const Image decoded = state_.currentImage.Image()->Copy().value();
+  const Image decoded = state_.shown.Current().Image()->Copy().value();
   app_->Commands().Fire(CMD_RotRight);
   ASSERT_EQ(Window().Bar().Text(1), "48 x 64 (rotated CW)");
   const std::string target = dir_.File("turned.jpg");
@@ -85,7 +85,7 @@ TEST_F(Save, ATurnedJpegIsWrittenTurnedAndThenCountsAsSaved) {
   EXPECT_EQ(written->Height(), 64);
   EXPECT_LT(MeanChannelDifference(*written, *RotateImage(decoded, 1)), 3.0);
   EXPECT_EQ(Window().Bar().Text(1), "48 x 64");
-  EXPECT_EQ(state_.currentImage.SavedRotation, 1);
+  EXPECT_EQ(state_.shown.Current().SavedRotation, 1);
   EXPECT_EQ(Window().windowTitle().toStdString(), "turned.jpg - Vexlor");
 }
 
@@ -122,10 +122,10 @@ TEST_F(Save, AShrunkImageIsSavedAtFullSize) {
     const std::optional<Image> full = Decoded(path);
     ASSERT_TRUE(full);
     ASSERT_TRUE(app_->Opening().OpenImageFile(path));
-    ASSERT_TRUE(state_.currentImage.Shrunk);
-    ASSERT_EQ(state_.currentImage.Image()->Height(), 40);  // the shorter side fits the display
+    ASSERT_TRUE(state_.shown.Current().Shrunk);
+    ASSERT_EQ(state_.shown.Current().Image()->Height(), 40);  // the shorter side fits the display
     // Decoded straight into the shrunk image: the file's bytes are kept for the full size.
-    ASSERT_TRUE(state_.currentImage.SourceBytes);
+    ASSERT_TRUE(state_.shown.Current().SourceBytes);
     app_->Commands().Fire(CMD_RotRight);
     const std::string target = dir_.File("saved-" + name + ".png");
     dialogAnswers_.push_back({target, 0});
@@ -148,7 +148,7 @@ TEST_F(Save, AFileChangedOnDiskAfterOpenDoesNotChangeWhatIsSaved) {
   const std::optional<Image> full = Decoded(path);
   ASSERT_TRUE(full);
   ASSERT_TRUE(app_->Opening().OpenImageFile(path));
-  ASSERT_TRUE(state_.currentImage.Shrunk);
+  ASSERT_TRUE(state_.shown.Current().Shrunk);
   WriteJpeg("big.jpg", MakePhotoLikeImage(160, 120, 7));
   ASSERT_NE(ReadBytes(path), original);
 
@@ -211,8 +211,7 @@ TEST_F(Save, APhotographInAFormatNotWrittenIsProposedAsJpeg) {
 }
 
 TEST_F(Save, AnImageWithoutAFileGoesToSaveAsInTheLastFolder) {
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("shot.png", MakePhotoLikeImage(90, 60))));
-  state_.currentImage.Path.clear();  // as a pasted image has none
+  ShowImage(MakePhotoLikeImage(90, 60));  // as a pasted image has no file
   const std::string folder = dir_.File("last");
   ASSERT_TRUE(CreateFolderTree(folder));
   state_.settings.last_path = folder + "/";
@@ -225,7 +224,7 @@ TEST_F(Save, AnImageWithoutAFileGoesToSaveAsInTheLastFolder) {
   EXPECT_EQ(dialogRequests_[0].filterIndex, 1);  // a photograph: JPEG
   const std::string written = dir_.File("pasted.jpg");
   EXPECT_TRUE(StartsWith(ReadBytes(written), {0xFF, 0xD8}));
-  EXPECT_EQ(state_.currentImage.Path, written);
+  EXPECT_EQ(state_.shown.Current().Path, written);
   EXPECT_EQ(Window().windowTitle().toStdString(), "pasted.jpg - Vexlor");
 }
 
@@ -237,7 +236,10 @@ TEST_F(Save, TheQuestionIsAskedInABox) {
   EXPECT_EQ(shown[0].title, "Vexlor");
   EXPECT_EQ(shown[0].text, "File type not supported: gif\n\nSave as another file?");
   EXPECT_EQ(shown[0].icon, int(QMessageBox::Question));
-  EXPECT_FALSE(state_.alwaysSaveAsForUnsupported);
+  EXPECT_TRUE(dialogRequests_.empty());
+  // Without a Yes the question comes again.
+  app_->Commands().Fire(CMD_Save);
+  EXPECT_EQ(TakeDismissedDialogs().size(), 1u);
   EXPECT_TRUE(dialogRequests_.empty());
 }
 
@@ -256,7 +258,7 @@ TEST_F(Save, AFailedSaveSaysSoAndLeavesTheFileAsItWas) {
   EXPECT_EQ(shown[0].text, "Could not save image:\n" + path);
   EXPECT_EQ(shown[0].icon, int(QMessageBox::Warning));
   EXPECT_EQ(ReadBytes(path), before);
-  EXPECT_EQ(state_.currentImage.SavedRotation, 0);
+  EXPECT_EQ(state_.shown.Current().SavedRotation, 0);
   EXPECT_EQ(Window().Bar().Text(0), "photo.jpg");
   EXPECT_EQ(Window().Bar().Text(1), "48 x 64 (rotated CW)");
 }
@@ -268,9 +270,9 @@ TEST_F(Save, AShrunkImageWhoseFullSizeCopyCannotBeMadeIsNotSaved) {
   const std::string path = WritePng("big.png", MakePhotoLikeImage(160, 120));
   const Bytes before = ReadBytes(path);
   ASSERT_TRUE(app_->Opening().OpenImageFile(path));
-  ASSERT_TRUE(state_.currentImage.Shrunk);
-  state_.currentImage.FullImage =
-      DeferredImage::Later([](const std::function<bool()>&) { return std::optional<Image>(); });
+  ASSERT_TRUE(state_.shown.Current().Shrunk);
+  ShowWithFullImage(
+      DeferredImage::Later([](const std::function<bool()>&) { return std::optional<Image>(); }));
   app_->Commands().Fire(CMD_RotRight);
   app_->Commands().Fire(CMD_Save);
 
@@ -279,7 +281,7 @@ TEST_F(Save, AShrunkImageWhoseFullSizeCopyCannotBeMadeIsNotSaved) {
   EXPECT_EQ(shown[0].text, "Could not save image:\n" + path);
   EXPECT_EQ(shown[0].icon, int(QMessageBox::Warning));
   EXPECT_EQ(ReadBytes(path), before);
-  EXPECT_EQ(state_.currentImage.SavedRotation, 0);
+  EXPECT_EQ(state_.shown.Current().SavedRotation, 0);
 }
 
 TEST_F(Save, ACancelledSaveAsChangesNothing) {
@@ -288,7 +290,7 @@ TEST_F(Save, ACancelledSaveAsChangesNothing) {
   state_.settings.last_path = "/elsewhere/";
   app_->Commands().Fire(CMD_SaveAs);
   EXPECT_EQ(dialogRequests_.size(), 1u);
-  EXPECT_EQ(state_.currentImage.Path, path);
+  EXPECT_EQ(state_.shown.Current().Path, path);
   EXPECT_EQ(state_.settings.last_path, "/elsewhere/");
 }
 
@@ -298,14 +300,13 @@ TEST_F(Save, TheStatusBarSaysSavingWhileTheFullSizeCopyIsAwaited) {
   environment.displays = [] { return std::vector<DisplaySize>{{40, 30}}; };
   const Image source = MakePhotoLikeImage(160, 120);
   ASSERT_TRUE(app_->Opening().OpenImageFile(WriteJpeg("big.jpg", source)));
-  ASSERT_TRUE(state_.currentImage.Shrunk);
+  ASSERT_TRUE(state_.shown.Current().Shrunk);
   // The full-size copy is made only when Save asks for it, on this thread.
   std::string seen;
-  state_.currentImage.FullImage =
-      DeferredImage::Later([&](const std::function<bool()>&) -> std::optional<Image> {
-        seen = Window().Bar().FieldLabel(0)->text().toStdString();
-        return source.Copy();
-      });
+  ShowWithFullImage(DeferredImage::Later([&](const std::function<bool()>&) -> std::optional<Image> {
+    seen = Window().Bar().FieldLabel(0)->text().toStdString();
+    return source.Copy();
+  }));
   dialogAnswers_.push_back({dir_.File("big.bmp"), 2});
   app_->Commands().Fire(CMD_SaveAs);
 

@@ -52,7 +52,7 @@ TEST_F(TodaysFormats, AnExifOrientationInsideAHeifFileIsNotApplied) {
   const std::string heic = dir_.File("turned.heic");
   ASSERT_TRUE(RunTool(ToolCommand("heif-enc IN -o OUT", jpeg, heic)));
   ASSERT_TRUE(app_->Opening().OpenImageFile(heic));
-  EXPECT_EQ(state_.currentImage.Rotation, 0);
+  EXPECT_EQ(state_.shown.Current().Rotation, 0);
   EXPECT_EQ(Window().Bar().Text(1), "40 x 20");
   // R then turns it as any image.
   app_->Commands().Fire(CMD_RotRight);

@@ -2,22 +2,21 @@
 
 #include <utility>
 
-#include "app/qt/view_refresh.h"
 #include "platform/monotonic_clock.h"
 #include "windows/change_speed.h"
 #include "windows/qt/main_window.h"
 
 namespace vexlor {
 
-AnimationPlayback::AnimationPlayback(AppState& state, MainWindow& window, ViewRefresh& views)
-    : state_(state), window_(window), views_(views), clock_(MonotonicMilliseconds) {}
+AnimationPlayback::AnimationPlayback(AppState& state, MainWindow& window)
+    : state_(state), window_(window), clock_(MonotonicMilliseconds) {}
 
 AnimationPlayback::~AnimationPlayback() { window_.RunAnimationTimer(false); }
 
-void AnimationPlayback::StartCurrent() {
-  const CurrentImageRecord& current = state_.currentImage;
+void AnimationPlayback::StartCurrent(std::function<void()> frameChanged) {
+  const CurrentImageRecord& current = state_.shown.Current();
   if (current.HasImage() && current.Animated) {
-    player_.Start(*current.Image(), clock_(), [this] { views_.RedrawFrame(); });
+    player_.Start(*current.Image(), clock_(), std::move(frameChanged));
   }
   UpdateFrameTimer();
 }
@@ -29,14 +28,14 @@ void AnimationPlayback::Stop() {
 
 void AnimationPlayback::StartStop() {
   if (state_.fullscreenActive) return;
-  const CurrentImageRecord& current = state_.currentImage;
+  const CurrentImageRecord& current = state_.shown.Current();
   if (!current.HasImage() || !current.Animated) return;
   player_.Pause(PauseMode::Toggle, clock_());
   UpdateFrameTimer();
 }
 
 void AnimationPlayback::ChangeSpeed(int delta) {
-  vexlor::ChangeSpeed(delta, state_.fullscreenActive, state_.currentImage.Animated,
+  vexlor::ChangeSpeed(delta, state_.fullscreenActive, state_.shown.Current().Animated,
                       state_.slideshow, player_);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Playback of the current image's frames in the window view and the fullscreen view: started when an animated image
-// becomes current, stopped before the image is freed, paused and sped up by the commands.
-// The window's 16 ms frame timer runs only while frames are due to change.
+// Playback of the frames of the image shown: started when an animated image becomes current,
+// stopped when it goes, paused and sped up by the commands. The window's 16 ms frame timer runs
+// only while frames are due to change.
 
 #include <cstdint>
 #include <functional>
@@ -13,13 +13,12 @@
 namespace vexlor {
 
 class MainWindow;
-class ViewRefresh;
 
 class AnimationPlayback {
  public:
   using Clock = std::function<std::int64_t()>;
 
-  AnimationPlayback(AppState& state, MainWindow& window, ViewRefresh& views);
+  AnimationPlayback(AppState& state, MainWindow& window);
   ~AnimationPlayback();
   AnimationPlayback(const AnimationPlayback&) = delete;
   AnimationPlayback& operator=(const AnimationPlayback&) = delete;
@@ -27,9 +26,10 @@ class AnimationPlayback {
   // The time source; MonotonicMilliseconds unless replaced (tests pass their own clock).
   void SetClock(Clock clock) { clock_ = std::move(clock); }
 
-  // The current image has just become current: plays it when it is animated.
-  void StartCurrent();
-  // Before the current image is freed.
+  // The image shown has just become current: plays it when it is animated, calling
+  // `frameChanged` after each new frame.
+  void StartCurrent(std::function<void()> frameChanged);
+  // The image played is no longer shown.
   void Stop();
   // StartStopCB outside fullscreen: pauses or resumes an animated current image.
   void StartStop();
@@ -45,7 +45,6 @@ class AnimationPlayback {
 
   AppState& state_;
   MainWindow& window_;
-  ViewRefresh& views_;
   Clock clock_;
   AnimationPlayer player_;
 };

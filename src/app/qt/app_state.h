@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/shown_image.h"
 #include "commands/runtime_registry.h"
 #include "files/browse_history.h"
 #include "files/folder_files.h"
 #include "files/navigation_state.h"
-#include "imaging/image_records.h"
 #include "platform/temp_file_set.h"
 #include "settings/app_settings.h"
 #include "settings/settings_location.h"
@@ -24,7 +24,8 @@ struct AppState {
   SettingsLocation settingsLocation;
   AppSettings settings;
   TempFileSet tempFiles;
-  CurrentImageRecord currentImage;
+  // The image shown: its verbs are the only way to change it.
+  ShownImage shown;
 
   bool quitRequested = false;       // never cleared once set
   bool editSettingsOnExit = false;  // open the settings file after the exit sequence
@@ -40,12 +41,6 @@ struct AppState {
   BrowseHistory history;
   bool fullscreenActive = false;
   Slideshow slideshow;
-
-  // The row last chosen in the Open command's dialog.
-  int openFilterIndex = 0;
-  // Set by a Yes to Save's question about a format it does not write: from then on Save goes
-  // straight to Save As for such files.
-  bool alwaysSaveAsForUnsupported = false;
 };
 
 }  // namespace vexlor

@@ -54,7 +54,7 @@ Application::Application(AppState& state, ApplicationHooks hooks)
       loader_(LoaderEnvironmentFor(state.settings), state.tempFiles),
       neighbours_(std::make_unique<NeighbourPrefetching>(state, loader_)),
       commands_(std::make_unique<CommandHost>(
-          [this](HandlerId handler) { RunHandler(handler); },
+          [this](HandlerId handler, CommandId command) { RunHandler(handler, command); },
           [this](QWidget* window, CommandId command) { OnCommandFired(window, command); })),
       about_(std::make_unique<AboutBox>(state)),
       dialogs_(std::make_unique<FileDialogs>()) {}
@@ -74,10 +74,10 @@ bool Application::CreateMainWindow() {
   TraceStartPoint("menu definition loaded");
   window_ = std::make_unique<MainWindow>(*this, WindowOptions(state_.settings));
   TraceStartPoint("main window made");
-  views_ = std::make_unique<ViewRefresh>(state_, *window_);
-  animation_ = std::make_unique<AnimationPlayback>(state_, *window_, *views_);
-  opening_ = std::make_unique<ImageOpening>(state_, *window_, *views_, *animation_, loader_,
-                                            prefetch_, neighbours_.get());
+  animation_ = std::make_unique<AnimationPlayback>(state_, *window_);
+  views_ = std::make_unique<ViewRefresh>(state_, *window_, *animation_);
+  opening_ = std::make_unique<ImageOpening>(state_, *window_, *views_, loader_, prefetch_,
+                                            neighbours_.get());
   slides_ = std::make_unique<SlideshowPlayback>(
       state_, [this] { navigation_->SlideshowStep(); },
       [this] { IdleStep(); });
@@ -90,9 +90,9 @@ bool Application::CreateMainWindow() {
   rotation_ = std::make_unique<Rotation>(state_, *views_, *slides_);
   saving_ = std::make_unique<Saving>(state_, *window_, *views_, *dialogs_);
   clipboard_ = std::make_unique<ClipboardCommands>(state_, *window_, *views_, *opening_, loader_);
-  reload_ = std::make_unique<Reload>(state_, *window_, *opening_, *clipboard_);
+  reload_ = std::make_unique<Reload>(state_, *window_, *views_, *opening_, *clipboard_);
   renaming_ = std::make_unique<Renaming>(state_, *window_, *views_, *dialogs_, *saving_);
-  deleting_ = std::make_unique<Deleting>(state_, *window_, *views_, *animation_, *opening_);
+  deleting_ = std::make_unique<Deleting>(state_, *window_, *views_, *opening_);
   fileManager_ = std::make_unique<FileManagerCommands>(state_, *window_);
   openWith_ = std::make_unique<OpenWith>(state_, *window_, *commands_, *dialogs_);
   InstanceFolder folder = [this] { return instanceFolder_ ? instanceFolder_ : PrivateTempFolder(); };
@@ -123,13 +123,13 @@ void Application::DestroyMainWindow() {
   navigation_.reset();
   slides_.reset();
   opening_.reset();
-  animation_.reset();
   views_.reset();
+  animation_.reset();
   window_.reset();
 }
 
 void Application::IdleStep() {
-  const std::string shownBefore = state_.currentImage.Path;
+  const std::string shownBefore = state_.shown.Current().Path;
   if (state_.navigation.pending != NavigationKind::None) {
     if (navigation_) navigation_->OnIdle();
   } else if (slides_) {
@@ -137,27 +137,27 @@ void Application::IdleStep() {
   }
   // The queue ran empty, so the image shown has been painted; one the slideshow has just
   // opened is painted first, and its neighbours asked for at the next idle pass.
-  if (window_ && state_.currentImage.Path == shownBefore) neighbours_->OnIdle();
+  if (window_ && state_.shown.Current().Path == shownBefore) neighbours_->OnIdle();
 }
 
 void Application::SaveSettings() {
   if (hooks_.saveSettings) hooks_.saveSettings(state_, commands_->ShortcutLines());
 }
 
-void Application::RunHandler(HandlerId handler) {
-  if (const HandlerFunction run = FindHandlerFunction(handler)) run(*this);
+void Application::RunHandler(HandlerId handler, CommandId command) {
+  if (const HandlerFunction run = FindHandlerFunction(handler)) run(*this, command);
 }
 
 void Application::OnCommandFired(QWidget*, CommandId command) {
   // The About item has no bound handler: this is its only path.
-  if (command == CMD_About) RunHandler(HandlerId::AboutCB);
+  if (command == CMD_About) RunHandler(HandlerId::AboutCB, command);
 }
 
 void Application::SetAboutBox(std::unique_ptr<AboutBox> box) { about_ = std::move(box); }
 
 void Application::OnAnimationTick() { animation_->Tick(); }
 
-void Application::OnCloseRequested() { RunHandler(HandlerId::CloseWinCB); }
+void Application::OnCloseRequested() { RunHandler(HandlerId::CloseWinCB, CMD_NoOp); }
 
 void Application::OnFilesDropped(const std::vector<std::string>& paths) {
   opening_->OpenDropped(paths, [this] { commands_->Run(HandlerId::OpenCB); });

@@ -116,7 +116,7 @@ class Application final : public MainWindowHost {
   void OnWatchTick() override;
 
  private:
-  void RunHandler(HandlerId handler);
+  void RunHandler(HandlerId handler, CommandId command);
   // The event loop's handling of a fired command, after its bound handlers have run.
   void OnCommandFired(QWidget* window, CommandId command);
 

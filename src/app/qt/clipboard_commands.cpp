@@ -13,7 +13,6 @@
 #include "platform/file_io.h"
 #include "platform/qt/system_clipboard.h"
 #include "text/quotes.h"
-#include "view/qt/image_view.h"
 #include "windows/qt/main_window.h"
 #include "windows/qt/message_box.h"
 
@@ -32,7 +31,7 @@ bool PutImage(const Image& image) {
 }  // namespace
 
 void ClipboardCommands::CopyImg() {
-  const CurrentImageRecord& current = state_.currentImage;
+  const CurrentImageRecord& current = state_.shown.Current();
   if (!current.HasImage()) return;
   std::optional<Image> turned, srgb;
   const Image* image = FullSizeShownImage(current, turned);
@@ -45,14 +44,14 @@ void ClipboardCommands::CopyImg() {
 }
 
 void ClipboardCommands::CopyPath() {
-  const std::string& path = state_.currentImage.Path;
+  const std::string& path = state_.shown.Current().Path;
   if (path.empty()) return;
   CopyText(path);
   views_.ShowTitleMessage("Copied path");
 }
 
 void ClipboardCommands::CopyDataURI() {
-  const CurrentImageRecord& current = state_.currentImage;
+  const CurrentImageRecord& current = state_.shown.Current();
   if (!current.HasImage()) return;
   std::optional<Image> srgb;
   const Image* shown = InSrgb(*current.ShownImage(), srgb);
@@ -84,14 +83,8 @@ std::optional<LoadedImage> ClipboardCommands::ReadClipboardImage() {
 
 bool ClipboardCommands::PasteFromClipboard(bool pathAllowed) {
   if (std::optional<LoadedImage> loaded = ReadClipboardImage()) {
-    ReleaseFullImage(state_.currentImage);
     state_.folderFiles.Clear();
-    opening_.MakeImageCurrent(std::move(*loaded));
-    views_.RefreshWindowView();
-    window_.View().SmartFit();
-    views_.UpdateTitle();
-    views_.UpdateStatusBar();
-    views_.RefreshFullscreenView();
+    opening_.Show(std::move(*loaded));
     return true;
   }
   if (!pathAllowed) return false;

@@ -3,6 +3,7 @@
 #include <QPalette>
 
 #include "app/qt/fullscreen.h"
+#include "app/settings_options.h"
 #include "view/qt/colour_value.h"
 #include "view/qt/image_view.h"
 #include "windows/qt/main_window.h"
@@ -21,10 +22,7 @@ std::uint32_t Colours::BackgroundColour() const {
   return custom >= 0 ? std::uint32_t(custom) : defaultBackground_;
 }
 
-std::uint32_t Colours::FullscreenColour() const {
-  const int custom = state_.settings.fullscreen_custom_color;
-  return custom >= 0 ? std::uint32_t(custom) : kDefaultFullscreenColour;
-}
+std::uint32_t Colours::FullscreenColour() const { return FullscreenColourOf(state_.settings); }
 
 void Colours::Apply() {
   window_.View().SetBackgroundColour(BackgroundColour());

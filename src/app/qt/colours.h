@@ -38,7 +38,6 @@ class Colours {
   std::uint32_t BackgroundColour() const;
   std::uint32_t FullscreenColour() const;
   std::uint32_t DefaultBackgroundColour() const { return defaultBackground_; }
-  static constexpr std::uint32_t kDefaultFullscreenColour = 0;
 
  private:
   int Choose(std::uint32_t current, std::uint32_t fallback);

@@ -10,9 +10,7 @@ namespace vexlor {
 
 CommandHost::CommandHost(HandlerRunner runHandler, CommandObserver afterHandlers)
     : runHandler_(std::move(runHandler)),
-      dispatch_(std::make_unique<CommandDispatch>(
-          [this](HandlerId handler, CommandId command) { RunFor(handler, command); },
-          std::move(afterHandlers))),
+      dispatch_(std::make_unique<CommandDispatch>(runHandler_, std::move(afterHandlers))),
       menus_(std::make_unique<MenuManager>(*dispatch_,
                                            [this](HandlerId handler) { Run(handler); })) {}
 
@@ -61,13 +59,6 @@ void CommandHost::Unbind(CommandId command) { dispatch_->UnbindAll(window_, comm
 
 void CommandHost::Fire(CommandId command) { dispatch_->Fire(window_, command); }
 
-void CommandHost::Run(HandlerId handler) { RunFor(handler, current_); }
-
-void CommandHost::RunFor(HandlerId handler, CommandId command) {
-  const CommandId previous = current_;
-  current_ = command;
-  runHandler_(handler);
-  current_ = previous;
-}
+void CommandHost::Run(HandlerId handler) { runHandler_(handler, CMD_NoOp); }
 
 }  // namespace vexlor

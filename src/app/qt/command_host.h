@@ -1,7 +1,7 @@
 #pragma once
 // The main window's commands: the menu definition with the user's shortcuts, the window's
 // keyboard shortcuts and bindings built from it, and the running of bound handlers. Each
-// distinct handler bound to a fired number runs once and reads the number through Current().
+// distinct handler bound to a fired number runs once and is given that number.
 
 #include <functional>
 #include <memory>
@@ -21,8 +21,8 @@ class MenuManager;
 
 class CommandHost {
  public:
-  // Runs a handler's function; Current() tells the command it runs for.
-  using HandlerRunner = std::function<void(HandlerId handler)>;
+  // Runs a handler's function for the command it runs for (CMD_NoOp outside a fired command).
+  using HandlerRunner = std::function<void(HandlerId handler, CommandId command)>;
   // Runs after the handlers of every fired command, with the window it was fired on: the
   // event loop's own handling of menu events.
   using CommandObserver = std::function<void(QWidget* window, CommandId command)>;
@@ -48,21 +48,17 @@ class CommandHost {
   void Bind(CommandId command, HandlerId handler);
   void Unbind(CommandId command);
   void Fire(CommandId command);
-  // Runs one handler outside a fired command, with the current command unchanged.
+  // Runs one handler outside a fired command.
   void Run(HandlerId handler);
-  CommandId Current() const { return current_; }
 
   CommandDispatch& Dispatch() { return *dispatch_; }
   MenuManager& Menus() { return *menus_; }
 
  private:
-  void RunFor(HandlerId handler, CommandId command);
-
   HandlerRunner runHandler_;
   std::unique_ptr<CommandDispatch> dispatch_;
   std::unique_ptr<MenuManager> menus_;
   QWidget* window_ = nullptr;
-  CommandId current_ = CMD_NoOp;
 };
 
 }  // namespace vexlor

@@ -2,26 +2,22 @@
 
 #include <QGuiApplication>
 
-#include "app/qt/animation_playback.h"
 #include "app/qt/image_opening.h"
 #include "app/qt/view_refresh.h"
 #include "files/folder_files.h"
 #include "files/paths.h"
 #include "platform/file_moves.h"
 #include "platform/qt/file_trash.h"
-#include "view/qt/image_view.h"
 #include "windows/qt/main_window.h"
 #include "windows/qt/message_box.h"
 #include "windows/qt/window_raise.h"
 
 namespace vexlor {
 
-Deleting::Deleting(AppState& state, MainWindow& window, ViewRefresh& views,
-                   AnimationPlayback& animation, ImageOpening& opening)
+Deleting::Deleting(AppState& state, MainWindow& window, ViewRefresh& views, ImageOpening& opening)
     : state_(state),
       window_(window),
       views_(views),
-      animation_(animation),
       opening_(opening),
       confirm_([this](const std::string& path) {
         const std::string text =
@@ -33,9 +29,9 @@ Deleting::Deleting(AppState& state, MainWindow& window, ViewRefresh& views,
       }) {}
 
 void Deleting::DeleteCurrentFile(bool permanent) {
-  if (!state_.currentImage.HasImage() || state_.currentImage.Path.empty()) return;
-  const std::string path = state_.currentImage.Path;
-  FolderScanOptions options;
+  if (!state_.shown.Current().HasImage() || state_.shown.Current().Path.empty()) return;
+  const std::string path = state_.shown.Current().Path;
+  const FolderScanOptions options{};
   RefreshFolderFiles(state_.folderFiles, path, false, options);
   if (shiftHeld_()) permanent = true;
   if (permanent && !confirm_(path)) return;
@@ -54,7 +50,7 @@ void Deleting::DeleteCurrentFile(bool permanent) {
     files.cursor = (files.cursor + 1) % int(files.names.size());
     const std::string next = files.PathAt(std::size_t(files.cursor));
     if (opening_.OpenImageFile(next)) {
-      RefreshFolderFiles(files, state_.currentImage.Path, true, options);
+      RefreshFolderFiles(files, state_.shown.Current().Path, true, options);
     } else {
       ShowNothing();
     }
@@ -62,13 +58,6 @@ void Deleting::DeleteCurrentFile(bool permanent) {
   BringToFront(window_, false);
 }
 
-void Deleting::ShowNothing() {
-  animation_.Stop();
-  window_.View().Reset();
-  ReleaseCurrentImage(state_.currentImage);
-  views_.RefreshWindowView();
-  views_.UpdateTitle();
-  views_.UpdateStatusBar();
-}
+void Deleting::ShowNothing() { views_.Apply(state_.shown.Forget()); }
 
 }  // namespace vexlor

@@ -10,7 +10,6 @@
 
 namespace vexlor {
 
-class AnimationPlayback;
 class ImageOpening;
 class MainWindow;
 class ViewRefresh;
@@ -22,8 +21,7 @@ class Deleting {
   // Whether the Shift key is held down now.
   using ShiftHeld = std::function<bool()>;
 
-  Deleting(AppState& state, MainWindow& window, ViewRefresh& views, AnimationPlayback& animation,
-           ImageOpening& opening);
+  Deleting(AppState& state, MainWindow& window, ViewRefresh& views, ImageOpening& opening);
 
   // DeleteCB, for Delete and Delete (Permanent).
   void DeleteCB(CommandId fired) { DeleteCurrentFile(fired == CMD_DeletePermanent); }
@@ -38,7 +36,6 @@ class Deleting {
   AppState& state_;
   MainWindow& window_;
   ViewRefresh& views_;
-  AnimationPlayback& animation_;
   ImageOpening& opening_;
   Confirm confirm_;
   ShiftHeld shiftHeld_;

@@ -28,7 +28,7 @@ bool FileManagerCommands::ShowInFolder(const std::string& path) {
 bool FileManagerCommands::ShowFileProperties(const std::string& path) {
   if (path.empty()) return false;
   if (Ask(FileManagerRequest::ShowItemProperties, path)) return true;
-  const CurrentImageRecord& current = state_.currentImage;
+  const CurrentImageRecord& current = state_.shown.Current();
   const bool shown = current.HasImage() && current.Path == path;
   showOwnProperties_(ReadFileFacts(MakeAbsolutePath(path, ""), shown ? current.FullWidth : 0,
                                    shown ? current.FullHeight : 0));

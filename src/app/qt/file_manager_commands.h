@@ -26,8 +26,8 @@ class FileManagerCommands {
 
   FileManagerCommands(AppState& state, MainWindow& window);
 
-  void ExplorerCB() { ShowInFolder(state_.currentImage.Path); }
-  void PropertiesCB() { ShowFileProperties(state_.currentImage.Path); }
+  void ExplorerCB() { ShowInFolder(state_.shown.Current().Path); }
+  void PropertiesCB() { ShowFileProperties(state_.shown.Current().Path); }
   // False for an empty path; true when the file manager or the fallback took it.
   bool ShowInFolder(const std::string& path);
   bool ShowFileProperties(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include "app/qt/command_host.h"
 #include "app/qt/view_refresh.h"
+#include "app/settings_options.h"
 #include "menu/qt/command_dispatch.h"
 #include "menu/qt/menu_manager.h"
 #include "view/qt/image_view.h"
@@ -36,19 +37,13 @@ Fullscreen::~Fullscreen() {
   if (state_.fullscreenActive) Leave();
 }
 
-std::uint32_t Fullscreen::Colour() const {
-  const int custom = state_.settings.fullscreen_custom_color;
-  return custom >= 0 ? std::uint32_t(custom) : 0;
-}
-
 void Fullscreen::Enter() {
   const std::vector<ScreenRect> displays = DisplayRects();
   if (displays.empty()) return;
   currentDisplay_ = WindowDisplay(displays, FrameOf(window_));
   savedGeometry_ = window_.geometry();
   savedState_ = window_.windowState();
-  views_.ForgetFullscreenView();
-  const std::uint32_t colour = Colour();
+  const std::uint32_t colour = FullscreenColourOf(state_.settings);
   MenuManager& menus = commands_.Menus();
   windows_.assign(displays.size(), nullptr);
   for (std::size_t i = 0; i < displays.size(); ++i) {
@@ -78,7 +73,6 @@ void Fullscreen::Enter() {
         if (click == ViewClick::LeftDoubleClick) ToggleByDoubleClick(false);
       });
       views_.SetFullscreenView(view_);
-      views_.RefreshFullscreenView(*view_);
     }
     covering->show();
   }
@@ -116,7 +110,7 @@ void Fullscreen::Leave() {
 }
 
 void Fullscreen::Toggle() {
-  if (!state_.currentImage.HasImage()) return;
+  if (!state_.shown.Current().HasImage()) return;
   if (state_.fullscreenActive) {
     Leave();
   } else {
@@ -128,7 +122,7 @@ void Fullscreen::ToggleByDoubleClick(bool fromMainWindow) {
   if (state_.fullscreenActive) {
     Leave();
   } else if (fromMainWindow) {
-    if (state_.currentImage.HasImage()) {
+    if (state_.shown.Current().HasImage()) {
       Enter();
     } else {
       commands_.Run(HandlerId::OpenCB);

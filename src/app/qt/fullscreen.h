@@ -42,8 +42,6 @@ class Fullscreen {
   int CurrentDisplay() const { return currentDisplay_; }
 
  private:
-  std::uint32_t Colour() const;
-
   AppState& state_;
   MainWindow& window_;
   ViewRefresh& views_;

@@ -36,36 +36,36 @@ struct HandlerEntry {
 
 // Each handler the program carries out, with what it does: the topic that owns the behaviour.
 constexpr HandlerEntry kHandlers[] = {
-    {HandlerId::OpenCB, [](Application& app) { app.Open().Run(); }},
-    {HandlerId::SaveCB, [](Application& app) { app.Saver().Save(); }},
-    {HandlerId::SaveAsCB, [](Application& app) { app.Saver().SaveAs(); }},
-    {HandlerId::CopyImg, [](Application& app) { app.Clipboard().CopyImg(); }},
-    {HandlerId::CopyPath, [](Application& app) { app.Clipboard().CopyPath(); }},
-    {HandlerId::CopyDataURI, [](Application& app) { app.Clipboard().CopyDataURI(); }},
-    {HandlerId::PasteCB, [](Application& app) { app.Clipboard().PasteCB(); }},
-    {HandlerId::RenameCB, [](Application& app) { app.Renamer().RenameCB(); }},
+    {HandlerId::OpenCB, [](Application& app, CommandId) { app.Open().Run(); }},
+    {HandlerId::SaveCB, [](Application& app, CommandId) { app.Saver().Save(); }},
+    {HandlerId::SaveAsCB, [](Application& app, CommandId) { app.Saver().SaveAs(); }},
+    {HandlerId::CopyImg, [](Application& app, CommandId) { app.Clipboard().CopyImg(); }},
+    {HandlerId::CopyPath, [](Application& app, CommandId) { app.Clipboard().CopyPath(); }},
+    {HandlerId::CopyDataURI, [](Application& app, CommandId) { app.Clipboard().CopyDataURI(); }},
+    {HandlerId::PasteCB, [](Application& app, CommandId) { app.Clipboard().PasteCB(); }},
+    {HandlerId::RenameCB, [](Application& app, CommandId) { app.Renamer().RenameCB(); }},
     {HandlerId::DeleteCB,
-     [](Application& app) { app.Deleter().DeleteCB(app.Commands().Current()); }},
-    {HandlerId::ReloadCB, [](Application& app) { app.Reloader().ReloadCB(); }},
-    {HandlerId::ExplorerCB, [](Application& app) { app.FileManager().ExplorerCB(); }},
-    {HandlerId::PropertiesCB, [](Application& app) { app.FileManager().PropertiesCB(); }},
-    {HandlerId::BuildActionMenu, [](Application& app) { app.OpenWithPrograms().BuildActionMenu(); }},
+     [](Application& app, CommandId command) { app.Deleter().DeleteCB(command); }},
+    {HandlerId::ReloadCB, [](Application& app, CommandId) { app.Reloader().ReloadCB(); }},
+    {HandlerId::ExplorerCB, [](Application& app, CommandId) { app.FileManager().ExplorerCB(); }},
+    {HandlerId::PropertiesCB, [](Application& app, CommandId) { app.FileManager().PropertiesCB(); }},
+    {HandlerId::BuildActionMenu, [](Application& app, CommandId) { app.OpenWithPrograms().BuildActionMenu(); }},
     {HandlerId::ActionCB,
-     [](Application& app) { app.OpenWithPrograms().ActionCB(app.Commands().Current()); }},
-    {HandlerId::OpenWithBrowseCB, [](Application& app) { app.OpenWithPrograms().OpenWithBrowseCB(); }},
-    {HandlerId::RotCW, [](Application& app) { app.Rotator().TurnBy(+1); }},
-    {HandlerId::RotCCW, [](Application& app) { app.Rotator().TurnBy(-1); }},
-    {HandlerId::PrevCB, [](Application& app) { app.Navigator().Previous(); }},
-    {HandlerId::NextCB, [](Application& app) { app.Navigator().Next(); }},
-    {HandlerId::BackCB, [](Application& app) { app.Navigator().Back(); }},
-    {HandlerId::ForwardCB, [](Application& app) { app.Navigator().Forward(); }},
-    {HandlerId::ZoomInCB, [](Application& app) { app.Views().CurrentView().ZoomBy(+1, false); }},
-    {HandlerId::ZoomOutCB, [](Application& app) { app.Views().CurrentView().ZoomBy(-1, false); }},
+     [](Application& app, CommandId command) { app.OpenWithPrograms().ActionCB(command); }},
+    {HandlerId::OpenWithBrowseCB, [](Application& app, CommandId) { app.OpenWithPrograms().OpenWithBrowseCB(); }},
+    {HandlerId::RotCW, [](Application& app, CommandId) { app.Rotator().TurnBy(+1); }},
+    {HandlerId::RotCCW, [](Application& app, CommandId) { app.Rotator().TurnBy(-1); }},
+    {HandlerId::PrevCB, [](Application& app, CommandId) { app.Navigator().Previous(); }},
+    {HandlerId::NextCB, [](Application& app, CommandId) { app.Navigator().Next(); }},
+    {HandlerId::BackCB, [](Application& app, CommandId) { app.Navigator().Back(); }},
+    {HandlerId::ForwardCB, [](Application& app, CommandId) { app.Navigator().Forward(); }},
+    {HandlerId::ZoomInCB, [](Application& app, CommandId) { app.Views().CurrentView().ZoomBy(+1, false); }},
+    {HandlerId::ZoomOutCB, [](Application& app, CommandId) { app.Views().CurrentView().ZoomBy(-1, false); }},
     {HandlerId::Zoom100CB,
-     [](Application& app) { app.Views().CurrentView().SetZoomPercent(100.0); }},
-    {HandlerId::ZoomFitCB, [](Application& app) { app.Views().CurrentView().ZoomToFit(); }},
+     [](Application& app, CommandId) { app.Views().CurrentView().SetZoomPercent(100.0); }},
+    {HandlerId::ZoomFitCB, [](Application& app, CommandId) { app.Views().CurrentView().ZoomToFit(); }},
     {HandlerId::StartStopCB,
-     [](Application& app) {
+     [](Application& app, CommandId) {
        if (app.State().fullscreenActive) {
          app.Slides().Toggle();
        } else {
@@ -73,27 +73,27 @@ constexpr HandlerEntry kHandlers[] = {
        }
      }},
     {HandlerId::CustomBackgroundCB,
-     [](Application& app) { app.BackgroundColours().ChooseBackground(); }},
+     [](Application& app, CommandId) { app.BackgroundColours().ChooseBackground(); }},
     {HandlerId::CustomFullscreenCB,
-     [](Application& app) { app.BackgroundColours().ChooseFullscreen(); }},
-    {HandlerId::SpeedUpCB, [](Application& app) { app.Animation().ChangeSpeed(+1); }},
-    {HandlerId::SlowDownCB, [](Application& app) { app.Animation().ChangeSpeed(-1); }},
-    {HandlerId::ToggleStatusbarCB, [](Application& app) { app.Views().ToggleStatusbar(); }},
-    {HandlerId::EditPrefsCB, [](Application& app) { QuitAndEditSettings(app.State()); }},
-    {HandlerId::FullscreenCB, [](Application& app) { app.FullscreenMode().Toggle(); }},
+     [](Application& app, CommandId) { app.BackgroundColours().ChooseFullscreen(); }},
+    {HandlerId::SpeedUpCB, [](Application& app, CommandId) { app.Animation().ChangeSpeed(+1); }},
+    {HandlerId::SlowDownCB, [](Application& app, CommandId) { app.Animation().ChangeSpeed(-1); }},
+    {HandlerId::ToggleStatusbarCB, [](Application& app, CommandId) { app.Views().ToggleStatusbar(); }},
+    {HandlerId::EditPrefsCB, [](Application& app, CommandId) { QuitAndEditSettings(app.State()); }},
+    {HandlerId::FullscreenCB, [](Application& app, CommandId) { app.FullscreenMode().Toggle(); }},
     {HandlerId::Close,
-     [](Application& app) {
-       if (app.State().currentImage.HasImage() && app.State().fullscreenActive) {
+     [](Application& app, CommandId) {
+       if (app.State().shown.Current().HasImage() && app.State().fullscreenActive) {
          app.FullscreenMode().Toggle();
        } else {
          RequestQuit(app.State());
        }
      }},
-    {HandlerId::CloseWinCB, [](Application& app) { RequestQuit(app.State()); }},
-    {HandlerId::AboutCB, [](Application& app) { app.About().AboutCB(app.Window()); }},
+    {HandlerId::CloseWinCB, [](Application& app, CommandId) { RequestQuit(app.State()); }},
+    {HandlerId::AboutCB, [](Application& app, CommandId) { app.About().AboutCB(app.Window()); }},
     {HandlerId::ToggleSingleInstanceHotkeyCB,
-     [](Application& app) { app.Instance().ToggleSingleInstanceHotkeyCB(); }},
-    {HandlerId::NewCB, [](Application& app) { app.Instance().NewCB(); }},
+     [](Application& app, CommandId) { app.Instance().ToggleSingleInstanceHotkeyCB(); }},
+    {HandlerId::NewCB, [](Application& app, CommandId) { app.Instance().NewCB(); }},
 };
 
 // Indexed by HandlerIndex; each handler appears at most once in kHandlers.

@@ -2,15 +2,12 @@
 
 #include <optional>
 
-#include "app/qt/animation_playback.h"
 #include "app/qt/neighbour_prefetching.h"
 #include "app/qt/view_refresh.h"
 #include "app/start_file_prefetch.h"
 #include "files/paths.h"
-#include "imaging/current_rotation.h"
 #include "imaging/loading.h"
 #include "platform/file_io.h"
-#include "view/qt/image_view.h"
 #include "windows/qt/main_window.h"
 #include "windows/qt/message_box.h"
 #include "windows/qt/window_raise.h"
@@ -18,12 +15,11 @@
 namespace vexlor {
 
 ImageOpening::ImageOpening(AppState& state, MainWindow& window, ViewRefresh& views,
-                           AnimationPlayback& animation, ImageLoader& loader,
-                           StartFilePrefetch* prefetch, NeighbourPrefetching* neighbours)
+                           ImageLoader& loader, StartFilePrefetch* prefetch,
+                           NeighbourPrefetching* neighbours)
     : state_(state),
       window_(window),
       views_(views),
-      animation_(animation),
       loader_(loader),
       prefetch_(prefetch),
       neighbours_(neighbours) {}
@@ -49,34 +45,18 @@ bool ImageOpening::OpenImageFile(const std::string& path) {
   const bool exists = loaded || IsExistingFile(path);
   if (exists) RestoreFromMinimized(window_, state_.mainWindowShown, window_.Placement().maximized);
   if (loaded) {
-    const int turns = loaded->OrientationTurns;
-    MakeImageCurrent(std::move(*loaded));
-    // The file's own orientation: turned before the one refresh below.
-    if (turns > 0) RotateCurrent(state_.currentImage, turns, true);
-    state_.settings.last_path = FolderPart(state_.currentImage.Path);
-    if (state_.mainWindowShown) views_.SuspendWindowRedraw(true);
-    views_.RefreshWindowView();
-    window_.View().SmartFit();
-    views_.UpdateStatusBar();
-    views_.UpdateTitle();
-    if (state_.mainWindowShown) views_.SuspendWindowRedraw(false);
+    Show(std::move(*loaded));
+    state_.settings.last_path = FolderPart(state_.shown.Current().Path);
     RaiseAfterOpen(window_, state_.mainWindowShown, state_.fullscreenActive);
-    views_.RefreshFullscreenView();
   }
   state_.navigation.openedByNavigation = false;
   return loaded.has_value();
 }
 
-void ImageOpening::MakeImageCurrent(LoadedImage loaded) {
-  CurrentImageRecord& current = state_.currentImage;
-  if (current.HasImage()) {
-    animation_.Stop();
-    ReleaseCurrentImage(current);
-  }
-  TakeLoadedImage(current, loaded);
-  animation_.StartCurrent();
-  views_.NoteNewImage();
-  NoteShownFile(state_.history, state_.navigation, current.Path);
+void ImageOpening::Show(LoadedImage loaded) {
+  const ShownChanges changes = state_.shown.Show(std::move(loaded));
+  NoteShownFile(state_.history, state_.navigation, state_.shown.Current().Path);
+  views_.Apply(changes);
 }
 
 void ImageOpening::ShowOpenError(const std::string& path) {

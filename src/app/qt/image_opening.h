@@ -1,6 +1,6 @@
 #pragma once
 // Opening a file into the viewer: the one routine that shows a file, making the loaded image
-// the current one, and the message when a file does not open.
+// the one shown, and the message when a file does not open.
 
 #include <functional>
 #include <optional>
@@ -12,7 +12,6 @@
 
 namespace vexlor {
 
-class AnimationPlayback;
 class ImageLoader;
 class MainWindow;
 class NeighbourPrefetching;
@@ -24,14 +23,13 @@ class ImageOpening {
   // The start file may already be decoding in `prefetch` (may be null); its result is used
   // by the first open when it is still valid. Later opens take the image from `neighbours`
   // (may be null) when it has decoded that file already.
-  ImageOpening(AppState& state, MainWindow& window, ViewRefresh& views,
-               AnimationPlayback& animation, ImageLoader& loader, StartFilePrefetch* prefetch,
-               NeighbourPrefetching* neighbours);
+  ImageOpening(AppState& state, MainWindow& window, ViewRefresh& views, ImageLoader& loader,
+               StartFilePrefetch* prefetch, NeighbourPrefetching* neighbours);
 
   // The single way to show a file; shows no message itself.
   bool OpenImageFile(const std::string& path);
-  // Makes the loaded image the current image, playing it when it is animated.
-  void MakeImageCurrent(LoadedImage loaded);
+  // The loaded image becomes the one shown, in every view.
+  void Show(LoadedImage loaded);
   void ShowOpenError(const std::string& path);
   // Only the start file can use the early decode.
   void DropPrefetch() { prefetch_ = nullptr; }
@@ -46,7 +44,6 @@ class ImageOpening {
   AppState& state_;
   MainWindow& window_;
   ViewRefresh& views_;
-  AnimationPlayback& animation_;
   ImageLoader& loader_;
   StartFilePrefetch* prefetch_;
   NeighbourPrefetching* neighbours_;

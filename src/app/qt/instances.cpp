@@ -158,8 +158,8 @@ void Instances::NewCB() {
   // The new viewer reads the settings as they are now.
   if (saveSettings_) saveSettings_();
   QStringList arguments{QStringLiteral("--child")};
-  const std::string& path = state_.currentImage.Path;
-  if (state_.currentImage.HasImage() && !path.empty()) arguments << QString::fromStdString(path);
+  const std::string& path = state_.shown.Current().Path;
+  if (state_.shown.Current().HasImage() && !path.empty()) arguments << QString::fromStdString(path);
   QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments, QDir::currentPath());
 }
 

@@ -37,8 +37,8 @@ void Navigation::SlideshowStep() { MoveInFolder(+1); }
 
 void Navigation::MoveInFolder(int direction) {
   neighbours_.NoteStep(direction);
-  FolderScanOptions options;
-  const CurrentImageRecord& current = state_.currentImage;
+  const FolderScanOptions options{};
+  const CurrentImageRecord& current = state_.shown.Current();
   vexlor::StepFolder(state_.folderFiles, state_.navigation, current.HasImage(), current.Path,
                      direction, options,
                      [this](std::string path) { return opening_.OpenImageFile(path); });
@@ -46,7 +46,7 @@ void Navigation::MoveInFolder(int direction) {
 
 void Navigation::StepHistory(NavigationKind kind, int direction) {
   if (!BeginNavigation(state_.navigation, kind)) return;
-  GoHistory(state_.history, state_.navigation, state_.currentImage.Path, direction,
+  GoHistory(state_.history, state_.navigation, state_.shown.Current().Path, direction,
             [this](std::string path) { return opening_.OpenImageFile(path); });
 }
 

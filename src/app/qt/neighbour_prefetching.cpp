@@ -45,7 +45,7 @@ NeighbourPrefetching::NeighbourPrefetching(AppState& state, ImageLoader& loader,
 NeighbourPrefetching::~NeighbourPrefetching() = default;
 
 void NeighbourPrefetching::OnIdle() {
-  const CurrentImageRecord& current = state_.currentImage;
+  const CurrentImageRecord& current = state_.shown.Current();
   const bool shown = painted_ && state_.mainWindowShown && !state_.quitRequested && current.HasImage() &&
                      !current.Path.empty();
   const std::string target = shown ? current.Path : std::string();
@@ -78,8 +78,8 @@ PrefetchConditions NeighbourPrefetching::Conditions() const {
 }
 
 std::vector<std::string> NeighbourPrefetching::Neighbours() {
-  const std::string& path = state_.currentImage.Path;
-  FolderScanOptions options;
+  const std::string& path = state_.shown.Current().Path;
+  const FolderScanOptions options{};
   if (ListedAtCursor(state_.folderFiles, path, options.style)) {
     return NeighbourPaths(state_.folderFiles, direction_);
   }

@@ -14,11 +14,11 @@ void OpenCommand::Run() {
   std::string& lastPath = state_.settings.last_path;
   if (lastPath.empty()) lastPath = FolderWithSeparator(QDir::homePath().toStdString());
   const FileDialogAnswer chosen = dialogs_.OpenFileDialog(
-      "Open", lastPath, OpenImagePattern(), state_.openFilterIndex,
+      "Open", lastPath, OpenImagePattern(), filterRow_,
       state_.mainWindowShown ? &window_ : nullptr);
   if (chosen.path.empty()) return;
   lastPath = FolderPart(chosen.path);
-  state_.openFilterIndex = chosen.row;
+  filterRow_ = chosen.row;
   if (!opening_.OpenImageFile(chosen.path)) opening_.ShowOpenError(chosen.path);
 }
 

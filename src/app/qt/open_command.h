@@ -22,6 +22,8 @@ class OpenCommand {
   MainWindow& window_;
   ImageOpening& opening_;
   FileDialogs& dialogs_;
+  // The row last chosen in the dialog.
+  int filterRow_ = 0;
 };
 
 }  // namespace vexlor

@@ -45,7 +45,7 @@ void OpenWith::BuildActionMenu() {
 }
 
 std::string OpenWith::FileForHandOff() {
-  const CurrentImageRecord& current = state_.currentImage;
+  const CurrentImageRecord& current = state_.shown.Current();
   if (!current.HasImage()) return {};
   if (!current.Path.empty()) return current.Path;
   const std::optional<std::string> folder = PrivateTempFolder();
@@ -55,7 +55,7 @@ std::string OpenWith::FileForHandOff() {
 }
 
 void OpenWith::ActionCB(CommandId fired) {
-  if (!state_.currentImage.HasImage()) return;
+  if (!state_.shown.Current().HasImage()) return;
   const std::optional<std::size_t> index = ActionIndexFor(fired, state_.settings.programs.size());
   if (!index) return;
   const std::string program = state_.settings.programs[*index].command;
@@ -78,7 +78,7 @@ void OpenWith::ActionCB(CommandId fired) {
 }
 
 void OpenWith::OpenWithBrowseCB() {
-  if (!state_.currentImage.HasImage()) return;
+  if (!state_.shown.Current().HasImage()) return;
   if (lastBrowseFolder_.empty()) {
     lastBrowseFolder_ = FolderWithSeparator(QCoreApplication::applicationDirPath().toStdString());
   }

@@ -1,27 +1,27 @@
 #include "app/qt/reload.h"
 
 #include <QThread>
-#include <filesystem>
-#include <system_error>
 
 #include "app/qt/clipboard_commands.h"
 #include "app/qt/image_opening.h"
+#include "app/qt/view_refresh.h"
 #include "imaging/loading.h"
 #include "windows/qt/main_window.h"
 #include "windows/qt/message_box.h"
 
 namespace vexlor {
 
-Reload::Reload(AppState& state, MainWindow& window, ImageOpening& opening,
+Reload::Reload(AppState& state, MainWindow& window, ViewRefresh& views, ImageOpening& opening,
                ClipboardCommands& clipboard)
     : state_(state),
       window_(window),
+      views_(views),
       opening_(opening),
       clipboard_(clipboard),
       pause_([](std::chrono::milliseconds time) { QThread::msleep(std::uint64_t(time.count())); }) {}
 
 bool Reload::ReloadCurrent(bool quiet) {
-  const std::string path = state_.currentImage.Path;
+  const std::string path = state_.shown.Current().Path;
   if (!path.empty()) {
     if (opening_.OpenImageFile(path)) return true;
     if (!quiet) {
@@ -29,7 +29,7 @@ bool Reload::ReloadCurrent(bool quiet) {
     }
     return false;
   }
-  if (!state_.currentImage.HasImage()) return false;
+  if (!state_.shown.Current().HasImage()) return false;
   if (clipboard_.PasteFromClipboard(true)) return true;
   if (!quiet) {
     ShowMessage(MessageKind::Warning, "Vexlor", "Image could not be reloaded from clipboard.",
@@ -38,32 +38,22 @@ bool Reload::ReloadCurrent(bool quiet) {
   return false;
 }
 
-std::optional<Reload::Stamp> Reload::StampOf(const std::string& path) {
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) return std::nullopt;
-  const auto modified = std::filesystem::last_write_time(path, error);
-  if (error) return std::nullopt;
-  return Stamp{size, std::int64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                      modified.time_since_epoch())
-                                      .count())};
-}
-
 void Reload::WatchTick() {
-  const std::string path = state_.currentImage.Path;
+  const std::string path = state_.shown.Current().Path;
   if (path.empty()) return;
-  const std::int64_t time = FileDateLocal(path);
-  if (time <= 0) return;
-  const std::optional<Stamp> before = StampOf(path);
+  const std::optional<FileIdentity> before = ReadFileIdentity(path);
   if (!before) return;
-  const bool changed = time != state_.currentImage.FileDate;
+  const std::int64_t time = FileDateLocal(*before);
+  if (time <= 0) return;
+  const bool changed = time != state_.shown.Current().FileDate;
   const bool retry = failed_ && *failed_ != *before;
   if (!changed && !retry) return;
 
   pause_(kSettlePause);
-  const std::optional<Stamp> after = StampOf(path);
+  const std::optional<FileIdentity> after = ReadFileIdentity(path);
   if (!after || *after != *before) return;
-  state_.currentImage.FileDate = FileDateLocal(path);
+  // A file that does not open is not tried again until it changes again.
+  views_.Apply(state_.shown.FileDateChanged(FileDateLocal(*after)));
   if (ReloadCurrent(true)) {
     failed_.reset();
   } else {

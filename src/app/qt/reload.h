@@ -9,12 +9,14 @@
 #include <optional>
 
 #include "app/qt/app_state.h"
+#include "platform/file_io.h"
 
 namespace vexlor {
 
 class ClipboardCommands;
 class ImageOpening;
 class MainWindow;
+class ViewRefresh;
 
 class Reload {
  public:
@@ -22,7 +24,8 @@ class Reload {
   using Pause = std::function<void(std::chrono::milliseconds)>;
   static constexpr std::chrono::milliseconds kSettlePause{100};
 
-  Reload(AppState& state, MainWindow& window, ImageOpening& opening, ClipboardCommands& clipboard);
+  Reload(AppState& state, MainWindow& window, ViewRefresh& views, ImageOpening& opening,
+         ClipboardCommands& clipboard);
 
   void ReloadCB() { ReloadCurrent(false); }
   // True when the image was shown again. Unless `quiet`, a failure shows a warning box; the
@@ -36,21 +39,14 @@ class Reload {
   void SetPause(Pause pause) { pause_ = std::move(pause); }
 
  private:
-  // The size and the modification time in nanoseconds; none when the file cannot be read.
-  struct Stamp {
-    std::uintmax_t size = 0;
-    std::int64_t modified = 0;
-    bool operator==(const Stamp&) const = default;
-  };
-  static std::optional<Stamp> StampOf(const std::string& path);
-
   AppState& state_;
   MainWindow& window_;
+  ViewRefresh& views_;
   ImageOpening& opening_;
   ClipboardCommands& clipboard_;
   Pause pause_;
   // The file as it was when a quiet reload of it failed.
-  std::optional<Stamp> failed_;
+  std::optional<FileIdentity> failed_;
 };
 
 }  // namespace vexlor

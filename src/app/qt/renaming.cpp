@@ -15,7 +15,7 @@
 namespace vexlor {
 
 void Renaming::RenameCB() {
-  const CurrentImageRecord& current = state_.currentImage;
+  const CurrentImageRecord& current = state_.shown.Current();
   if (!current.HasImage()) return;
   if (current.Path.empty()) {
     saving_.SaveAs();
@@ -33,13 +33,14 @@ void Renaming::RenameCB() {
 }
 
 void Renaming::Rename(const std::string& target) {
-  CurrentImageRecord& current = state_.currentImage;
+  const CurrentImageRecord& current = state_.shown.Current();
   if (!MoveFileNoReplace(current.Path, target)) {
     ShowMessage(MessageKind::Warning, "Vexlor",
                 "Could not rename:\n" + current.Path + "\nto:\n" + target, &window_);
     return;
   }
-  Follow(target);
+  views_.Apply(state_.shown.RenamedTo(target));
+  RefreshFolderList(target);
   if (current.Rotation != 0) {
     ShowMessage(MessageKind::Information, "Vexlor",
                 "File renamed.\n\nNote: Custom rotation not yet saved.", &window_);
@@ -47,22 +48,19 @@ void Renaming::Rename(const std::string& target) {
 }
 
 void Renaming::Convert(const std::string& target) {
-  CurrentImageRecord& current = state_.currentImage;
-  const SaveOutcome outcome = SaveCurrentImageTo(current, target);
+  const std::string source = state_.shown.Current().Path;
+  const SaveOutcome outcome = SaveCurrentImageTo(state_.shown.Current(), target);
   if (!IsSaved(outcome)) {
     saving_.ShowSaveError(target);
     return;
   }
-  DeleteFilePermanently(current.Path);
-  NoteSavedTo(current, target, outcome);
-  Follow(target);
+  DeleteFilePermanently(source);
+  views_.Apply(state_.shown.SavedAs(target, outcome));
+  RefreshFolderList(target);
 }
 
-void Renaming::Follow(const std::string& target) {
-  state_.currentImage.Path = target;
-  views_.UpdateTitle();
-  views_.UpdateStatusBar();
-  FolderScanOptions options;
+void Renaming::RefreshFolderList(const std::string& target) {
+  const FolderScanOptions options{};
   RefreshFolderFiles(state_.folderFiles, target, true, options);
 }
 

@@ -25,8 +25,8 @@ class Renaming {
  private:
   void Rename(const std::string& target);
   void Convert(const std::string& target);
-  // The new name is the shown file: title, status bar and the folder list follow it.
-  void Follow(const std::string& target);
+  // The folder list takes the file's new name.
+  void RefreshFolderList(const std::string& target);
 
   AppState& state_;
   MainWindow& window_;

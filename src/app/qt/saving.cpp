@@ -23,7 +23,7 @@ Saving::Saving(AppState& state, MainWindow& window, ViewRefresh& views, FileDial
       question_([this](const std::string& text) { return AskQuestion("Vexlor", text, &window_); }) {}
 
 void Saving::Save() {
-  const CurrentImageRecord& current = state_.currentImage;
+  const CurrentImageRecord& current = state_.shown.Current();
   if (!current.HasImage()) return;
   if (current.Path.empty()) {
     SaveAs();
@@ -35,16 +35,16 @@ void Saving::Save() {
     if (!SaveTo(path)) ShowSaveError(path);
     return;
   }
-  if (!state_.alwaysSaveAsForUnsupported) {
+  if (!alwaysSaveAsForUnsupported_) {
     const std::string text =
         "File type not supported: " + std::string(extension) + "\n\nSave as another file?";
-    if (question_(text) == QuestionAnswer::Yes) state_.alwaysSaveAsForUnsupported = true;
+    if (question_(text) == QuestionAnswer::Yes) alwaysSaveAsForUnsupported_ = true;
   }
-  if (state_.alwaysSaveAsForUnsupported) SaveAs();
+  if (alwaysSaveAsForUnsupported_) SaveAs();
 }
 
 void Saving::SaveAs() {
-  const CurrentImageRecord& current = state_.currentImage;
+  const CurrentImageRecord& current = state_.shown.Current();
   if (!current.HasImage()) return;
   std::string defaultPath = current.Path;
   if (defaultPath.empty()) defaultPath = state_.settings.last_path;
@@ -65,17 +65,14 @@ bool Saving::SaveTo(const std::string& target) {
   bar.SetField(0, kSavingStatusText, StatusBar::kIgnore);
   // Seen before the work starts: the full-size copy of a shrunk image may still be decoding.
   if (QWidget* shown = bar.Bar()) shown->repaint();
-  CurrentImageRecord& current = state_.currentImage;
-  const SaveOutcome outcome = SaveCurrentImageTo(current, target);
+  const SaveOutcome outcome = SaveCurrentImageTo(state_.shown.Current(), target);
   if (!IsSaved(outcome)) {
     views_.UpdateStatusBar();
     return false;
   }
-  NoteSavedTo(current, target, outcome);
-  views_.UpdateTitle();
-  views_.UpdateStatusBar();
-  FolderScanOptions options;
-  RefreshFolderFiles(state_.folderFiles, current.Path, true, options);
+  views_.Apply(state_.shown.SavedAs(target, outcome));
+  const FolderScanOptions options{};
+  RefreshFolderFiles(state_.folderFiles, target, true, options);
   return true;
 }
 

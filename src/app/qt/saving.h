@@ -39,6 +39,9 @@ class Saving {
   ViewRefresh& views_;
   FileDialogs& dialogs_;
   Question question_;
+  // Set by a Yes to the question about a format Save does not write: from then on Save goes
+  // straight to Save As for such files.
+  bool alwaysSaveAsForUnsupported_ = false;
 };
 
 }  // namespace vexlor

@@ -41,7 +41,7 @@ bool ContinueStartUp(Application& app, const std::vector<std::string>& args) {
   }
   app.Opening().DropPrefetch();
   // The text on the clipboard is not taken as a path here.
-  if (state.pasteAtStart && !state.currentImage.HasImage()) {
+  if (state.pasteAtStart && !state.shown.Current().HasImage()) {
     app.Clipboard().PasteFromClipboard(false);
   }
 
@@ -71,7 +71,8 @@ void ExitSequence(Application& app) {
   }
   if (app.Window()) app.Animation().Stop();
   app.Neighbours().Stop();
-  ReleaseCurrentImage(state.currentImage);
+  // Nothing shows the image any more: the changes reach no view.
+  static_cast<void>(state.shown.Forget());
   state.tempFiles.DeleteAll();
   state.tempFiles = TempFileSet();
   if (MainWindow* window = app.Window()) window->StorePlacement(state.settings);

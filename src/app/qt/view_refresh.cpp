@@ -1,14 +1,36 @@
 #include "app/qt/view_refresh.h"
 
+#include "app/qt/animation_playback.h"
 #include "view/qt/image_view.h"
 #include "view/view_model.h"
 #include "windows/qt/main_window.h"
 
 namespace vexlor {
 
+void ViewRefresh::Apply(const ShownChanges& changes) {
+  if (changes.newImage) {
+    ++imageGeneration_;
+    // The player lets go of the old image before anything paints again.
+    animation_.Stop();
+  }
+  const bool image = changes.newImage || changes.turned;
+  const bool facts = changes.newImage || changes.fileFacts;
+  const bool suspend = state_.mainWindowShown && (image || facts);
+  if (suspend) SuspendWindowRedraw(true);
+  if (image) RefreshWindowView();
+  if (changes.newImage && state_.shown.Current().HasImage()) window_.View().SmartFit();
+  if (image || facts) UpdateStatusBar();
+  if (facts) UpdateTitle();
+  if (suspend) SuspendWindowRedraw(false);
+  if (image) RefreshFullscreenView();
+  if (changes.frame) RepaintViews();
+  if (changes.newImage) animation_.StartCurrent([this] { Apply({.frame = true}); });
+}
+
 void ViewRefresh::RefreshWindowView() {
-  const CurrentImageRecord& current = state_.currentImage;
+  const CurrentImageRecord& current = state_.shown.Current();
   if (!current.HasImage()) {
+    window_.View().Reset();
     ForgetWindowView();
     return;
   }
@@ -22,37 +44,38 @@ void ViewRefresh::RefreshWindowView() {
   window_.View().FocusCanvas();
 }
 
-void ViewRefresh::RefreshFullscreenView(ImageView& fullscreenView) {
-  const CurrentImageRecord& current = state_.currentImage;
-  if (!current.HasImage()) return;
-  if (fullscreenViewForgotten_) {
-    fullscreenViewGeneration_ = 0;
-    fullscreenViewVariant_ = nullptr;
-    fullscreenViewForgotten_ = false;
+void ViewRefresh::RefreshFullscreenView() {
+  if (fullscreenView_ == nullptr) return;
+  const CurrentImageRecord& current = state_.shown.Current();
+  if (!current.HasImage()) {
+    fullscreenView_->Reset();
+    return;
   }
   const Image* variant = current.ShownImage();
   if (imageGeneration_ == fullscreenViewGeneration_) {
-    fullscreenView.SetViewImage(variant, true);
+    fullscreenView_->SetViewImage(variant, true);
   } else {
-    fullscreenView.SetViewImage(variant, false);
+    fullscreenView_->SetViewImage(variant, false);
     if (ShowsSmartFitInFullscreen(current.Path)) {
-      fullscreenView.SmartFit();
+      fullscreenView_->SmartFit();
     } else {
-      fullscreenView.ZoomToFit();
+      fullscreenView_->ZoomToFit();
     }
   }
   fullscreenViewGeneration_ = imageGeneration_;
-  fullscreenViewVariant_ = variant;
-  fullscreenView.FocusCanvas();
+  fullscreenView_->FocusCanvas();
 }
 
-void ViewRefresh::RefreshFullscreenView() {
-  if (fullscreenView_ != nullptr) RefreshFullscreenView(*fullscreenView_);
-}
-
-void ViewRefresh::RedrawFrame() {
+void ViewRefresh::RepaintViews() {
   window_.View().ImageChangedInPlace();
   if (fullscreenView_ != nullptr) fullscreenView_->ImageChangedInPlace();
+}
+
+void ViewRefresh::SetFullscreenView(ImageView* view) {
+  fullscreenView_ = view;
+  // A new fullscreen view has shown nothing yet.
+  fullscreenViewGeneration_ = 0;
+  RefreshFullscreenView();
 }
 
 void ViewRefresh::ForgetWindowView() {
@@ -62,16 +85,16 @@ void ViewRefresh::ForgetWindowView() {
 
 void ViewRefresh::SuspendWindowRedraw(bool on) { window_.setUpdatesEnabled(!on); }
 
-void ViewRefresh::UpdateTitle() { window_.UpdateTitle(state_.currentImage); }
+void ViewRefresh::UpdateTitle() { window_.UpdateTitle(state_.shown.Current()); }
 
-void ViewRefresh::UpdateStatusBar() { window_.UpdateStatusBar(state_.currentImage); }
+void ViewRefresh::UpdateStatusBar() { window_.UpdateStatusBar(state_.shown.Current()); }
 
 void ViewRefresh::ShowTitleMessage(const std::string& text) { window_.ShowTitleMessage(text); }
 
 void ViewRefresh::ToggleStatusbar() {
   state_.settings.show_statusbar = state_.settings.show_statusbar != 0 ? 0 : 1;
   window_.SetStatusBarShown(state_.settings.show_statusbar != 0);
-  if (state_.currentImage.HasImage()) window_.View().FocusCanvas();
+  if (state_.shown.Current().HasImage()) window_.View().FocusCanvas();
 }
 
 ImageView& ViewRefresh::CurrentView() {

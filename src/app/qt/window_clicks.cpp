@@ -24,7 +24,7 @@ WindowClicks::WindowClicks(AppState& state, MainWindow& window, CommandHost& com
       [this](QWidget* clicked) {
         // Outside the views, a double click counts when no image is shown (or while
         // fullscreen is active).
-        if (!state_.currentImage.HasImage() || state_.fullscreenActive) DoubleClick(clicked);
+        if (!state_.shown.Current().HasImage() || state_.fullscreenActive) DoubleClick(clicked);
       });
   window_.View().SetClickHandler([this](ViewClick click) {
     if (click == ViewClick::LeftDoubleClick) DoubleClick(&window_);
@@ -34,7 +34,7 @@ WindowClicks::WindowClicks(AppState& state, MainWindow& window, CommandHost& com
 WindowClicks::~WindowClicks() { window_.View().SetClickHandler({}); }
 
 int WindowClicks::PrepareContextMenu() {
-  const CurrentImageRecord& current = state_.currentImage;
+  const CurrentImageRecord& current = state_.shown.Current();
   ContextMenuState context;
   context.has_image = current.HasImage();
   context.has_path = !current.Path.empty();
