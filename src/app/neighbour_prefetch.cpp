@@ -38,6 +38,7 @@ std::optional<LoadedImageRecord> DecodeNeighbour(const std::string& path,
   environment.settings.LoadWEBPViaDWEBP = false;
   environment.displays = [displays = conditions.displays] { return displays; };
   environment.deferFullImage = true;
+  environment.decodeBudgetBytes = kNeighbourDecodeBudgetBytes;
   // The decoders look at this between rows: a neighbour no longer wanted stops part-way.
   environment.stopRequested = stop;
   TempFileSet unused;

@@ -11,10 +11,12 @@
 #include "imaging/decoders/decoders.h"
 #include "imaging/general_loader.h"
 #include "imaging/icns_reader.h"
+#include "imaging/ico_format.h"
 #include "imaging/ico_reader.h"
 #include "imaging/image_ops.h"
 #include "imaging/resample.h"
 #include "imaging/shrink_while_decoding.h"
+#include "imaging/shrinkable_image.h"
 #include "platform/file_io.h"
 #include "platform/run_program.h"
 #include "platform/start_trace.h"
@@ -31,19 +33,12 @@ std::string FileNamePart(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Decodes entries 0..count-1 and keeps the strictly tallest; the first wins among equals.
-template <typename DecodeEntry>
-std::optional<Image> TallestEntry(int count, DecodeEntry decode) {
-  std::optional<Image> best;
-  int best_height = 0;
-  for (int i = 0; i < count; ++i) {
-    std::optional<Image> entry = decode(i);
-    if (entry && entry->Height() > best_height) {
-      best_height = entry->Height();
-      best = std::move(entry);
-    }
-  }
-  return best;
+// The whole file, only when it starts like an ICO or ICNS file: the pipeline asks about every
+// file that no decoder took, however large.
+std::optional<std::vector<std::uint8_t>> ReadIconFile(const std::string& path) {
+  const auto prefix = ReadFilePrefix(path, 8);
+  if (!prefix || (ico::HeaderEntryCount(*prefix) == 0 && !StartsLikeIcns(*prefix))) return std::nullopt;
+  return ReadWholeFile(path);
 }
 
 // Tells a decoder when its result is no longer wanted.
@@ -80,6 +75,8 @@ Image* ImageLoader::LoadImageFile(const std::string& path) {
     return loaded_.Image.get();
   }
   if (StopRequested()) return nullptr;
+  // An image that would cost more than this load may spend is not decoded.
+  if (bytes && !WholeDecodeFits(bytes->Bytes(), env_.decodeBudgetBytes)) return nullptr;
   shrunkEarly_.reset();
   std::optional<Image> image = LoadGeneralAndShrink(path, bytes.get());
   TraceStartPoint("decoded");
@@ -99,22 +96,31 @@ Image* ImageLoader::LoadImageFile(const std::string& path) {
 
 
 bool ImageLoader::LoadShrunk(const std::string& path, std::shared_ptr<const FileBytes>& bytes) {
-  if (!env_.deferFullImage || env_.settings.DisableSmartShrink || !env_.displays) return false;
+  if (!env_.deferFullImage) return false;
   std::optional<FileBytes> file = ReadFileBytes(path);
   if (!file) return false;
   TraceStartPoint("file read");
   bytes = std::make_shared<const FileBytes>(std::move(*file));
-  const ImageDecoder* decoder = RecogniseImage(bytes->Bytes());
-  if (decoder == nullptr || decoder->decodeShrunk == nullptr) return false;
+  if (!LoadShrunkFrom(path, bytes->Bytes(), bytes, nullptr)) return false;
+  loaded_.SourceBytes = bytes;
+  return true;
+}
+
+bool ImageLoader::LoadShrunkFrom(const std::string& path, ByteSpan data, std::shared_ptr<const void> owner,
+                                 ImageAdjustment adjust) {
+  if (env_.settings.DisableSmartShrink || !env_.displays) return false;
+  const std::optional<ShrinkableImage> part = FindShrinkableImage(data);
+  if (!part) return false;
   const ShrinkRequest request{
       [this](int width, int height) -> std::optional<std::pair<int, int>> {
         const std::optional<DisplaySize> size = SmartShrinkSize(width, height, env_.displays());
-        if (!size) return std::nullopt;
+        if (!size || PixelBytes(size->width, size->height) > env_.decodeBudgetBytes) return std::nullopt;
         return std::make_pair(size->width, size->height);
       },
       env_.stopRequested};
-  std::optional<ShrunkImage> shrunk = decoder->decodeShrunk(bytes->Bytes(), request);
+  std::optional<ShrunkImage> shrunk = part->decoder->decodeShrunk(part->data, request);
   if (!shrunk) return false;
+  if (adjust) adjust(shrunk->image);
   loaded_.Path = path;
   loaded_.FullWidth = shrunk->fullWidth;
   loaded_.FullHeight = shrunk->fullHeight;
@@ -122,18 +128,38 @@ bool ImageLoader::LoadShrunk(const std::string& path, std::shared_ptr<const File
   loaded_.Height = shrunk->image.Height();
   loaded_.Image = std::make_unique<Image>(std::move(shrunk->image));
   loaded_.Shrunk = true;
-  loaded_.SourceBytes = bytes;
+  loaded_.SourceBytes.reset();
   // The same decode a load without shrinking makes, from the bytes kept: a file changed on
   // disk since cannot make the full-size copy differ from what is shown.
-  loaded_.FullImage = DeferredImage::Later([bytes](const std::function<bool()>& stop) {
-    TraceStartPoint("full-size decode begins");
-    StopWhen observer(stop);
-    std::optional<Image> full = DecodeImageMemory(bytes->Bytes(), &observer);
-    TraceStartPoint("full-size decode ends");
-    return full;
-  });
-  loaded_.FileDate = FileDateLocal(path);
+  loaded_.FullImage = DeferredImage::Later(
+      [owner = std::move(owner), image = part->data, adjust](const std::function<bool()>& stop) {
+        TraceStartPoint("full-size decode begins");
+        StopWhen observer(stop);
+        std::optional<Image> full = DecodeImageMemory(image, &observer);
+        if (full && adjust) adjust(*full);
+        TraceStartPoint("full-size decode ends");
+        return full;
+      });
+  loaded_.FileDate = path.empty() ? 0 : FileDateLocal(path);
   return true;
+}
+
+Image* ImageLoader::LoadPastedImage(std::vector<std::uint8_t> bytes, ImageAdjustment adjust) {
+  if (bytes.empty()) return nullptr;
+  auto owner = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+  const ByteSpan data(*owner);
+  if (env_.deferFullImage && LoadShrunkFrom("", data, owner, adjust)) return loaded_.Image.get();
+  if (StopRequested() || !WholeDecodeFits(data, env_.decodeBudgetBytes)) return nullptr;
+  std::optional<Image> image = DecodeImageMemory(data);
+  if (!image || image->IsEmpty()) return nullptr;
+  if (!image->HasDrawingSurface()) {
+    image = FlattenIconImage(std::move(*image));
+    if (!image) return nullptr;
+  }
+  if (adjust) adjust(*image);
+  RecordLoadedImage(std::move(*image), "");
+  SmartShrink();
+  return loaded_.Image.get();
 }
 
 std::optional<Image> ImageLoader::LoadGeneralAndShrink(const std::string& path, const FileBytes* bytes) {
@@ -158,6 +184,12 @@ std::optional<Image> ImageLoader::LoadGeneralAndShrink(const std::string& path, 
 }
 
 std::optional<Image> ImageLoader::LoadIconImage(const std::string& path, int index) {
+  if (index == -1) {
+    const std::optional<std::vector<std::uint8_t>> file = ReadIconFile(path);
+    if (file && CountIcoEntriesIn(*file) > 0) return DecodeTallestIcoEntry(*file);
+    if (file && CountIcnsImagesIn(*file) > 0) return DecodeTallestIcnsImage(*file);
+    return LoadImageGeneral(path);
+  }
   std::function<std::optional<Image>(int)> decode;
   int count = CountIcoEntries(path);
   if (count > 0) {
@@ -167,7 +199,6 @@ std::optional<Image> ImageLoader::LoadIconImage(const std::string& path, int ind
   } else {
     return LoadImageGeneral(path);
   }
-  if (index == -1) return TallestEntry(count, decode);
   if (index >= 0 && index < count) return decode(index);
   return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/decode_budget.h"
 #include "imaging/image_records.h"
 #include "platform/file_io.h"
 #include "platform/temp_file_set.h"
@@ -48,7 +49,14 @@ struct LoaderEnvironment {
   // True once the load's result is no longer wanted: the decoders that check stop early and
   // the load gives none. May be empty; called on the loading thread.
   std::function<bool()> stopRequested{};
+  // The most bytes of pixels this loader's decodes may make (see decode_budget.h): an image
+  // whose declared size needs more, whole or shrunk as it would be shown, is not decoded.
+  std::uint64_t decodeBudgetBytes = kDecodeBudgetBytes;
 };
+
+// A change a caller makes to every image a load makes of its bytes (the shrunk one and the
+// full-size copy alike), such as the clipboard's alpha rule.
+using ImageAdjustment = void (*)(Image& image);
 
 class ImageLoader {
  public:
@@ -60,6 +68,9 @@ class ImageLoader {
   // The whole pipeline: the general loader, then the icon readers, then the WebP converter.
   // On success LoadedImage() describes the image (after smart shrink), which is returned.
   vexlor::Image* LoadImageFile(const std::string& path);
+  // An image held in memory (pasted): decoded as a file is, shrunk straight where its decoder
+  // can, then `adjust`ed when given; recorded with the path "". Returns LoadedImage().Image.
+  vexlor::Image* LoadPastedImage(std::vector<std::uint8_t> bytes, ImageAdjustment adjust);
   // Entry `index` of an ICO or ICNS file, or with -1 the tallest entry.
   std::optional<vexlor::Image> LoadIconImage(const std::string& path, int index);
   // A ".webp" file (any case) converted by the external program into a new file of our own in
@@ -73,6 +84,9 @@ class ImageLoader {
   // Decodes `bytes` when given (the file's, read already), else reads the file.
   std::optional<vexlor::Image> LoadGeneralAndShrink(const std::string& path, const FileBytes* bytes);
   bool LoadShrunk(const std::string& path, std::shared_ptr<const FileBytes>& bytes);
+  // The shrunk decode of `data`, which `owner` keeps alive for the full-size copy made later.
+  bool LoadShrunkFrom(const std::string& path, ByteSpan data, std::shared_ptr<const void> owner,
+                      ImageAdjustment adjust);
 
   LoaderEnvironment env_;
   TempFileSet& tempFiles_;

@@ -62,26 +62,19 @@ void ClipboardCommands::CopyText(const std::string& text) {
   PutClipboardText(state_.settings.copy_text_in_quotes == 1 ? InDoubleQuotes(text) : text);
 }
 
+// The clipboard's image offer, else the image of a data URI in its text, decoded by the loader
+// as a file is (within its budget, straight into the shrunk size where it will be shown so).
 Image* ClipboardCommands::ReadClipboardImage() {
-  std::optional<Image> image;
   const std::vector<std::string> types = ClipboardTypes();
   if (const std::optional<std::size_t> type = FirstClipboardImageType(types)) {
-    if (const auto bytes = ClipboardBytes(types[*type], kMaxClipboardBytes)) {
-      image = DecodeClipboardImage(*bytes);
+    if (auto bytes = ClipboardBytes(types[*type], kMaxClipboardBytes)) {
+      if (Image* image = loader_.LoadPastedImage(std::move(*bytes), SettleClipboardAlpha)) return image;
     }
   }
-  if (!image) {
-    const std::string text = ClipboardText(kMaxClipboardTextBytes);
-    image = DecodeDataUriImage(StripQuotesView(text));
-  }
-  if (!image) return nullptr;
-  if (!image->HasDrawingSurface()) {
-    image = FlattenIconImage(std::move(*image));
-    if (!image) return nullptr;
-  }
-  loader_.RecordLoadedImage(std::move(*image), "");
-  loader_.SmartShrink();
-  return loader_.LoadedImage().Image.get();
+  const std::string text = ClipboardText(kMaxClipboardTextBytes);
+  std::optional<std::vector<std::uint8_t>> payload = DataUriPayload(StripQuotesView(text));
+  if (!payload) return nullptr;
+  return loader_.LoadPastedImage(std::move(*payload), nullptr);
 }
 
 bool ClipboardCommands::PasteFromClipboard(bool pathAllowed) {
