@@ -1,7 +1,7 @@
 // The hand-off file's content as the primary reads it, from any bytes: the text it keeps is the
-// content without its first character, the line it opens is a prefix of that without a line
-// feed. And the parameters a start writes (the input split at NUL bytes) come back: the primary
-// opens exactly the first one whenever the start may hand them over.
+// content without its first character, and its parameters are lines that join back into that
+// text. And the parameters a start writes (the input split at NUL bytes) come back exactly
+// whenever the start may hand them over (a single empty one reads as none).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -16,10 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string pending = PendingTextOf(content);
   if (pending != (content.empty() ? std::string_view() : content.substr(1))) std::abort();
-  const std::string opened = FirstHandedLine(pending);
-  if (!std::string_view(pending).starts_with(opened)) std::abort();
-  if (opened.find('\n') != std::string::npos) std::abort();
-  if (opened.size() < pending.size() && pending[opened.size()] != '\n') std::abort();
+  const std::vector<std::string> lines = HandedParameters(pending);
+  std::string joined;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find('\n') != std::string::npos) std::abort();
+    if (i > 0) joined += '\n';
+    joined += lines[i];
+  }
+  if (joined != pending) std::abort();
 
   std::vector<std::string> parameters;
   if (!content.empty()) {
@@ -34,8 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = HandOffText(parameters);
   if (text.empty() || text.front() != '\n') std::abort();
   if (CanHandOff(parameters)) {
-    const std::string first = parameters.empty() ? std::string() : parameters.front();
-    if (FirstHandedLine(PendingTextOf(text)) != first) std::abort();
+    const bool none = parameters.size() == 1 && parameters.front().empty();
+    const std::vector<std::string> expected = none ? std::vector<std::string>() : parameters;
+    if (HandedParameters(PendingTextOf(text)) != expected) std::abort();
     if (text.size() > kMaxHandOffBytes) std::abort();
   }
   return 0;

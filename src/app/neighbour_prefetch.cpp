@@ -27,7 +27,7 @@ bool SameConditions(const PrefetchConditions& a, const PrefetchConditions& b) {
          SameDisplays(a.displays, b.displays);
 }
 
-std::optional<LoadedImageRecord> DecodeNeighbour(const std::string& path,
+std::optional<LoadedImage> DecodeNeighbour(const std::string& path,
                                                  const PrefetchConditions& conditions,
                                                  const std::function<bool()>& stop) {
   if (stop()) return std::nullopt;
@@ -39,13 +39,13 @@ std::optional<LoadedImageRecord> DecodeNeighbour(const std::string& path,
   environment.displays = [displays = conditions.displays] { return displays; };
   environment.deferFullImage = true;
   environment.decodeBudgetBytes = kNeighbourDecodeBudgetBytes;
+  environment.decodeBudgetBytes = kNeighbourDecodeBudgetBytes;
   // The decoders look at this between rows: a neighbour no longer wanted stops part-way.
   environment.stopRequested = stop;
   TempFileSet unused;
   try {
     ImageLoader loader(std::move(environment), unused);
-    if (loader.LoadImageFile(path) == nullptr) return std::nullopt;
-    return std::move(loader.LoadedImage());
+    return loader.Load(path);
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
@@ -86,7 +86,7 @@ void NeighbourPrefetch::Want(std::vector<std::string> paths, PrefetchConditions 
   }
 }
 
-std::optional<LoadedImageRecord> NeighbourPrefetch::Take(const std::string& path,
+std::optional<LoadedImage> NeighbourPrefetch::Take(const std::string& path,
                                                          const PrefetchConditions& conditions) {
   std::vector<Ready> dropped;
   std::optional<Ready> taken;
@@ -110,7 +110,7 @@ std::optional<LoadedImageRecord> NeighbourPrefetch::Take(const std::string& path
     dropped = DropReadyUnless([](const Ready&) { return false; });
   }
   if (!taken || !SameConditions(taken->conditions, conditions) ||
-      ReadFileIdentity(path) != taken->identity) {
+      ReadFileIdentity(path) != taken->record.Identity) {
     return std::nullopt;
   }
   return std::move(taken->record);
@@ -161,21 +161,18 @@ void NeighbourPrefetch::Work() {
     stopBusy_ = false;
     lock.unlock();
 
-    std::optional<FileIdentity> identity = ReadFileIdentity(path);
-    std::optional<LoadedImageRecord> record;
-    if (identity) {
-      const std::function<bool()> stop = [this] { return stopBusy_.load(); };
-      try {
-        record = decode_(path, conditions, stop);
-      } catch (const std::bad_alloc&) {
-        record.reset();
-      }
+    std::optional<LoadedImage> record;
+    const std::function<bool()> stop = [this] { return stopBusy_.load(); };
+    try {
+      record = decode_(path, conditions, stop);
+    } catch (const std::bad_alloc&) {
+      record.reset();
     }
 
     lock.lock();
-    const bool keep = record && identity && !stopBusy_ && IsWanted(path) &&
+    const bool keep = record && record->Identity && !stopBusy_ && IsWanted(path) &&
                       SameConditions(conditions, conditions_);
-    if (keep) ready_.push_back(Ready{path, *identity, conditions, std::move(*record)});
+    if (keep) ready_.push_back(Ready{path, conditions, std::move(*record)});
     busyPath_.clear();
     stopBusy_ = false;
     workDone_.notify_all();

@@ -1,7 +1,7 @@
 #pragma once
 // Decodes the files next to the shown one on one worker thread while the user looks at the
 // shown image, so that a step to one of them has its image at once. The worker only produces
-// LoadedImageRecords; a record is handed over on the event-loop thread, and only while the file
+// LoadedImages; one is handed over on the event-loop thread, and only while the file
 // is still the one that was decoded (same path, size and modification time) and the displays
 // and settings are those it was decoded for. Everything else behaves as if the file had been
 // loaded at the moment it is taken.
@@ -19,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/start_file_prefetch.h"
 #include "imaging/loading.h"
 
 namespace vexlor {
@@ -34,12 +33,12 @@ bool SameConditions(const PrefetchConditions& a, const PrefetchConditions& b);
 
 // Decodes one file as the viewer's loader would, into the image it shows (smart-shrunk, the
 // full-size copy deferred). `stop` turns true once the result is no longer wanted.
-using NeighbourDecoder = std::function<std::optional<LoadedImageRecord>(
+using NeighbourDecoder = std::function<std::optional<LoadedImage>(
     const std::string& path, const PrefetchConditions& conditions, const std::function<bool()>& stop)>;
 
 // The loading pipeline without the external WebP converter (a .webp file is left to the
 // event-loop thread), with the full-size copy of a shrunk image made only when asked for.
-std::optional<LoadedImageRecord> DecodeNeighbour(const std::string& path,
+std::optional<LoadedImage> DecodeNeighbour(const std::string& path,
                                                  const PrefetchConditions& conditions,
                                                  const std::function<bool()>& stop);
 
@@ -58,7 +57,7 @@ class NeighbourPrefetch {
   // The record of `path` when it is ready, or being decoded now (then this waits for the
   // worker), and the file and the conditions are still the same; none otherwise. Everything
   // else prefetched is dropped: the neighbours change with the file shown.
-  std::optional<LoadedImageRecord> Take(const std::string& path, const PrefetchConditions& conditions);
+  std::optional<LoadedImage> Take(const std::string& path, const PrefetchConditions& conditions);
 
   // Drops everything and joins the worker; a later Want starts a new one.
   void Stop();
@@ -74,9 +73,8 @@ class NeighbourPrefetch {
  private:
   struct Ready {
     std::string path;
-    FileIdentity identity;
     PrefetchConditions conditions;
-    LoadedImageRecord record;
+    LoadedImage record;
   };
 
   void Work();

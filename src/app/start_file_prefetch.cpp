@@ -1,25 +1,11 @@
 #include "app/start_file_prefetch.h"
 
-#include <filesystem>
 #include <new>
 #include <system_error>
 
 #include "platform/start_trace.h"
 
 namespace vexlor {
-
-std::optional<FileIdentity> ReadFileIdentity(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::path file(path);
-  if (!std::filesystem::is_regular_file(file, error) || error) return std::nullopt;
-  const std::uintmax_t size = std::filesystem::file_size(file, error);
-  if (error) return std::nullopt;
-  const auto modified = std::filesystem::last_write_time(file, error);
-  if (error) return std::nullopt;
-  const auto ns =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count();
-  return FileIdentity{std::uint64_t(size), std::int64_t(ns)};
-}
 
 StartFilePrefetch::~StartFilePrefetch() {
   PublishDisplays({});
@@ -60,11 +46,8 @@ std::vector<DisplaySize> StartFilePrefetch::WaitForDisplays() {
 void StartFilePrefetch::Work(LoaderEnvironment environment) {
   try {
     TraceStartPoint("worker begins");
-    identity_ = ReadFileIdentity(path_);
-    if (!identity_) return;
     ImageLoader loader(std::move(environment), workerTempFiles_);
-    if (!loader.LoadImageFile(path_)) return;
-    result_ = std::move(loader.LoadedImage());
+    result_ = loader.Load(path_);
     TraceStartPoint("worker done");
   } catch (const std::bad_alloc&) {
     result_.reset();
@@ -77,7 +60,7 @@ void StartFilePrefetch::Finish(TempFileSet& tempFiles) {
   for (const std::string& file : workerTempFiles_.Paths()) tempFiles.Add(file);
 }
 
-std::optional<LoadedImageRecord> StartFilePrefetch::Take(const std::string& path,
+std::optional<LoadedImage> StartFilePrefetch::Take(const std::string& path,
                                                          TempFileSet& tempFiles) {
   if (!worker_.joinable()) return std::nullopt;
   bool displaysKnown = true;
@@ -90,9 +73,9 @@ std::optional<LoadedImageRecord> StartFilePrefetch::Take(const std::string& path
   TraceStartPoint("take waits");
   Finish(tempFiles);
   TraceStartPoint("take joined");
-  std::optional<LoadedImageRecord> result = std::move(result_);
+  std::optional<LoadedImage> result = std::move(result_);
   result_.reset();
-  if (!displaysKnown || !result || path != path_ || !identity_ || ReadFileIdentity(path) != identity_) {
+  if (!displaysKnown || !result || path != path_ || ReadFileIdentity(path) != result->Identity) {
     return std::nullopt;
   }
   return result;

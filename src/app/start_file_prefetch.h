@@ -1,8 +1,8 @@
 #pragma once
 // Decodes the start file on a worker thread while the toolkit and the main window start, so
 // that the image the start-up is about to load is ready sooner. The worker only produces a
-// LoadedImageRecord; the result is handed over on the event-loop thread, and only while the
-// file is still the one that was decoded (same path, size and modification time). Everything
+// LoadedImage; the result is handed over on the event-loop thread, and only while the file
+// is still the one that was decoded (same path, size and modification time). Everything
 // else behaves as if the file had been loaded at the moment it is taken.
 
 #include <condition_variable>
@@ -17,14 +17,6 @@
 #include "platform/temp_file_set.h"
 
 namespace vexlor {
-
-// What identifies a file's content well enough to reuse a decode of it.
-struct FileIdentity {
-  std::uint64_t size = 0;
-  std::int64_t modifiedNs = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
-std::optional<FileIdentity> ReadFileIdentity(const std::string& path);
 
 class StartFilePrefetch {
  public:
@@ -45,7 +37,7 @@ class StartFilePrefetch {
   // Waits for the worker and returns its result when it decoded `path` and the file is still
   // the same; none otherwise. Temporary files the worker made are added to `tempFiles` in
   // either case. Only the first call can return a result.
-  std::optional<LoadedImageRecord> Take(const std::string& path, TempFileSet& tempFiles);
+  std::optional<LoadedImage> Take(const std::string& path, TempFileSet& tempFiles);
 
  private:
   void Work(LoaderEnvironment environment);
@@ -58,8 +50,7 @@ class StartFilePrefetch {
   std::condition_variable displaysReady_;
   std::optional<std::vector<DisplaySize>> displays_;
   // Written by the worker only; read after it is joined.
-  std::optional<FileIdentity> identity_;
-  std::optional<LoadedImageRecord> result_;
+  std::optional<LoadedImage> result_;
   TempFileSet workerTempFiles_;
 };
 

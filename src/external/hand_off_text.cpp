@@ -13,9 +13,11 @@ std::string HandOffText(const std::vector<std::string>& parameters) {
 }
 
 bool CanHandOff(const std::vector<std::string>& parameters) {
-  if (!parameters.empty() && parameters.front().find('\n') != std::string::npos) return false;
   std::size_t size = 0;
-  for (const std::string& parameter : parameters) size += 1 + parameter.size();
+  for (const std::string& parameter : parameters) {
+    if (parameter.find('\n') != std::string::npos) return false;
+    size += 1 + parameter.size();
+  }
   return size <= kMaxHandOffBytes;
 }
 
@@ -24,8 +26,15 @@ std::string PendingTextOf(std::string_view content) {
   return std::string(content.substr(1));
 }
 
-std::string FirstHandedLine(std::string_view pending) {
-  return std::string(pending.substr(0, pending.find('\n')));
+std::vector<std::string> HandedParameters(std::string_view pending) {
+  std::vector<std::string> parameters;
+  if (pending.empty()) return parameters;
+  for (;;) {
+    const std::size_t end = pending.find('\n');
+    parameters.emplace_back(pending.substr(0, end));
+    if (end == std::string_view::npos) return parameters;
+    pending.remove_prefix(end + 1);
+  }
 }
 
 }  // namespace vexlor

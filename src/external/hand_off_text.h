@@ -2,7 +2,7 @@
 // The text a later start writes into the hand-off file for the running (primary) instance:
 // for each of its command-line parameters a line feed followed by the parameter, as UTF-8
 // without a byte-order mark; a start without parameters writes a single line feed. The
-// primary drops the first character and opens the first line of the rest.
+// primary drops the first character and reads the lines of the rest as the parameters.
 
 #include <cstddef>
 #include <string>
@@ -16,14 +16,14 @@ constexpr std::size_t kMaxHandOffBytes = std::size_t(1) << 20;
 
 std::string HandOffText(const std::vector<std::string>& parameters);
 
-// Whether the primary would open the first parameter as it was given: it must not hold a line
-// feed, which would cut it, and the text must fit kMaxHandOffBytes.
+// Whether the primary would read the parameters as they were given: none may hold a line feed,
+// which would split it, and the text must fit kMaxHandOffBytes.
 bool CanHandOff(const std::vector<std::string>& parameters);
 
 // What the primary keeps of the file's content: everything after the first character.
 std::string PendingTextOf(std::string_view content);
 
-// The part of a pending text the primary opens: up to the first line feed, or all of it.
-std::string FirstHandedLine(std::string_view pending);
+// The parameters of a pending text: its lines; none for "".
+std::vector<std::string> HandedParameters(std::string_view pending);
 
 }  // namespace vexlor

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "imaging/general_loader.h"
+#include "imaging/decoders/decoder_chain.h"
 #include "text/ascii.h"
 
 namespace vexlor {

@@ -31,7 +31,7 @@ int ClipboardImageDepth(const Image& image);
 // opaque; at 32 an image whose alpha is 0 everywhere becomes fully opaque.
 void SettleClipboardAlpha(Image& image);
 
-// Decodes an offer's bytes with the general loader at the depth ClipboardImageDepth gives: at
+// Decodes an offer's bytes with the decoder chain at the depth ClipboardImageDepth gives: at
 // 24 bits every pixel is opaque; at 32 an image whose alpha is 0 everywhere becomes fully
 // opaque. None for empty, oversized or unrecognised bytes.
 std::optional<Image> DecodeClipboardImage(ByteSpan bytes);

@@ -16,13 +16,8 @@ bool EnsureRotatedImage(CurrentImageRecord& current, int rotation);
 // sets current.Rotation. `atOpen` marks the file's own orientation (from ReadExifRotation right
 // after the image was made current): current.SavedRotation follows, so no rotation note shows.
 // True when the rotation was set; false, with nothing changed, without an image, for an
-// animation, or when the turned image cannot be made.
-//
-// The shell's RotCW and RotCCW handlers call
-//   RotateCurrent(current, current.Rotation + 1, false)   (RotCCW: current.Rotation - 1)
-// and, when it returns true, with window redraw suspended refresh the window view (same image,
-// new rotation: the zoom is kept) and the status bar, resume redraw, stop the slideshow, and
-// refresh the fullscreen view when fullscreen is active. Views show current.ShownImage().
+// animation, or when the turned image cannot be made. A turn by the user is
+// RotateCurrent(current, current.Rotation ± 1, false); views show current.ShownImage().
 bool RotateCurrent(CurrentImageRecord& current, int wanted, bool atOpen);
 
 }  // namespace vexlor

@@ -1,7 +1,7 @@
 #include "imaging/data_uri.h"
 
+#include "imaging/decoders/decoder_chain.h"
 #include "imaging/encoders/encoders.h"
-#include "imaging/general_loader.h"
 #include "text/ascii.h"
 #include "text/base64.h"
 #include "text/text_after_occurrence.h"

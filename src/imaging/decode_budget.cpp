@@ -1,6 +1,6 @@
 #include "imaging/decode_budget.h"
 
-#include "imaging/general_loader.h"
+#include "imaging/decoders/decoder_chain.h"
 
 namespace vexlor {
 

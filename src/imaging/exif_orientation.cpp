@@ -3,30 +3,24 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <functional>
 #include <new>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "imaging/jpeg_segments.h"
 #include "platform/file_io.h"
 
 namespace vexlor {
 
 namespace {
 
-// Reads bytes of the file at an offset; the number read.
-using ReadAt = std::function<std::size_t(std::uint64_t offset, std::span<std::uint8_t> out)>;
-
-constexpr std::uint8_t kStartOfScan = 0xDA;
-constexpr std::uint8_t kEndOfImage = 0xD9;
 constexpr std::uint8_t kApp1 = 0xE1;
 constexpr std::array<std::uint8_t, 6> kExifHeader = {'E', 'x', 'i', 'f', 0, 0};
 constexpr unsigned kOrientationTag = 0x0112;
 constexpr std::size_t kTiffHeaderSize = 8;
 constexpr std::size_t kIfdEntrySize = 12;
-
-// Markers that stand alone, without a length: TEM and the restart markers.
-bool IsStandaloneMarker(std::uint8_t marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7); }
+constexpr unsigned kUpright = 1;
 
 int RotationForOrientation(unsigned orientation) {
   switch (orientation) {
@@ -38,25 +32,37 @@ int RotationForOrientation(unsigned orientation) {
   }
 }
 
+// The orientation entry's value as this program reads it: the first two bytes of the entry's
+// value field, where a SHORT stands, in the block's byte order.
+struct OrientationValue {
+  std::uint64_t at = 0;  // offset in the file
+  bool bigEndian = false;
+  unsigned value = 0;
+};
+
 // The TIFF structure that follows "Exif\0\0": byte order, 42, the first IFD and its entries.
 class TiffBlock {
  public:
   explicit TiffBlock(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
-  int Rotation() {
-    if (bytes_.size() < kTiffHeaderSize) return -1;
+  // The orientation entry of the first IFD; its offset is within the block.
+  std::optional<OrientationValue> Orientation() {
+    if (bytes_.size() < kTiffHeaderSize) return std::nullopt;
     bigEndian_ = bytes_[0] == 'M' && bytes_[1] == 'M';
-    if (U16(2) != 42) return -1;
+    if (U16(2) != 42) return std::nullopt;
     const std::uint64_t ifd = U32(4);
-    if (ifd + 2 > bytes_.size()) return -1;
+    if (ifd + 2 > bytes_.size()) return std::nullopt;
     const unsigned count = U16(std::size_t(ifd));
     for (unsigned i = 0; i < count; ++i) {
       const std::uint64_t entry = ifd + 2 + std::uint64_t(i) * kIfdEntrySize;
-      if (entry + kIfdEntrySize > bytes_.size()) return -1;
-      // Tag, type and count, then the value field; a short value sits in its first two bytes.
-      if (U16(std::size_t(entry)) == kOrientationTag) return RotationForOrientation(U16(std::size_t(entry) + 8));
+      if (entry + kIfdEntrySize > bytes_.size()) return std::nullopt;
+      // Tag, type and count, then the value field.
+      if (U16(std::size_t(entry)) == kOrientationTag) {
+        const std::size_t value = std::size_t(entry) + 8;
+        return OrientationValue{value, bigEndian_, U16(value)};
+      }
     }
-    return -1;  // the next IFD is not searched
+    return std::nullopt;  // the next IFD is not searched
   }
 
  private:
@@ -74,45 +80,32 @@ class TiffBlock {
   bool bigEndian_ = false;
 };
 
-// Walks the segments from the start of image to the start of the image data, bounded by
-// `size`; the first EXIF APP1 segment gives the answer.
-int FindExifRotation(std::uint64_t size, const ReadAt& read) {
-  std::uint8_t two[2];
-  auto read_two = [&](std::uint64_t at) { return at + 2 <= size && read(at, two) == 2; };
-  if (!read_two(0) || two[0] != 0xFF || two[1] != 0xD8) return -1;
+// The orientation entry of the first EXIF APP1 segment among the segments before the image
+// data, bounded by `size`.
+std::optional<OrientationValue> FindOrientation(std::uint64_t size, const ReadAt& read) {
+  std::optional<OrientationValue> found;
+  WalkJpegSegments(size, read, [&](const JpegSegment& segment) {
+    if (segment.marker != kApp1 || segment.payloadSize < kExifHeader.size()) return true;
+    std::array<std::uint8_t, kExifHeader.size()> header{};
+    if (read(segment.payloadAt, header) != header.size()) return false;
+    if (header != kExifHeader) return true;
+    std::vector<std::uint8_t> tiff;
+    try {
+      tiff.resize(segment.payloadSize - kExifHeader.size());
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    const std::uint64_t tiffAt = segment.payloadAt + kExifHeader.size();
+    if (read(tiffAt, tiff) != tiff.size()) return false;
+    found = TiffBlock(tiff).Orientation();
+    if (found) found->at += tiffAt;
+    return false;
+  });
+  return found;
+}
 
-  std::uint64_t at = 2;
-  while (read_two(at)) {
-    if (two[0] != 0xFF) return -1;  // not a marker: the file is broken here
-    const std::uint8_t marker = two[1];
-    if (marker == 0xFF) {  // a fill byte before a marker
-      ++at;
-      continue;
-    }
-    at += 2;
-    if (marker == kStartOfScan || marker == kEndOfImage) return -1;
-    if (IsStandaloneMarker(marker)) continue;
-    if (!read_two(at)) return -1;
-    const unsigned length = (unsigned(two[0]) << 8) | two[1];
-    if (length < 2 || at + length > size) return -1;
-    const std::size_t payload = length - 2;
-    if (marker == kApp1 && payload >= kExifHeader.size()) {
-      std::array<std::uint8_t, kExifHeader.size()> header{};
-      if (read(at + 2, header) != header.size()) return -1;
-      if (header == kExifHeader) {
-        std::vector<std::uint8_t> tiff;
-        try {
-          tiff.resize(payload - kExifHeader.size());
-        } catch (const std::bad_alloc&) {
-          return -1;
-        }
-        if (read(at + 2 + kExifHeader.size(), tiff) != tiff.size()) return -1;
-        return TiffBlock(tiff).Rotation();
-      }
-    }
-    at += length;
-  }
-  return -1;
+int RotationOf(const std::optional<OrientationValue>& orientation) {
+  return orientation ? RotationForOrientation(orientation->value) : -1;
 }
 
 // Reads a file a block at a time, so that a walk over many small segments or fill bytes costs
@@ -146,18 +139,21 @@ int ReadExifRotation(const std::string& path) {
   const std::optional<FileReader> file = FileReader::Open(path);
   if (!file) return -1;
   BlockReader reader(*file);
-  return FindExifRotation(file->Size(), [&reader](std::uint64_t offset, std::span<std::uint8_t> out) {
+  return RotationOf(FindOrientation(file->Size(), [&reader](std::uint64_t offset, std::span<std::uint8_t> out) {
     return reader.Read(offset, out);
-  });
+  }));
 }
 
-int ReadExifRotation(ByteSpan data) {
-  return FindExifRotation(data.size(), [data](std::uint64_t offset, std::span<std::uint8_t> out) {
-    if (offset >= data.size()) return std::size_t(0);
-    const std::size_t count = std::min<std::uint64_t>(out.size(), data.size() - offset);
-    if (count > 0) std::memcpy(out.data(), data.data() + offset, count);
-    return count;
-  });
+int ReadExifRotation(ByteSpan data) { return RotationOf(FindOrientation(data.size(), MemoryReader(data))); }
+
+bool SetExifOrientationUpright(std::span<std::uint8_t> jpeg) {
+  const std::optional<OrientationValue> orientation =
+      FindOrientation(jpeg.size(), MemoryReader(ByteSpan(jpeg.data(), jpeg.size())));
+  if (!orientation) return false;
+  const std::uint8_t high = std::uint8_t(kUpright >> 8), low = std::uint8_t(kUpright & 0xFF);
+  jpeg[orientation->at] = orientation->bigEndian ? high : low;
+  jpeg[orientation->at + 1] = orientation->bigEndian ? low : high;
+  return true;
 }
 
 }  // namespace vexlor

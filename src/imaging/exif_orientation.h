@@ -1,6 +1,8 @@
 #pragma once
 // The EXIF orientation of a JPEG file, as the quarter turns clockwise that show it upright.
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "imaging/decoder.h"
@@ -15,11 +17,14 @@ namespace vexlor {
 // The EXIF block is the first APP1 segment that starts with "Exif\0\0" among the segments
 // before the image data, wherever it stands (a JFIF APP0 segment usually comes first). Only
 // the few bytes needed are read from the file, and nothing outside it or outside the segment.
-//
-// After opening a file, the shell turns the image when the result is above 0:
-//   if (int turns = ReadExifRotation(path); turns > 0) RotateCurrent(current, turns, true);
 int ReadExifRotation(const std::string& path);
 // The same for a file held in memory.
 int ReadExifRotation(ByteSpan data);
+
+// Sets the orientation tag that ReadExifRotation reads to 1 (upright), in place: the two bytes
+// of its value field in the EXIF block's byte order; nothing else changes. False, with nothing
+// changed, when the JPEG has no such tag (no EXIF block, no tag in its first IFD, or a block
+// too short for what it claims).
+bool SetExifOrientationUpright(std::span<std::uint8_t> jpeg);
 
 }  // namespace vexlor

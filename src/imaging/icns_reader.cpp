@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "imaging/general_loader.h"
+#include "imaging/decoders/decoder_chain.h"
 #include "imaging/tallest_icon_entry.h"
 #include "platform/file_io.h"
 

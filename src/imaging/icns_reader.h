@@ -1,6 +1,6 @@
 #pragma once
 // Our own reader for Apple icon files (ICNS): counts the image elements it knows and decodes
-// one of them. Compressed payloads (PNG, JPEG 2000) go to the general decoder; the older
+// one of them. Compressed payloads (PNG, JPEG 2000) go to the decoder chain; the older
 // 24-bit elements are rebuilt from three colour planes, raw or packed, with the alpha taken
 // from the first mask element of the same size.
 
@@ -64,7 +64,7 @@ int CountIcnsImagesIn(ByteSpan file);
 
 // Image element `index` (0-based, counting image elements of known type in file order)
 // decoded, or none. Plane elements give a 32-bit image; compressed payloads give whatever the
-// general decoder makes of them, without a mask.
+// decoder chain makes of them, without a mask.
 std::optional<Image> DecodeIcnsImage(const std::string& path, int index);
 std::optional<Image> DecodeIcnsImageFrom(ByteSpan file, int index);
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "imaging/decoders/bmp_dib.h"
-#include "imaging/general_loader.h"
-#include "imaging/ico_format.h"
+#include "imaging/decoders/decoder_chain.h"
+#include "imaging/decoders/ico_format.h"
 #include "imaging/tallest_icon_entry.h"
 #include "platform/file_io.h"
 

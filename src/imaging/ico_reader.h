@@ -1,6 +1,6 @@
 #pragma once
 // Our own reader for Windows icon files: counts the entries and decodes one entry at a time by
-// wrapping its bitmap in a BMP file in memory for the general decoder. The AND mask is not
+// wrapping its bitmap in a BMP file in memory for the decoder chain. The AND mask is not
 // applied, so an entry decodes opaque.
 
 #include <optional>

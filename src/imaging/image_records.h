@@ -1,9 +1,10 @@
 #pragma once
-// The records of the last loaded image and of the image shown.
+// The image a load gives and the record of the image shown.
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "imaging/deferred_image.h"
@@ -14,10 +15,10 @@ namespace vexlor {
 
 using ImagePtr = std::unique_ptr<vexlor::Image>;
 
-// The result of the last successful load or paste; overwritten by each one. Its images belong
-// to it only until MakeImageCurrent moves them into CurrentImage. There is no separate drawing
-// handle: the shell wraps the image's own pixels to draw them.
-struct LoadedImageRecord {
+// What a load or a paste gives: the image to show, with what the shown-image record takes
+// from its file. There is no separate drawing handle: the shell wraps the image's own pixels
+// to draw them.
+struct LoadedImage {
   std::string Path;  // "" for an image taken from the clipboard
   ImagePtr Image;    // after smart shrink
   int Width = 0, Height = 0;          // size of Image
@@ -25,6 +26,10 @@ struct LoadedImageRecord {
   bool Shrunk = false;
   DeferredImage FullImage;    // full-size copy, only when Shrunk; may still be being made
   std::int64_t FileDate = 0;  // last modification in local time (seconds); 0 without a path
+  // The file as it was read for this image; none without a path.
+  std::optional<FileIdentity> Identity;
+  // Quarter turns clockwise (0..3) the file's own orientation asks for.
+  int OrientationTurns = 0;
   // The file's bytes as they were decoded, kept when the full-size copy is made from them.
   std::shared_ptr<const FileBytes> SourceBytes;
 };

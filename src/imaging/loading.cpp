@@ -9,9 +9,9 @@
 
 #include "imaging/decode_progress.h"
 #include "imaging/decoders/decoders.h"
+#include "imaging/exif_orientation.h"
 #include "imaging/general_loader.h"
 #include "imaging/icns_reader.h"
-#include "imaging/ico_format.h"
 #include "imaging/ico_reader.h"
 #include "imaging/image_ops.h"
 #include "imaging/resample.h"
@@ -33,14 +33,6 @@ std::string FileNamePart(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The whole file, only when it starts like an ICO or ICNS file: the pipeline asks about every
-// file that no decoder took, however large.
-std::optional<std::vector<std::uint8_t>> ReadIconFile(const std::string& path) {
-  const auto prefix = ReadFilePrefix(path, 8);
-  if (!prefix || (ico::HeaderEntryCount(*prefix) == 0 && !StartsLikeIcns(*prefix))) return std::nullopt;
-  return ReadWholeFile(path);
-}
-
 // Tells a decoder when its result is no longer wanted.
 class StopWhen final : public DecodeProgress {
  public:
@@ -52,6 +44,21 @@ class StopWhen final : public DecodeProgress {
  private:
   const std::function<bool()>& stop_;
 };
+
+bool IsIconFile(ByteSpan file) { return CountIcoEntriesIn(file) > 0 || CountIcnsImagesIn(file) > 0; }
+
+// Entry `index` of an ICO or ICNS file, or with -1 the tallest entry; none for other files.
+std::optional<Image> DecodeIcon(ByteSpan file, int index) {
+  if (const int count = CountIcoEntriesIn(file); count > 0) {
+    if (index == -1) return DecodeTallestIcoEntry(file);
+    return index >= 0 && index < count ? DecodeIcoEntryFrom(file, index) : std::nullopt;
+  }
+  if (const int count = CountIcnsImagesIn(file); count > 0) {
+    if (index == -1) return DecodeTallestIcnsImage(file);
+    return index >= 0 && index < count ? DecodeIcnsImageFrom(file, index) : std::nullopt;
+  }
+  return std::nullopt;
+}
 
 bool RunConverter(const std::string& program, const std::vector<std::string>& args) {
   return RunProgramAndWait(program, args);
@@ -66,51 +73,54 @@ ImageLoader::ImageLoader(LoaderEnvironment environment, TempFileSet& temp_files)
 
 bool ImageLoader::StopRequested() const { return env_.stopRequested && env_.stopRequested(); }
 
-Image* ImageLoader::LoadImageFile(const std::string& path) {
+std::optional<LoadedImage> ImageLoader::Load(const std::string& path) {
   TraceStartPoint("load begins");
-  // The file's bytes, when they were read for a shrunk decode that did not apply.
-  std::shared_ptr<const FileBytes> bytes;
-  if (LoadShrunk(path, bytes)) {
-    TraceStartPoint("shrink done");
-    return loaded_.Image.get();
-  }
-  if (StopRequested()) return nullptr;
-  // An image that would cost more than this load may spend is not decoded.
-  if (bytes && !WholeDecodeFits(bytes->Bytes(), env_.decodeBudgetBytes)) return nullptr;
-  shrunkEarly_.reset();
-  std::optional<Image> image = LoadGeneralAndShrink(path, bytes.get());
-  TraceStartPoint("decoded");
-  if (StopRequested()) return nullptr;
-  if (!image) image = LoadIconImage(path, -1);
-  if (!image && env_.settings.LoadWEBPViaDWEBP) image = LoadWebpViaDwebp(path);
-  if (!image) return nullptr;
-  if (!image->HasDrawingSurface()) {
-    image = FlattenIconImage(std::move(*image));
-    if (!image) return nullptr;
-  }
-  RecordLoadedImage(std::move(*image), path);
-  SmartShrink();
-  shrunkEarly_.reset();
-  return loaded_.Image.get();
-}
-
-
-bool ImageLoader::LoadShrunk(const std::string& path, std::shared_ptr<const FileBytes>& bytes) {
-  if (!env_.deferFullImage) return false;
   std::optional<FileBytes> file = ReadFileBytes(path);
-  if (!file) return false;
+  if (!file) return std::nullopt;
   TraceStartPoint("file read");
-  bytes = std::make_shared<const FileBytes>(std::move(*file));
-  if (!LoadShrunkFrom(path, bytes->Bytes(), bytes, nullptr)) return false;
-  loaded_.SourceBytes = bytes;
-  return true;
+  const auto bytes = std::make_shared<const FileBytes>(std::move(*file));
+  std::optional<LoadedImage> loaded = DecodeShrunk(bytes->Bytes(), bytes, nullptr);
+  if (loaded) loaded->SourceBytes = bytes;
+  // An image that would cost more than this load may spend is not decoded.
+  if (!loaded && !StopRequested() && WholeDecodeFits(bytes->Bytes(), env_.decodeBudgetBytes)) {
+    loaded = DecodeWhole(path, *bytes);
+  }
+  if (!loaded || StopRequested()) return std::nullopt;
+  // From here on the shown image has its final size: smart shrink is done.
+  loaded->Path = path;
+  loaded->Identity = bytes->Identity();
+  loaded->FileDate = FileDateLocal(bytes->Identity());
+  loaded->OrientationTurns = std::max(0, ReadExifRotation(bytes->Bytes()));
+  return loaded;
 }
 
-bool ImageLoader::LoadShrunkFrom(const std::string& path, ByteSpan data, std::shared_ptr<const void> owner,
-                                 ImageAdjustment adjust) {
-  if (env_.settings.DisableSmartShrink || !env_.displays) return false;
+std::optional<LoadedImage> ImageLoader::Adopt(Image image) {
+  if (!image.HasDrawingSurface()) {
+    std::optional<Image> flat = FlattenIconImage(std::move(image));
+    if (!flat) return std::nullopt;
+    image = std::move(*flat);
+  }
+  return SmartShrink(std::move(image), std::nullopt);
+}
+
+std::optional<LoadedImage> ImageLoader::LoadPasted(std::vector<std::uint8_t> bytes, ImageAdjustment adjust) {
+  if (bytes.empty()) return std::nullopt;
+  auto owner = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+  const ByteSpan data(*owner);
+  if (std::optional<LoadedImage> loaded = DecodeShrunk(data, owner, adjust)) return loaded;
+  if (StopRequested() || !WholeDecodeFits(data, env_.decodeBudgetBytes)) return std::nullopt;
+  std::optional<Image> image = DecodeImageMemory(data);
+  if (!image || image->IsEmpty()) return std::nullopt;
+  if (adjust) adjust(*image);
+  return Adopt(std::move(*image));
+}
+
+std::optional<LoadedImage> ImageLoader::DecodeShrunk(ByteSpan data, std::shared_ptr<const void> owner,
+                                                     ImageAdjustment adjust) {
+  if (!env_.deferFullImage || env_.settings.DisableSmartShrink || !env_.displays) return std::nullopt;
+  // The image inside an icon file is shrunk as the same file on its own would be.
   const std::optional<ShrinkableImage> part = FindShrinkableImage(data);
-  if (!part) return false;
+  if (!part) return std::nullopt;
   const ShrinkRequest request{
       [this](int width, int height) -> std::optional<std::pair<int, int>> {
         const std::optional<DisplaySize> size = SmartShrinkSize(width, height, env_.displays());
@@ -119,19 +129,18 @@ bool ImageLoader::LoadShrunkFrom(const std::string& path, ByteSpan data, std::sh
       },
       env_.stopRequested};
   std::optional<ShrunkImage> shrunk = part->decoder->decodeShrunk(part->data, request);
-  if (!shrunk) return false;
+  if (!shrunk) return std::nullopt;
   if (adjust) adjust(shrunk->image);
-  loaded_.Path = path;
-  loaded_.FullWidth = shrunk->fullWidth;
-  loaded_.FullHeight = shrunk->fullHeight;
-  loaded_.Width = shrunk->image.Width();
-  loaded_.Height = shrunk->image.Height();
-  loaded_.Image = std::make_unique<Image>(std::move(shrunk->image));
-  loaded_.Shrunk = true;
-  loaded_.SourceBytes.reset();
+  LoadedImage loaded;
+  loaded.FullWidth = shrunk->fullWidth;
+  loaded.FullHeight = shrunk->fullHeight;
+  loaded.Width = shrunk->image.Width();
+  loaded.Height = shrunk->image.Height();
+  loaded.Image = std::make_unique<Image>(std::move(shrunk->image));
+  loaded.Shrunk = true;
   // The same decode a load without shrinking makes, from the bytes kept: a file changed on
   // disk since cannot make the full-size copy differ from what is shown.
-  loaded_.FullImage = DeferredImage::Later(
+  loaded.FullImage = DeferredImage::Later(
       [owner = std::move(owner), image = part->data, adjust](const std::function<bool()>& stop) {
         TraceStartPoint("full-size decode begins");
         StopWhen observer(stop);
@@ -140,67 +149,47 @@ bool ImageLoader::LoadShrunkFrom(const std::string& path, ByteSpan data, std::sh
         TraceStartPoint("full-size decode ends");
         return full;
       });
-  loaded_.FileDate = path.empty() ? 0 : FileDateLocal(path);
-  return true;
+  TraceStartPoint("shrink done");
+  return loaded;
 }
 
-Image* ImageLoader::LoadPastedImage(std::vector<std::uint8_t> bytes, ImageAdjustment adjust) {
-  if (bytes.empty()) return nullptr;
-  auto owner = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
-  const ByteSpan data(*owner);
-  if (env_.deferFullImage && LoadShrunkFrom("", data, owner, adjust)) return loaded_.Image.get();
-  if (StopRequested() || !WholeDecodeFits(data, env_.decodeBudgetBytes)) return nullptr;
-  std::optional<Image> image = DecodeImageMemory(data);
-  if (!image || image->IsEmpty()) return nullptr;
+std::optional<LoadedImage> ImageLoader::DecodeWhole(const std::string& path, const FileBytes& bytes) {
+  std::optional<Image> shrunkEarly;
+  std::optional<Image> image = DecodeGeneral(bytes, shrunkEarly);
+  TraceStartPoint("decoded");
+  if (StopRequested()) return std::nullopt;
+  if (!image) image = DecodeIcon(bytes.Bytes(), -1);
+  if (!image && env_.settings.LoadWEBPViaDWEBP) image = LoadWebpViaDwebp(path);
+  if (!image) return std::nullopt;
   if (!image->HasDrawingSurface()) {
     image = FlattenIconImage(std::move(*image));
-    if (!image) return nullptr;
+    if (!image) return std::nullopt;
   }
-  if (adjust) adjust(*image);
-  RecordLoadedImage(std::move(*image), "");
-  SmartShrink();
-  return loaded_.Image.get();
+  return SmartShrink(std::move(*image), std::move(shrunkEarly));
 }
 
-std::optional<Image> ImageLoader::LoadGeneralAndShrink(const std::string& path, const FileBytes* bytes) {
-  const auto load = [&path, bytes](DecodeProgress* progress) {
-    return bytes != nullptr ? DecodeImageMemory(bytes->Bytes(), progress)
-                            : LoadImageGeneral(path, progress);
-  };
+std::optional<Image> ImageLoader::DecodeGeneral(const FileBytes& bytes, std::optional<Image>& shrunkEarly) {
   if (!env_.shrinkWhileDecoding || env_.settings.DisableSmartShrink || !env_.displays) {
-    if (!env_.stopRequested) return load(nullptr);
+    if (!env_.stopRequested) return DecodeImageMemory(bytes.Bytes());
     StopWhen observer(env_.stopRequested);
-    return load(&observer);
+    return DecodeImageMemory(bytes.Bytes(), &observer);
   }
   ShrinkWhileDecoding shrink([this](int width, int height) {
     return SmartShrinkSize(width, height, env_.displays());
   });
-  std::optional<Image> image = load(&shrink);
+  std::optional<Image> image = DecodeImageMemory(bytes.Bytes(), &shrink);
   if (!image) return std::nullopt;
   const std::optional<DisplaySize> size =
       SmartShrinkSize(image->Width(), image->Height(), env_.displays());
-  if (size) shrunkEarly_ = shrink.Finish(*image, *size);
+  if (size) shrunkEarly = shrink.Finish(*image, *size);
   return image;
 }
 
 std::optional<Image> ImageLoader::LoadIconImage(const std::string& path, int index) {
-  if (index == -1) {
-    const std::optional<std::vector<std::uint8_t>> file = ReadIconFile(path);
-    if (file && CountIcoEntriesIn(*file) > 0) return DecodeTallestIcoEntry(*file);
-    if (file && CountIcnsImagesIn(*file) > 0) return DecodeTallestIcnsImage(*file);
-    return LoadImageGeneral(path);
-  }
-  std::function<std::optional<Image>(int)> decode;
-  int count = CountIcoEntries(path);
-  if (count > 0) {
-    decode = [&path](int i) { return DecodeIcoEntry(path, i); };
-  } else if ((count = CountIcnsImages(path)) > 0) {
-    decode = [&path](int i) { return DecodeIcnsImage(path, i); };
-  } else {
-    return LoadImageGeneral(path);
-  }
-  if (index >= 0 && index < count) return decode(index);
-  return std::nullopt;
+  const std::optional<FileBytes> file = ReadFileBytes(path);
+  if (!file) return std::nullopt;
+  if (IsIconFile(file->Bytes())) return DecodeIcon(file->Bytes(), index);
+  return DecodeImageMemory(file->Bytes());
 }
 
 std::optional<Image> ImageLoader::LoadWebpViaDwebp(const std::string& path) {
@@ -215,38 +204,30 @@ std::optional<Image> ImageLoader::LoadWebpViaDwebp(const std::string& path) {
   return LoadImageGeneral(*output);
 }
 
-void ImageLoader::RecordLoadedImage(Image image, const std::string& path) {
-  loaded_.Path = path;
-  loaded_.Width = loaded_.FullWidth = image.Width();
-  loaded_.Height = loaded_.FullHeight = image.Height();
-  loaded_.Image = std::make_unique<Image>(std::move(image));
-  loaded_.Shrunk = false;
-  loaded_.FullImage.reset();
-  loaded_.SourceBytes.reset();
-  loaded_.FileDate = path.empty() ? 0 : FileDateLocal(path);
-}
-
-void ImageLoader::SmartShrink() {
-  if (!loaded_.Image || env_.settings.DisableSmartShrink || !env_.displays) return;
-  const std::optional<DisplaySize> size = SmartShrinkSize(loaded_.Width, loaded_.Height, env_.displays());
-  if (!size) return;
+LoadedImage ImageLoader::SmartShrink(Image image, std::optional<Image> shrunkEarly) {
+  LoadedImage loaded;
+  loaded.Width = loaded.FullWidth = image.Width();
+  loaded.Height = loaded.FullHeight = image.Height();
+  loaded.Image = std::make_unique<Image>(std::move(image));
+  if (env_.settings.DisableSmartShrink || !env_.displays) return loaded;
+  const std::optional<DisplaySize> size = SmartShrinkSize(loaded.Width, loaded.Height, env_.displays());
+  if (!size) return loaded;
   TraceStartPoint("shrink begins");
   // The decoded image itself becomes the full-size copy, which saves copying it.
   std::optional<Image> shrunk;
-  if (shrunkEarly_ && shrunkEarly_->Width() == size->width &&
-      shrunkEarly_->Height() == size->height) {
-    shrunk = std::move(shrunkEarly_);
+  if (shrunkEarly && shrunkEarly->Width() == size->width && shrunkEarly->Height() == size->height) {
+    shrunk = std::move(shrunkEarly);
   } else {
-    shrunk = ResizedCopy(*loaded_.Image, size->width, size->height);
+    shrunk = ResizedCopy(*loaded.Image, size->width, size->height);
   }
-  shrunkEarly_.reset();
-  if (!shrunk) return;
-  loaded_.FullImage = DeferredImage(std::move(loaded_.Image));
-  loaded_.Image = std::make_unique<Image>(std::move(*shrunk));
-  loaded_.Shrunk = true;
-  loaded_.Width = loaded_.Image->Width();
-  loaded_.Height = loaded_.Image->Height();
+  if (!shrunk) return loaded;
+  loaded.FullImage = DeferredImage(std::move(loaded.Image));
+  loaded.Image = std::make_unique<Image>(std::move(*shrunk));
+  loaded.Shrunk = true;
+  loaded.Width = loaded.Image->Width();
+  loaded.Height = loaded.Image->Height();
   TraceStartPoint("shrink done");
+  return loaded;
 }
 
 std::optional<Image> FlattenIconImage(Image icon) {
@@ -267,13 +248,26 @@ std::optional<DisplaySize> SmartShrinkSize(int width, int height, const std::vec
   return DisplaySize{int(std::lround(width * s)), int(std::lround(height * s))};
 }
 
-std::int64_t FileDateLocal(const std::string& path) {
-  const std::optional<std::int64_t> modified = FileModificationTime(path);
-  if (!modified) return 0;
-  const time_t utc = time_t(*modified);
+namespace {
+
+std::int64_t LocalSeconds(std::int64_t utcSeconds) {
+  const time_t utc = time_t(utcSeconds);
   struct tm local {};
   if (!::localtime_r(&utc, &local)) return 0;
-  return *modified + local.tm_gmtoff;
+  return utcSeconds + local.tm_gmtoff;
+}
+
+}  // namespace
+
+std::int64_t FileDateLocal(const std::string& path) {
+  const std::optional<std::int64_t> modified = FileModificationTime(path);
+  return modified ? LocalSeconds(*modified) : 0;
+}
+
+std::int64_t FileDateLocal(const FileIdentity& identity) {
+  // Whole seconds, rounded down as the file system's own seconds are.
+  const std::int64_t ns = identity.modifiedNs;
+  return LocalSeconds(ns >= 0 ? ns / 1'000'000'000 : -((-ns + 999'999'999) / 1'000'000'000));
 }
 
 }  // namespace vexlor

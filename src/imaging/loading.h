@@ -8,16 +8,12 @@
 #include <vector>
 
 #include "imaging/decode_budget.h"
+#include "imaging/display_size.h"
 #include "imaging/image_records.h"
 #include "platform/file_io.h"
 #include "platform/temp_file_set.h"
 
 namespace vexlor {
-
-struct DisplaySize {
-  int width = 0;
-  int height = 0;
-};
 
 // The settings the pipeline reads.
 struct LoadSettings {
@@ -63,36 +59,41 @@ class ImageLoader {
   ImageLoader(LoaderEnvironment environment, TempFileSet& temp_files);
 
   LoaderEnvironment& Environment() { return env_; }
-  LoadedImageRecord& LoadedImage() { return loaded_; }
 
-  // The whole pipeline: the general loader, then the icon readers, then the WebP converter.
-  // On success LoadedImage() describes the image (after smart shrink), which is returned.
-  vexlor::Image* LoadImageFile(const std::string& path);
-  // An image held in memory (pasted): decoded as a file is, shrunk straight where its decoder
-  // can, then `adjust`ed when given; recorded with the path "". Returns LoadedImage().Image.
-  vexlor::Image* LoadPastedImage(std::vector<std::uint8_t> bytes, ImageAdjustment adjust);
-  // Entry `index` of an ICO or ICNS file, or with -1 the tallest entry.
+  // The whole pipeline for a file, which is read once: a decode straight into the smart-shrunk
+  // size where the decoder can, else the general loader, the icon readers and the WebP
+  // converter followed by smart shrink. None when the file does not load or the result is no
+  // longer wanted.
+  std::optional<LoadedImage> Load(const std::string& path);
+  // An image that comes from no file (the clipboard), flattened and smart-shrunk as a file's.
+  std::optional<LoadedImage> Adopt(vexlor::Image image);
+  // An image file held in memory (pasted): decoded as a file is, straight into its shrunk
+  // size where its decoder can, then `adjust`ed when given. None when it does not decode.
+  std::optional<LoadedImage> LoadPasted(std::vector<std::uint8_t> bytes, ImageAdjustment adjust);
+
+  // Entry `index` of an ICO or ICNS file, or with -1 the tallest entry; any other file goes
+  // to the general loader.
   std::optional<vexlor::Image> LoadIconImage(const std::string& path, int index);
   // A ".webp" file (any case) converted by the external program into a new file of our own in
   // the temporary folder, named "<file name>.XXXXXX.tmp" and deleted at exit.
   std::optional<vexlor::Image> LoadWebpViaDwebp(const std::string& path);
-  void RecordLoadedImage(vexlor::Image image, const std::string& path);
-  void SmartShrink();
 
  private:
   bool StopRequested() const;
-  // Decodes `bytes` when given (the file's, read already), else reads the file.
-  std::optional<vexlor::Image> LoadGeneralAndShrink(const std::string& path, const FileBytes* bytes);
-  bool LoadShrunk(const std::string& path, std::shared_ptr<const FileBytes>& bytes);
-  // The shrunk decode of `data`, which `owner` keeps alive for the full-size copy made later.
-  bool LoadShrunkFrom(const std::string& path, ByteSpan data, std::shared_ptr<const void> owner,
-                      ImageAdjustment adjust);
+  // The shown image decoded straight into its smart-shrunk size, the full-size copy deferred
+  // (made from `data`, which `owner` keeps alive).
+  std::optional<LoadedImage> DecodeShrunk(ByteSpan data, std::shared_ptr<const void> owner,
+                                          ImageAdjustment adjust);
+  // The whole image decoded, then smart-shrunk.
+  std::optional<LoadedImage> DecodeWhole(const std::string& path, const FileBytes& bytes);
+  // The general loader; smart shrink may begin on `shrunkEarly` while it decodes.
+  std::optional<vexlor::Image> DecodeGeneral(const FileBytes& bytes,
+                                             std::optional<vexlor::Image>& shrunkEarly);
+  // The image shown at its full size, or made smaller when it is larger than every display.
+  LoadedImage SmartShrink(vexlor::Image image, std::optional<vexlor::Image> shrunkEarly);
 
   LoaderEnvironment env_;
   TempFileSet& tempFiles_;
-  LoadedImageRecord loaded_;
-  // A smart shrink made while decoding, for the image just recorded.
-  std::optional<vexlor::Image> shrunkEarly_;
 };
 
 // Turns an icon object (no drawing surface) into a plain image of the same size: 32-bit
@@ -105,5 +106,6 @@ std::optional<DisplaySize> SmartShrinkSize(int width, int height, const std::vec
 
 // The file's last modification time as local-time seconds, 0 when it cannot be read.
 std::int64_t FileDateLocal(const std::string& path);
+std::int64_t FileDateLocal(const FileIdentity& identity);
 
 }  // namespace vexlor

@@ -6,6 +6,7 @@
 
 #include "imaging/encoders/encoders.h"
 #include "imaging/full_size_shown_image.h"
+#include "imaging/turned_jpeg_save.h"
 #include "platform/file_io.h"
 #include "text/file_extension.h"
 #include "text/image_extensions.h"
@@ -32,12 +33,25 @@ SaveOutcome WriteSourceBytes(const CurrentImageRecord& current, const std::strin
   return WriteFileAtomically(target, bytes) ? SaveOutcome::Copied : SaveOutcome::Failed;
 }
 
+// A JPEG only turned since it was opened or saved, saved as a JPEG: its file turned without
+// re-encoding, keeping its quality and every marker. Failed when that cannot be done losslessly.
+SaveOutcome WriteTurnedJpeg(const CurrentImageRecord& current, const std::string& target) {
+  std::optional<FileBytes> read;
+  if (!current.SourceBytes) read = ReadFileBytes(current.Path);
+  const FileBytes* source = current.SourceBytes ? current.SourceBytes.get() : read ? &*read : nullptr;
+  if (source == nullptr) return SaveOutcome::Failed;
+  const std::optional<std::vector<std::uint8_t>> turned = TurnedJpegForSave(
+      source->Bytes(), current.Rotation, current.SavedRotation, current.FullWidth, current.FullHeight);
+  if (!turned) return SaveOutcome::Failed;
+  return WriteFileAtomically(target, *turned) ? SaveOutcome::Turned : SaveOutcome::Failed;
+}
+
 }  // namespace
 
 SaveOutcome SaveCurrentImageTo(const CurrentImageRecord& current, const std::string& target) {
   if (!current.HasImage() || target.empty()) return SaveOutcome::Failed;
-  const bool unchanged = current.Rotation == current.SavedRotation &&
-                         SameFormatExtensions(PathExtension(current.Path), PathExtension(target));
+  const bool turned = current.Rotation != current.SavedRotation;
+  const bool unchanged = !turned && SameFormatExtensions(PathExtension(current.Path), PathExtension(target));
   if (unchanged && !current.Path.empty() && current.SourceBytes) {
     const SaveOutcome outcome = WriteSourceBytes(current, target);
     if (IsSaved(outcome)) return outcome;
@@ -45,6 +59,9 @@ SaveOutcome SaveCurrentImageTo(const CurrentImageRecord& current, const std::str
     // Copying a file onto itself would first empty it.
     if (IsSameFile(current.Path, target)) return SaveOutcome::AlreadySaved;
     if (CopyFileAtomically(current.Path, target)) return SaveOutcome::Copied;
+  } else if (turned && !current.Path.empty() && SameFormatExtensions(PathExtension(target), "jpg")) {
+    const SaveOutcome outcome = WriteTurnedJpeg(current, target);
+    if (IsSaved(outcome)) return outcome;
   }
   return EncodeShownImage(current, target) ? SaveOutcome::Encoded : SaveOutcome::Failed;
 }
@@ -52,8 +69,8 @@ SaveOutcome SaveCurrentImageTo(const CurrentImageRecord& current, const std::str
 void NoteSavedTo(CurrentImageRecord& current, const std::string& target, SaveOutcome outcome) {
   current.Path = target;
   current.SavedRotation = current.Rotation;
-  // The file now holds what was encoded, no longer the bytes kept from the one opened.
-  if (outcome == SaveOutcome::Encoded) current.SourceBytes.reset();
+  // The file now holds what was written, no longer the bytes kept from the one opened.
+  if (outcome == SaveOutcome::Encoded || outcome == SaveOutcome::Turned) current.SourceBytes.reset();
 }
 
 std::string SaveErrorText(const std::string& path) { return "Could not save image:\n" + path; }

@@ -15,32 +15,28 @@ enum class SaveOutcome {
   AlreadySaved,  // the target is the shown file itself, unchanged: nothing to write
   Copied,        // the shown file's bytes copied to the target as they are
   Encoded,       // the image encoded by the target's extension (EncodeImageByExtension)
+  Turned,        // the shown JPEG file turned losslessly to the rotation shown (TurnedJpegForSave)
 };
 
 constexpr bool IsSaved(SaveOutcome outcome) { return outcome != SaveOutcome::Failed; }
 
-// What the shell puts in status bar field 0 (appearance unchanged) before saving.
+// The status text while a save runs.
 inline constexpr char kSavingStatusText[] = "Saving…";
 
 // Writes the current image to `target`. When the rotation is the one the file has
 // (Rotation == SavedRotation) and the target's extension names the same format as the shown
 // file's (SameFormatExtensions), the file is copied byte for byte, keeping its metadata; onto
 // itself that is nothing to do. When the record keeps the bytes the file had when it was
-// opened, those are what is copied (and written back over the file itself if it has changed). Otherwise, or when the copy fails, the image is encoded: the
-// slot of the rotation shown, or for a shrunk image the full-size copy (waiting for it), turned
-// for this save only. Shows nothing.
-//
-// Save: if IsSavableExtension(PathExtension(current.Path)), put kSavingStatusText in the status
-// bar and call SaveCurrentImageTo(current, current.Path); on success NoteSavedTo(current,
-// current.Path), update title and status bar and refresh the folder list (forced); on failure
-// show SaveErrorText(current.Path). Save As does the same with the dialog's path.
+// opened, those are what is copied (and written back over the file itself if it has changed).
+// Otherwise, or when the copy fails, the image is encoded: the slot of the rotation shown, or
+// for a shrunk image the full-size copy (waiting for it), turned for this save only.
 SaveOutcome SaveCurrentImageTo(const CurrentImageRecord& current, const std::string& target);
 
-// After a successful save: the target is the file shown, and its rotation is the one shown, so
-// the status bar shows no rotation note and a further save of the same format copies it.
+// After a successful save: the target is the file shown, and its rotation is the one saved, so
+// no rotation is pending and a further save of the same format copies it.
 void NoteSavedTo(CurrentImageRecord& current, const std::string& target, SaveOutcome outcome);
 
-// "Could not save image:\n" followed by the path, for the warning box titled "Vexlor".
+// The message for a failed save: "Could not save image:\n" followed by the path.
 std::string SaveErrorText(const std::string& path);
 
 }  // namespace vexlor

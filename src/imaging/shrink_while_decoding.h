@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "imaging/decode_progress.h"
+#include "imaging/display_size.h"
 #include "imaging/image.h"
-#include "imaging/loading.h"
 
 namespace vexlor {
 

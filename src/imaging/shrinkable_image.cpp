@@ -1,7 +1,7 @@
 #include "imaging/shrinkable_image.h"
 
+#include "imaging/decoders/decoder_chain.h"
 #include "imaging/decoders/decoders.h"
-#include "imaging/general_loader.h"
 #include "imaging/icns_reader.h"
 
 namespace vexlor {

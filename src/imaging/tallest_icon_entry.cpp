@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "imaging/general_loader.h"
+#include "imaging/decoders/decoder_chain.h"
 
 namespace vexlor {
 

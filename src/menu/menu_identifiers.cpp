@@ -10,10 +10,7 @@ std::string NormalizeId(std::string_view text, bool keep_case) {
   for (char c : text) {
     if (c != '.' && c != '!' && c != '?') kept.push_back(c);
   }
-  const std::size_t first = kept.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const std::size_t last = kept.find_last_not_of(' ');
-  std::string id = kept.substr(first, last - first + 1);
+  std::string id(Trim(kept, " "));
   for (char& c : id) {
     if (c == ' ' || c == '&') c = '-';
     if (!keep_case) c = ToAsciiLower(c);

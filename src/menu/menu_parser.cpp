@@ -15,10 +15,7 @@ namespace {
 
 // Element names inside the two sections compare trimmed and lower-cased.
 std::string SectionName(std::string_view name) {
-  const std::size_t first = name.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = name.find_last_not_of(" \t\r\n");
-  return ToAsciiLower(name.substr(first, last - first + 1));
+  return ToAsciiLower(Trim(name, kWhiteSpace));
 }
 
 // Command numbers wrap like the 32-bit integers they are.

@@ -52,17 +52,24 @@ std::optional<struct stat> StatPath(const std::string& path) {
   return info;
 }
 
+FileIdentity IdentityOf(const struct stat& info) {
+  return FileIdentity{std::uint64_t(info.st_size),
+                      std::int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
 // Opens a regular file of at most kMaxWholeFileBytes, lets `allocate` provide room for
-// min(its size, limit) bytes and reads them; the number of bytes read, or none.
+// min(its size, limit) bytes and reads them; the number of bytes read, or none. `identity`,
+// when given, receives the file's identity as it was opened.
 template <typename Allocate>
 std::optional<std::size_t> ReadRegularFile(const std::string& path, std::uint64_t limit,
-                                           Allocate allocate) {
+                                           Allocate allocate, FileIdentity* identity = nullptr) {
   if (path.empty()) return std::nullopt;
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return std::nullopt;
   struct stat info {};
   if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return std::nullopt;
   if (std::uint64_t(info.st_size) > kMaxWholeFileBytes) return std::nullopt;
+  if (identity != nullptr) *identity = IdentityOf(info);
   const std::size_t size = std::size_t(std::min<std::uint64_t>(std::uint64_t(info.st_size), limit));
   std::uint8_t* data = nullptr;
   try {
@@ -102,15 +109,25 @@ std::optional<std::vector<std::uint8_t>> ReadFilePrefix(const std::string& path,
   return ReadFileUpTo(path, count);
 }
 
+std::optional<FileIdentity> ReadFileIdentity(const std::string& path) {
+  const std::optional<struct stat> info = StatPath(path);
+  if (!info || !S_ISREG(info->st_mode) || info->st_size < 0) return std::nullopt;
+  return IdentityOf(*info);
+}
+
 std::optional<FileBytes> ReadFileBytes(const std::string& path) {
   std::unique_ptr<std::uint8_t[]> data;
-  const auto done = ReadRegularFile(path, kMaxWholeFileBytes, [&data](std::size_t size) {
-    data = std::make_unique_for_overwrite<std::uint8_t[]>(size == 0 ? 1 : size);
-    AdviseLargePages(data.get(), size);
-    return data.get();
-  });
+  FileIdentity identity;
+  const auto done = ReadRegularFile(
+      path, kMaxWholeFileBytes,
+      [&data](std::size_t size) {
+        data = std::make_unique_for_overwrite<std::uint8_t[]>(size == 0 ? 1 : size);
+        AdviseLargePages(data.get(), size);
+        return data.get();
+      },
+      &identity);
   if (!done) return std::nullopt;
-  return FileBytes(std::move(data), *done);
+  return FileBytes(std::move(data), *done, identity);
 }
 
 namespace {

@@ -18,18 +18,31 @@ constexpr std::uint64_t kMaxWholeFileBytes = std::uint64_t(1) << 31;
 // The whole content of a regular file; none when it cannot be read.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path);
 
+// What identifies a file's content well enough to reuse what was made from it: its size and
+// its modification time in nanoseconds since the Unix epoch.
+struct FileIdentity {
+  std::uint64_t size = 0;
+  std::int64_t modifiedNs = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+// None when the path is not a regular file that can be looked at.
+std::optional<FileIdentity> ReadFileIdentity(const std::string& path);
+
 // A whole file read for decoding: unlike ReadWholeFile the buffer is not cleared before it is
 // read into, and a big one gets large pages, since for a photo of several megabytes clearing
 // and touching fresh memory page by page costs as much as reading it.
 class FileBytes {
  public:
-  FileBytes(std::unique_ptr<std::uint8_t[]> data, std::size_t size)
-      : data_(std::move(data)), size_(size) {}
+  FileBytes(std::unique_ptr<std::uint8_t[]> data, std::size_t size, FileIdentity identity = {})
+      : data_(std::move(data)), size_(size), identity_(identity) {}
   std::span<const std::uint8_t> Bytes() const { return {data_.get(), size_}; }
+  // The file as it was when it was opened for this read.
+  const FileIdentity& Identity() const { return identity_; }
 
  private:
   std::unique_ptr<std::uint8_t[]> data_;
   std::size_t size_;
+  FileIdentity identity_;
 };
 // A file that shrinks while it is read gives what was there.
 std::optional<FileBytes> ReadFileBytes(const std::string& path);

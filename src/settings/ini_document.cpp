@@ -69,18 +69,6 @@ std::string DecodeText(std::span<const std::uint8_t> bytes) {
   return Latin1ToUtf8(raw);
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view TrimLeadingBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  return text;
-}
-
-std::string_view TrimTrailingBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // Calls `visit` with each line of `text`; lines end in CR, LF or CR LF.
 template <typename Visit>
 void ForEachLine(std::string_view text, Visit visit) {
@@ -99,9 +87,9 @@ void ForEachLine(std::string_view text, Visit visit) {
 
 IniEntry ParseEntry(std::string_view line) {
   const std::size_t equals = line.find('=');
-  if (equals == std::string_view::npos) return {std::string(TrimTrailingBlanks(line)), ""};
-  return {std::string(TrimTrailingBlanks(line.substr(0, equals))),
-          std::string(TrimLeadingBlanks(line.substr(equals + 1)))};
+  if (equals == std::string_view::npos) return {std::string(TrimTrailing(line)), ""};
+  return {std::string(TrimTrailing(line.substr(0, equals))),
+          std::string(TrimLeading(line.substr(equals + 1)))};
 }
 
 }  // namespace
@@ -118,7 +106,7 @@ IniDocument IniDocument::Parse(std::span<const std::uint8_t> bytes) {
   const std::string text = DecodeText(bytes);
   IniGroup* group = nullptr;  // keys before the first header are dropped
   ForEachLine(text, [&](std::string_view raw_line) {
-    const std::string_view line = TrimLeadingBlanks(raw_line);
+    const std::string_view line = TrimLeading(raw_line);
     if (line.empty() || line.front() == ';') return;
     if (line.front() == '[') {
       const std::string_view name = line.substr(1, line.find(']') - 1);

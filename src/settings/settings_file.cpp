@@ -2,14 +2,11 @@
 
 #include <new>
 
+#include "text/ascii.h"
+
 namespace vexlor {
 
 namespace {
-
-std::string_view TrimTrailingBlanks(std::string_view text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
 
 const IniEntry* FindEntry(const IniGroup* group, std::string_view key) {
   return group ? group->Find(key) : nullptr;
@@ -52,7 +49,7 @@ int ReadSettingInt(const IniGroup* group, std::string_view key, int default_valu
 std::string ReadSettingString(const IniGroup* group, std::string_view key,
                               std::string_view default_value) {
   const IniEntry* entry = FindEntry(group, key);
-  return std::string(entry ? TrimTrailingBlanks(entry->value) : default_value);
+  return std::string(entry ? TrimTrailing(entry->value) : default_value);
 }
 
 AppSettings ReadAppSettings(const IniDocument* document) {

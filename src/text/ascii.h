@@ -18,13 +18,25 @@ constexpr bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Without the spaces and tabs at either end.
-constexpr std::string_view TrimBlanks(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
+// Spaces and tabs; with line ends, the white space around a line.
+inline constexpr std::string_view kBlanks = " \t";
+inline constexpr std::string_view kWhiteSpace = " \t\r\n";
+
+// Without the characters of `set` at the start, at the end, or at both ends.
+constexpr std::string_view TrimLeading(std::string_view text, std::string_view set = kBlanks) {
+  const std::size_t first = text.find_first_not_of(set);
+  return first == std::string_view::npos ? std::string_view() : text.substr(first);
 }
+constexpr std::string_view TrimTrailing(std::string_view text, std::string_view set = kBlanks) {
+  const std::size_t last = text.find_last_not_of(set);
+  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+constexpr std::string_view Trim(std::string_view text, std::string_view set) {
+  return TrimTrailing(TrimLeading(text, set), set);
+}
+
+// Without the spaces and tabs at either end.
+constexpr std::string_view TrimBlanks(std::string_view text) { return Trim(text, kBlanks); }
 
 inline std::string ToAsciiLower(std::string_view text) {
   std::string result(text);

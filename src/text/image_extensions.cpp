@@ -4,79 +4,46 @@
 #include <string>
 
 #include "text/ascii.h"
+#include "text/image_formats.h"
 
 namespace vexlor {
 
 namespace {
 
-struct ImageExtension {
-  std::string_view extension;
-  bool drawing;
-};
+// Two spellings of one document format that is not an image.
+constexpr std::array<std::string_view, 2> kPageExtensions = {"htm", "html"};
 
-constexpr std::array<ImageExtension, 10> kImageExtensions = {{
-    {"bmp", true},
-    {"jpg", false},
-    {"jpeg", false},
-    {"jp2", false},
-    {"png", true},
-    {"gif", true},
-    {"ico", true},
-    {"icns", true},
-    {"tif", false},
-    {"tiff", false},
-}};
-
-constexpr std::string_view kWebpExtension = "webp";
-
-const ImageExtension* Find(std::string_view extension) {
-  const std::string lowered = ToAsciiLower(extension);
-  for (const ImageExtension& entry : kImageExtensions) {
-    if (entry.extension == lowered) return &entry;
-  }
-  return nullptr;
-}
-
-constexpr std::array<std::string_view, 4> kSavableExtensions = {"bmp", "jpg", "jpeg", "png"};
-
-// Pairs of spellings of one format.
-constexpr std::array<std::array<std::string_view, 2>, 3> kSameFormats = {{
-    {"jpg", "jpeg"},
-    {"tif", "tiff"},
-    {"htm", "html"},
-}};
-
-bool IsOneOf(const std::string& lowered, const std::array<std::string_view, 2>& pair) {
-  return lowered == pair[0] || lowered == pair[1];
+bool IsPageExtension(std::string_view extension) {
+  return EqualsIgnoringAsciiCase(extension, kPageExtensions[0]) ||
+         EqualsIgnoringAsciiCase(extension, kPageExtensions[1]);
 }
 
 }  // namespace
 
 bool IsViewableExtension(std::string_view extension, bool load_webp_via_dwebp) {
-  if (Find(extension) != nullptr) return true;
-  return load_webp_via_dwebp && EqualsIgnoringAsciiCase(extension, kWebpExtension);
+  const ImageFormatRow* row = FindImageFormat(extension);
+  if (row == nullptr) return false;
+  return row->viewing == Viewing::Shown ||
+         (row->viewing == Viewing::ThroughDwebp && load_webp_via_dwebp);
 }
 
 bool IsDrawingExtension(std::string_view extension) {
-  const ImageExtension* entry = Find(extension);
-  return entry != nullptr && entry->drawing;
+  const ImageFormatRow* row = FindImageFormat(extension);
+  return row != nullptr && row->viewing != Viewing::NotShown && row->drawing;
 }
 
 bool IsSavableExtension(std::string_view extension) {
-  const std::string lowered = ToAsciiLower(extension);
-  for (std::string_view savable : kSavableExtensions) {
-    if (lowered == savable) return true;
-  }
-  return false;
+  const ImageFormatRow* row = FindImageFormat(extension);
+  return row != nullptr && row->savable;
 }
 
 bool SameFormatExtensions(std::string_view a, std::string_view b) {
-  const std::string first = ToAsciiLower(a), second = ToAsciiLower(b);
-  if (first == second) return true;
-  for (const auto& pair : kSameFormats) {
-    if (IsOneOf(first, pair) && IsOneOf(second, pair)) return true;
-  }
-  return false;
+  if (EqualsIgnoringAsciiCase(a, b)) return true;
+  if (IsPageExtension(a) && IsPageExtension(b)) return true;
+  const ImageFormatRow* first = FindImageFormat(a);
+  const ImageFormatRow* second = FindImageFormat(b);
+  return first != nullptr && second != nullptr && first->viewing != Viewing::NotShown &&
+         second->viewing != Viewing::NotShown && first->format == second->format;
 }
 
 }  // namespace vexlor

@@ -1,5 +1,5 @@
 #pragma once
-// The file extensions of the image formats the viewer shows.
+// Questions about a file extension, answered by the table of image formats.
 
 #include <string_view>
 
@@ -16,8 +16,9 @@ bool IsDrawingExtension(std::string_view extension);
 // Whether Save writes files with this extension (any case): "bmp", "jpg", "jpeg" and "png".
 bool IsSavableExtension(std::string_view extension);
 
-// Whether two extensions (any case) name the same format: equal, or both of "jpg"/"jpeg",
-// "tif"/"tiff" or "htm"/"html". A file saved unturned to the same format is copied as it is.
+// Whether two extensions (any case) name the same format: equal, two spellings of one format
+// the viewer shows ("jpg"/"jpeg", "tif"/"tiff"), or "htm"/"html". A file saved unturned to the
+// same format is copied as it is.
 bool SameFormatExtensions(std::string_view a, std::string_view b);
 
 }  // namespace vexlor

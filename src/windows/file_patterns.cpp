@@ -19,12 +19,6 @@ std::vector<std::string_view> SplitFields(std::string_view text, char separator)
   }
 }
 
-std::string_view Trimmed(std::string_view text, std::string_view characters = " \t\r\n") {
-  const std::size_t first = text.find_first_not_of(characters);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(characters) - first + 1);
-}
-
 std::string WithoutSpaces(std::string_view text) {
   std::string result(text);
   std::erase(result, ' ');
@@ -45,14 +39,47 @@ std::vector<Row> Rows(std::string_view text) {
   return rows;
 }
 
+// "*.bmp;*.jpg" for the extensions of the rows that `wanted` picks, in table order.
+template <typename Wanted>
+std::string ExtensionPatterns(Wanted wanted) {
+  std::string patterns;
+  for (const ImageFormatRow& row : ImageFormats()) {
+    if (!wanted(row)) continue;
+    if (!patterns.empty()) patterns += ';';
+    patterns += "*." + std::string(row.extension);
+  }
+  return patterns;
+}
+
 }  // namespace
+
+const std::string& OpenImagePattern() {
+  const auto shown = [](const ImageFormatRow& row) { return row.viewing != Viewing::NotShown; };
+  static const std::string pattern = "Images|" + ExtensionPatterns(shown) + "|All Files|*.*";
+  return pattern;
+}
+
+const std::string& SavePatterns() {
+  static const std::string pattern = [] {
+    std::string text;
+    for (const SaveRow& saveRow : kSaveRows) {
+      if (!text.empty()) text += '|';
+      text += std::string(saveRow.description) + '|' +
+              ExtensionPatterns([&saveRow](const ImageFormatRow& row) {
+                return row.savable && row.encoder == saveRow.encoder;
+              });
+    }
+    return text;
+  }();
+  return pattern;
+}
 
 std::string MakeDialogFilter(std::string_view pattern) {
   if (pattern.empty()) return "All Files (*.*)|*.*";
   std::string filter;
   for (const Row& row : Rows(pattern)) {
     if (!filter.empty()) filter += '|';
-    const std::string_view description = Trimmed(row.description);
+    const std::string_view description = Trim(row.description, kWhiteSpace);
     filter += description;
     if (description.find('(') == std::string_view::npos) filter += " (" + row.patterns + ")";
     filter += '|' + row.patterns;
@@ -65,9 +92,9 @@ int FilterIndexForName(std::string_view filter, std::string_view name, int defau
   std::string_view extension;
   if (name.find('.') != std::string_view::npos) {
     extension = FileNameExtension(name);
-    if (extension.empty()) extension = Trimmed(name, ".");
+    if (extension.empty()) extension = Trim(name, ".");
   } else {
-    extension = Trimmed(name);
+    extension = Trim(name, kWhiteSpace);
   }
   if (extension.empty()) return index;
 
@@ -85,7 +112,7 @@ int FilterIndexForName(std::string_view filter, std::string_view name, int defau
 std::vector<std::string> ToolkitNameFilters(std::string_view filter) {
   std::vector<std::string> result;
   for (const Row& row : Rows(filter)) {
-    std::string_view description = Trimmed(row.description);
+    std::string_view description = Trim(row.description, kWhiteSpace);
     const std::string own = " (" + row.patterns + ")";
     if (description.ends_with(own)) description.remove_suffix(own.size());
     std::string spaced = row.patterns;

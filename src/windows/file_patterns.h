@@ -3,22 +3,43 @@
 // lists, separated by "|"; a pattern list is separated by ";" ("Executables|*.exe"). Row i of a
 // dialog is pair i: its description is field 2i and its patterns field 2i + 1 (from 0).
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "files/paths.h"
+#include "text/image_formats.h"
 
 namespace vexlor {
 
-// The Open command's pattern: row 0 the viewable image types, row 1 all files.
-inline constexpr char kOpenImagePattern[] =
-    "Images|*.bmp;*.jpg;*.jpeg;*.jp2;*.png;*.gif;*.ico;*.icns;*.webp;*.tif;*.tiff|All Files|*.*";
+// The Open command's pattern: row 0 the image types (each extension of a format the viewer
+// shows, in the order of the table of image formats), row 1 all files.
+const std::string& OpenImagePattern();
 
-// The formats Save As writes, in rows kSaveRowPng, kSaveRowJpeg and 2 (Bitmap).
-inline constexpr char kSavePatterns[] = "PNG|*.png|JPEG|*.jpg;*.jpeg|Bitmap|*.bmp";
-inline constexpr int kSaveRowPng = 0;
-inline constexpr int kSaveRowJpeg = 1;
+// The rows of the Save dialog, in order: each lists the extensions that Save writes in place
+// with its encoder.
+struct SaveRow {
+  std::string_view description;
+  ImageFileFormat encoder;
+};
+inline constexpr std::array<SaveRow, 3> kSaveRows = {{
+    {"PNG", ImageFileFormat::Png},
+    {"JPEG", ImageFileFormat::Jpeg},
+    {"Bitmap", ImageFileFormat::Bmp},
+}};
+constexpr int SaveRowOf(ImageFileFormat encoder) {
+  for (std::size_t i = 0; i < kSaveRows.size(); ++i) {
+    if (kSaveRows[i].encoder == encoder) return int(i);
+  }
+  return -1;
+}
+inline constexpr int kSaveRowPng = SaveRowOf(ImageFileFormat::Png);
+inline constexpr int kSaveRowJpeg = SaveRowOf(ImageFileFormat::Jpeg);
+
+// The pattern of the Save dialog's rows ("PNG|*.png|JPEG|*.jpg;*.jpeg|...").
+const std::string& SavePatterns();
 
 // The programs Open With's "Browse..." offers. On Linux a program has no extension of its own:
 // the dialog lists every file the user may run (FileDialogRequest::programsOnly).

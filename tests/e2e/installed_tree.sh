@@ -1,8 +1,9 @@
 #!/bin/bash
 # `cmake --install` into a temporary prefix gives a tree a desktop can use: the binary, the
-# desktop entry and the metainfo (both valid), the icon at every size, a default-application
-# choice that xdg-mime reports back, and an installed viewer that shows an image with the
-# program's icon on its window.
+# desktop entry and the metainfo (both valid), the icon at every size, the desktop database and
+# icon cache brought up to date (but not in a packager's DESTDIR staging tree), a
+# default-application choice that xdg-mime reports back, and an installed viewer that shows an
+# image with the program's icon on its window.
 # Arguments: the build tree and the desktop id.
 set -u
 BUILD=$(realpath "$1")
@@ -11,7 +12,7 @@ VEXLOR=
 source "$(dirname "$0")/lib.sh"
 
 PREFIX=$WORK/prefix
-cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" 2>&1 ||
+env -u DESTDIR cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" 2>&1 ||
   fail "cmake --install failed: $(cat "$WORK/install.log")"
 VEXLOR=$PREFIX/bin/vexlor
 ENTRY=$PREFIX/share/applications/$APP_ID.desktop
@@ -21,7 +22,7 @@ METAINFO=$PREFIX/share/metainfo/$APP_ID.metainfo.xml
 [ -x "$VEXLOR" ] || fail "no executable bin/vexlor"
 [ -f "$ENTRY" ] || fail "no desktop entry $APP_ID.desktop"
 [ -f "$METAINFO" ] || fail "no metainfo $APP_ID.metainfo.xml"
-grep -qx "Exec=vexlor %F" "$ENTRY" || fail "the entry does not run vexlor %F"
+grep -qx "Exec=vexlor %f" "$ENTRY" || fail "the entry does not run vexlor %f (one file)"
 grep -qx "Icon=$APP_ID" "$ENTRY" || fail "the entry does not name the icon $APP_ID"
 for type in image/bmp image/png image/jpeg image/jp2 image/jpx image/gif image/tiff \
   image/vnd.microsoft.icon image/x-icon image/x-icns image/webp; do
@@ -35,6 +36,19 @@ for size in 16 32 48 64 128 256; do
   [ -f "$png" ] || fail "no $size px icon"
   [ "$(python3 "$SCREEN_PY" png-size "$png")" = "$size $size" ] || fail "the $size px icon has another size"
 done
+
+# --- The caches a desktop reads: file managers offer the viewer under "Open With" at once.
+grep -q "^image/png=.*$APP_ID.desktop;" "$PREFIX/share/applications/mimeinfo.cache" 2>/dev/null ||
+  fail "the desktop database does not list the viewer for image/png"
+[ -s "$ICONS/icon-theme.cache" ] || fail "no icon cache in the hicolor theme"
+# A packager's staging install leaves the caches to the package's own triggers.
+STAGE=$WORK/stage
+DESTDIR=$STAGE cmake --install "$BUILD" --prefix /usr >"$WORK/stage.log" 2>&1 ||
+  fail "cmake --install into DESTDIR failed: $(cat "$WORK/stage.log")"
+STAGED=$STAGE/usr/share
+[ -f "$STAGED/applications/$APP_ID.desktop" ] || fail "no desktop entry in the DESTDIR tree"
+[ ! -e "$STAGED/applications/mimeinfo.cache" ] || fail "a DESTDIR install wrote the desktop database"
+[ ! -e "$STAGED/icons/hicolor/icon-theme.cache" ] || fail "a DESTDIR install wrote the icon cache"
 
 # --- The validators.
 desktop-file-validate "$ENTRY" >"$WORK/validate.log" 2>&1 ||

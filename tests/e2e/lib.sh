@@ -165,6 +165,11 @@ press_key() {
   xdotool key --clearmodifiers "$2"
 }
 
+# Presses the key $1 in the test's own window, $WINDOW.
+press() {
+  press_key "$WINDOW" "$1"
+}
+
 # Waits up to 20 seconds for the window $1 to have the title $2; fails with $3.
 expect_window_title() {
   local i title=

@@ -41,10 +41,6 @@ read_clipboard() {
   return 1
 }
 
-press() {
-  press_key "$WINDOW" "$1"
-}
-
 # A photo larger than the screen, so the window shows a shrunk copy.
 python3 "$SCREEN_PY" quadrants "$WORK/big.ppm" 1280 1040
 cjpeg -quality 95 -outfile "$WORK/big photo.jpg" "$WORK/big.ppm" || fail "cjpeg failed"

@@ -56,10 +56,6 @@ wait_for_lines() {
   return 1
 }
 
-press() {
-  press_key "$WINDOW" "$1"
-}
-
 PICS=$WORK/pics
 mkdir -p "$PICS"
 python3 "$SCREEN_PY" png "$PICS/my holiday.png" 120 80 200 30 40

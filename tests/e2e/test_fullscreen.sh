@@ -26,11 +26,6 @@ write_settings() {
 }
 pixel() { python3 "$SCREEN_PY" pixel "$WORK/$1" "$2" "$3"; }
 colour_box() { python3 "$SCREEN_PY" box "$WORK/$1" $2 2; }
-press() {
-  xdotool windowfocus --sync "$1" 2>/dev/null
-  xdotool key --clearmodifiers "$2"
-}
-
 python3 "$SCREEN_PY" png "$WORK/small.png" 200 100 200 30 40
 
 for fill in 1 0; do
@@ -41,7 +36,7 @@ for fill in 1 0; do
   xdotool windowmove "$WIN" 2120 150
   wait_for_geometry "$WIN" "2120 150 640 480" || fail "the window did not follow the move"
 
-  press "$WIN" F11
+  press_key "$WIN" F11
   # A 200 x 100 drawing stays at 100 %, centred on display 1.
   shoot_until_colour full$fill.xwd 10 "$FULL" || fail "fill $fill: the fullscreen colour never showed"
   sleep 0.5
@@ -63,7 +58,7 @@ for fill in 1 0; do
   xdotool mousemove 2300 300
   FS=$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')
   [ -n "$FS" ] && [ "$FS" != "$WIN" ] || fail "fill $fill: no fullscreen window under the pointer"
-  press "$FS" Escape
+  press_key "$FS" Escape
   for i in $(seq 40); do
     shoot back$fill.xwd
     [ "$(pixel back$fill.xwd 1930 10)" != "$FULL" ] && break

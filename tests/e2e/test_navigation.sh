@@ -15,10 +15,6 @@ python3 "$SCREEN_PY" png "$WORK/walk/c.png" 60 40 20 20 220
 cp "$WORK/walk/a.png" "$WORK/walk/x.tga"
 echo "not an image" >"$WORK/walk/notes.txt"
 
-press() {
-  xdotool key --clearmodifiers "$1"
-}
-
 # --- The folder, in name order without regard to case, with wrap-around both ways.
 start_viewer walk/a.png
 WINDOW=$(wait_for_window '^a\.png - Vexlor$') || fail "no window titled a.png - Vexlor"

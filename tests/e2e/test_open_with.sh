@@ -34,10 +34,6 @@ call() {
   python3 "$RECORDER" print "$CALLS" "$1"
 }
 
-press() {
-  press_key "$WINDOW" "$1"
-}
-
 SETTINGS_DIR=$VIEWER_HOME/.config/Vexlor
 mkdir -p "$SETTINGS_DIR"
 printf '[Paths]\nPrograms = Recorder | %s\n' "$RECORDER" >"$SETTINGS_DIR/vexlor.ini"

@@ -10,11 +10,6 @@ start_xvfb
 SETTINGS_DIR=$VIEWER_HOME/.config/Vexlor
 mkdir -p "$SETTINGS_DIR"
 
-press() {
-  xdotool windowfocus --sync "$1" 2>/dev/null
-  xdotool key --clearmodifiers "$2"
-}
-
 # Writes the PNG $2 over the file $1 in place, in two halves a third of a second apart.
 write_slowly() {
   python3 "$SCREEN_PY" write-slowly "$1" "$2"
@@ -38,7 +33,7 @@ sleep 1.5
 shoot unwatched.xwd
 set -- $(python3 "$SCREEN_PY" box "$WORK/unwatched.xwd" 30 200 40 3)
 [ "$5" = 0 ] || fail "the change was shown without F5 while the watch is off"
-press "$id" F5
+press_key "$id" F5
 shoot_until_colour reloaded.xwd 5 "30 200 40" || fail "F5 did not show the changed file"
 close_and_expect_clean_exit "$id"
 

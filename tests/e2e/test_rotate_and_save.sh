@@ -1,8 +1,8 @@
 #!/bin/bash
 # A double click on the empty window shows the Open dialog. A JPEG whose EXIF block says
 # "turned a quarter clockwise" opens turned; R and Shift+R turn it further; Ctrl+S writes it as
-# shown; Ctrl+O opens a file typed into the Open dialog; Ctrl+Shift+S to a name ending .png
-# writes a PNG, which is then the file shown.
+# shown, its EXIF orientation upright; Ctrl+O opens a file typed into the Open dialog;
+# Ctrl+Shift+S to a name ending .png writes a PNG, which is then the file shown.
 set -u
 VEXLOR=$(realpath "$1")
 source "$(dirname "$0")/lib.sh"
@@ -49,11 +49,6 @@ expect_layout() {
     sleep 0.25
   done
   fail "$3: the screen shows \"$got\", expected \"$want\""
-}
-
-press() {
-  xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-  xdotool key --clearmodifiers "$1"
 }
 
 # Waits up to 10 seconds for the decoded file $1 to have the corners $2 (see screen.py corners).
@@ -111,11 +106,11 @@ press shift+r
 press shift+r
 expect_layout left.xwd "green yellow red blue 120 160" "after two more Shift+R"
 
-# --- Ctrl+S writes the picture as shown, without an EXIF turn: 120 x 160.
+# --- Ctrl+S writes the picture as shown, its EXIF block kept upright: 120 x 160.
 press ctrl+s
 expect_file_corners "$WORK/turned.jpg" "120 160 ${COLOURS[green]} ${COLOURS[yellow]} ${COLOURS[red]} ${COLOURS[blue]}" "Ctrl+S"
-[ "$(python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); print(b"Exif" in d[:200])' "$WORK/turned.jpg")" = False ] ||
-  fail "the saved JPEG still carries an EXIF block"
+[ "$(exiftool -s3 -n -IFD0:Orientation "$WORK/turned.jpg")" = 1 ] ||
+  fail "the saved JPEG's EXIF orientation is not 1"
 
 # --- Ctrl+O: the Open dialog; a typed path and Return open that file.
 press ctrl+o

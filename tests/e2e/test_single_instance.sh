@@ -1,9 +1,9 @@
 #!/bin/bash
 # Single-instance mode with the real viewer: later starts hand their file to the running window
 # and end without a window of their own, the running window shows each in turn, a relative path
-# names the file in the folder it was typed in, and after the running viewer is killed the next
-# start opens its own window at once and takes its place. Prints how long a handed-over image
-# takes to reach the screen (median and worst of 10).
+# names the file in the folder it was typed in, "--" before the file changes nothing, and after
+# the running viewer is killed the next start opens its own window at once and takes its place.
+# Prints how long a handed-over image takes to reach the screen (median and worst of 10).
 set -u
 VEXLOR=$(realpath "$1")
 source "$(dirname "$0")/lib.sh"
@@ -84,6 +84,11 @@ launch_viewer "$WORK/other" rel.png
 expect_ends "$LAUNCHED_PID" "a start with a relative path"
 expect_window_title "$PRIMARY" "rel.png - Vexlor" "a relative path handed over"
 shoot_until_colour rel.xwd 10 "20 230 20" || fail "the primary does not show the sender's rel.png"
+
+# --- "--" before the file, as a desktop entry or a script may write it, hands the file over too.
+launch_viewer "$WORK" -- pics/p2.png
+expect_ends "$LAUNCHED_PID" "a start with -- before its file"
+expect_window_title "$PRIMARY" "p2.png - Vexlor" "a file handed over after --"
 
 # --- After kill -9 of the primary the next start opens its own window at once and becomes the
 # primary.

@@ -11,7 +11,7 @@
 #include "app/neighbour_prefetch.h"
 #include "imaging/decode_budget.h"
 #include "imaging/encoders/encoders.h"
-#include "imaging/general_loader.h"
+#include "imaging/decoders/decoder_chain.h"
 #include "imaging/loading.h"
 #include "imaging/resample.h"
 #include "support/fixtures.h"
@@ -183,30 +183,32 @@ struct BudgetFixture {
 TEST(DecodeBudget, ALoaderDecodesNothingLargerThanItsBudget) {
   BudgetFixture f;
   f.loader.Environment().decodeBudgetBytes = 1 << 20;
-  EXPECT_EQ(f.loader.LoadImageFile(f.dir.Write("wide.gif", ScreenGif(600, 600))), nullptr);
-  ASSERT_NE(f.loader.LoadImageFile(f.dir.Write("small.gif", ScreenGif(300, 200))), nullptr);
-  EXPECT_EQ(f.loader.LoadedImage().Width, 300);
+  EXPECT_FALSE(f.loader.Load(f.dir.Write("wide.gif", ScreenGif(600, 600))));
+  const std::optional<LoadedImage> small = f.loader.Load(f.dir.Write("small.gif", ScreenGif(300, 200)));
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->Width, 300);
   // Shown shrunk, a large PNG costs only its shrunk copy.
   const Bytes png = Encoded(EncodePng(testing::MakeGradientImage(1200, 1000, 24), 24));
-  ASSERT_NE(f.loader.LoadImageFile(f.dir.Write("large.png", png)), nullptr);
-  EXPECT_TRUE(f.loader.LoadedImage().Shrunk);
+  const std::optional<LoadedImage> large = f.loader.Load(f.dir.Write("large.png", png));
+  ASSERT_TRUE(large);
+  EXPECT_TRUE(large->Shrunk);
   f.loader.Environment().decodeBudgetBytes = 100 << 10;
-  EXPECT_EQ(f.loader.LoadImageFile(f.dir.Write("large2.png", png)), nullptr);
+  EXPECT_FALSE(f.loader.Load(f.dir.Write("large2.png", png)));
 }
 
 TEST(DecodeBudget, ANeighbourTooLargeForItsShareIsLeftForTheStep) {
   TempDir dir;
   const PrefetchConditions screen{{}, {{1024, 768}}};
   EXPECT_FALSE(DecodeNeighbour(dir.Write("huge.gif", ScreenGif(23000, 23000)), screen, [] { return false; }));
-  const std::optional<LoadedImageRecord> small =
+  const std::optional<LoadedImage> small =
       DecodeNeighbour(dir.Write("small.gif", ScreenGif(64, 48)), screen, [] { return false; });
   ASSERT_TRUE(small);
   EXPECT_EQ(small->Width, 64);
 }
 
 // The image a load gives, the shrunk copy and the full-size copy made later, checked against
-// the whole decode of `image_file` (the PNG inside the container).
-void ExpectShrunkLikeThePng(const LoadedImageRecord& loaded, const Bytes& png) {
+// the whole decode of `png` (the PNG inside the container).
+void ExpectShrunkLikeThePng(const LoadedImage& loaded, const Bytes& png) {
   const std::optional<Image> whole = DecodeImageMemory(png);
   ASSERT_TRUE(whole);
   ASSERT_TRUE(loaded.Image);
@@ -234,29 +236,32 @@ TEST(DecodeBudget, APngIsDecodedShrunkWhateverHoldsIt) {
     const std::string path = f.dir.Write(holder.name, holder.file);
     // Too small a budget for the whole image, enough for the shrunk one.
     f.loader.Environment().decodeBudgetBytes = PixelBytes(900, 700) / 2;
-    ASSERT_NE(f.loader.LoadImageFile(path), nullptr);
-    ExpectShrunkLikeThePng(f.loader.LoadedImage(), png);
-    ASSERT_TRUE(f.loader.LoadedImage().SourceBytes);
-    EXPECT_EQ(f.loader.LoadedImage().SourceBytes->Bytes().size(), holder.file.size());
+    const std::optional<LoadedImage> loaded = f.loader.Load(path);
+    ASSERT_TRUE(loaded);
+    ExpectShrunkLikeThePng(*loaded, png);
+    ASSERT_TRUE(loaded->SourceBytes);
+    EXPECT_EQ(loaded->SourceBytes->Bytes().size(), holder.file.size());
   }
   // Pasted, as a data URI's payload is, the same; a paste keeps no file's bytes.
   BudgetFixture f;
   f.loader.Environment().decodeBudgetBytes = PixelBytes(900, 700) / 2;
-  ASSERT_NE(f.loader.LoadPastedImage(png, nullptr), nullptr);
-  ExpectShrunkLikeThePng(f.loader.LoadedImage(), png);
-  EXPECT_EQ(f.loader.LoadedImage().Path, "");
-  EXPECT_FALSE(f.loader.LoadedImage().SourceBytes);
+  const std::optional<LoadedImage> pasted = f.loader.LoadPasted(png, nullptr);
+  ASSERT_TRUE(pasted);
+  ExpectShrunkLikeThePng(*pasted, png);
+  EXPECT_EQ(pasted->Path, "");
+  EXPECT_FALSE(pasted->SourceBytes);
 }
 
 TEST(DecodeBudget, APasteThatIsNoImageOrTooLargeGivesNothing) {
   BudgetFixture f;
-  EXPECT_EQ(f.loader.LoadPastedImage({}, nullptr), nullptr);
-  EXPECT_EQ(f.loader.LoadPastedImage({1, 2, 3}, nullptr), nullptr);
+  EXPECT_FALSE(f.loader.LoadPasted({}, nullptr));
+  EXPECT_FALSE(f.loader.LoadPasted({1, 2, 3}, nullptr));
   f.loader.Environment().decodeBudgetBytes = 1 << 20;
-  EXPECT_EQ(f.loader.LoadPastedImage(ScreenGif(600, 600), nullptr), nullptr);
-  ASSERT_NE(f.loader.LoadPastedImage(ScreenGif(60, 40), nullptr), nullptr);
-  EXPECT_EQ(f.loader.LoadedImage().Width, 60);
-  EXPECT_FALSE(f.loader.LoadedImage().Shrunk);
+  EXPECT_FALSE(f.loader.LoadPasted(ScreenGif(600, 600), nullptr));
+  const std::optional<LoadedImage> pasted = f.loader.LoadPasted(ScreenGif(60, 40), nullptr);
+  ASSERT_TRUE(pasted);
+  EXPECT_EQ(pasted->Width, 60);
+  EXPECT_FALSE(pasted->Shrunk);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "imaging/general_loader.h"
 #include "imaging/loading.h"
 #include "support/fixtures.h"
+#include "support/image_files.h"
 #include "support/temp_dir.h"
 
 namespace vexlor {
@@ -17,26 +18,26 @@ namespace {
 
 using testing::MakePhotoLikeImage;
 using testing::TempDir;
+using testing::WriteJpegFile;
 
 std::vector<Pixel> PixelsOf(const Image& image) {
   return std::vector<Pixel>(image.Pixels(), image.Pixels() + image.PixelCount());
 }
 
 std::string WriteJpeg(const TempDir& dir, const std::string& name, int w, int h) {
-  const std::optional<EncodedBytes> jpeg = EncodeJpeg(MakePhotoLikeImage(w, h, 9), 90);
-  EXPECT_TRUE(jpeg);
-  return dir.Write(name, *jpeg);
+  return WriteJpegFile(dir, name, MakePhotoLikeImage(w, h, 9));
 }
 
-LoadedImageRecord Load(const std::string& path, const std::vector<DisplaySize>& displays,
-                       bool defer, bool disable_shrink = false) {
+LoadedImage Load(const std::string& path, const std::vector<DisplaySize>& displays,
+                 bool defer, bool disable_shrink = false) {
   TempFileSet temp_files;
   LoaderEnvironment environment{{}, [displays] { return displays; }, "", {}};
   environment.settings.DisableSmartShrink = disable_shrink;
   environment.deferFullImage = defer;
   ImageLoader loader(environment, temp_files);
-  EXPECT_NE(loader.LoadImageFile(path), nullptr);
-  return std::move(loader.LoadedImage());
+  std::optional<LoadedImage> loaded = loader.Load(path);
+  EXPECT_TRUE(loaded);
+  return loaded ? std::move(*loaded) : LoadedImage{};
 }
 
 // With the full-size copy left for later, the record shows exactly what a load that keeps it
@@ -45,8 +46,8 @@ TEST(DeferredFullImage, RecordShowsTheSamePicturesAsAUsualLoad) {
   TempDir dir;
   const std::string path = WriteJpeg(dir, "photo.jpg", 900, 600);
   const std::vector<DisplaySize> displays = {{320, 200}};
-  const LoadedImageRecord usual = Load(path, displays, false);
-  LoadedImageRecord deferred = Load(path, displays, true);
+  const LoadedImage usual = Load(path, displays, false);
+  LoadedImage deferred = Load(path, displays, true);
   ASSERT_TRUE(usual.Shrunk);
   ASSERT_TRUE(deferred.Shrunk);
   EXPECT_EQ(deferred.Path, usual.Path);
@@ -85,8 +86,8 @@ TEST(DeferredFullImage, OtherLoadsAreUnchanged) {
   const Case cases[] = {{small, false, false}, {big, true, false}, {big_png, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    const LoadedImageRecord usual = Load(c.path, {{320, 200}}, false, c.disable_shrink);
-    LoadedImageRecord deferred = Load(c.path, {{320, 200}}, true, c.disable_shrink);
+    const LoadedImage usual = Load(c.path, {{320, 200}}, false, c.disable_shrink);
+    LoadedImage deferred = Load(c.path, {{320, 200}}, true, c.disable_shrink);
     EXPECT_EQ(deferred.Shrunk, c.shrunk);
     EXPECT_EQ(deferred.Shrunk, usual.Shrunk);
     EXPECT_EQ(PixelsOf(*deferred.Image), PixelsOf(*usual.Image));
@@ -102,14 +103,14 @@ TEST(DeferredFullImage, OtherLoadsAreUnchanged) {
 TEST(DeferredFullImage, StartFileHandsOverTheShrunkImageAndMakesTheCopyLater) {
   TempDir dir;
   const std::string path = WriteJpeg(dir, "start.jpg", 800, 600);
-  const LoadedImageRecord usual = Load(path, {{200, 150}}, false);
+  const LoadedImage usual = Load(path, {{200, 150}}, false);
   for (const bool ask : {true, false}) {
     SCOPED_TRACE(ask);
     StartFilePrefetch prefetch;
     prefetch.Start(path, LoaderEnvironment{});
     prefetch.PublishDisplays({{200, 150}});
     TempFileSet temp;
-    std::optional<LoadedImageRecord> record = prefetch.Take(path, temp);
+    std::optional<LoadedImage> record = prefetch.Take(path, temp);
     ASSERT_TRUE(record);
     EXPECT_TRUE(record->Shrunk);
     EXPECT_EQ(record->FullWidth, 800);

@@ -5,82 +5,20 @@
 #include <vector>
 
 #include "imaging/exif_orientation.h"
+#include "support/jpeg_segments_fixture.h"
 #include "support/temp_dir.h"
 
 namespace vexlor {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using testing::Bytes;
+using testing::Concat;
+using testing::ExifSegment;
+using testing::JfifSegment;
+using testing::Segment;
+using testing::Tiff;
+constexpr unsigned kOrientation = testing::kOrientationTag;
 
-constexpr unsigned kOrientation = 0x0112;
-
-struct Entry {
-  unsigned tag;
-  unsigned value;
-};
-
-class TiffWriter {
- public:
-  explicit TiffWriter(bool big) : big_(big) {}
-  void U16(unsigned v) {
-    if (big_) {
-      out.push_back(std::uint8_t(v >> 8)), out.push_back(std::uint8_t(v));
-    } else {
-      out.push_back(std::uint8_t(v)), out.push_back(std::uint8_t(v >> 8));
-    }
-  }
-  void U32(std::uint32_t v) {
-    if (big_) {
-      U16(v >> 16), U16(v & 0xFFFF);
-    } else {
-      U16(v & 0xFFFF), U16(v >> 16);
-    }
-  }
-  void Ifd(const std::vector<Entry>& entries, std::uint32_t next) {
-    U16(unsigned(entries.size()));
-    for (const Entry& e : entries) {
-      U16(e.tag);
-      U16(3);  // SHORT
-      U32(1);
-      U16(e.value);
-      U16(0);
-    }
-    U32(next);
-  }
-  Bytes out;
-
- private:
-  bool big_;
-};
-
-// "MM" or "II", 42, the first IFD at offset 8, and a second IFD when `second` is not empty.
-Bytes Tiff(bool big, const std::vector<Entry>& first, const std::vector<Entry>& second = {}) {
-  TiffWriter w(big);
-  w.out = big ? Bytes{'M', 'M'} : Bytes{'I', 'I'};
-  w.U16(42);
-  w.U32(8);
-  const std::uint32_t next = second.empty() ? 0 : std::uint32_t(8 + 2 + 12 * first.size() + 4);
-  w.Ifd(first, next);
-  if (!second.empty()) w.Ifd(second, 0);
-  return w.out;
-}
-
-Bytes Segment(std::uint8_t marker, const Bytes& payload) {
-  const std::size_t length = payload.size() + 2;
-  Bytes out;
-  for (std::uint8_t b : {std::uint8_t(0xFF), marker, std::uint8_t(length >> 8), std::uint8_t(length)}) out.push_back(b);
-  for (std::uint8_t b : payload) out.push_back(b);
-  return out;
-}
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
-  return out;
-}
-
-Bytes ExifSegment(const Bytes& tiff) { return Segment(0xE1, Concat({{'E', 'x', 'i', 'f', 0, 0}, tiff})); }
-Bytes JfifSegment() { return Segment(0xE0, {'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0}); }
 const Bytes kStart = {0xFF, 0xD8};
 // A scan header with a few bytes of data and the end of the image.
 const Bytes kScanAndEnd = Concat({Segment(0xDA, {1, 1, 0, 0, 63, 0}), {0x12, 0x34, 0xFF, 0xD9}});
@@ -97,6 +35,15 @@ Bytes Jpeg(std::initializer_list<Bytes> segments) {
 int RotationOf(const Bytes& bytes) {
   const Bytes exact(bytes);
   return ReadExifRotation(ByteSpan(exact.data(), exact.size()));
+}
+
+// The rewrite, given exactly the file's bytes, so that the sanitizer build catches any access
+// past them.
+bool Upright(Bytes& file) {
+  Bytes exact(file);
+  const bool rewritten = SetExifOrientationUpright(exact);
+  file = exact;
+  return rewritten;
 }
 
 TEST(ExifOrientation, OrientationValuesGiveQuarterTurnsInEitherByteOrder) {
@@ -140,32 +87,43 @@ TEST(ExifOrientation, OtherFilesHaveNone) {
   EXPECT_EQ(RotationOf(Concat({kStart, {0x00, 0xE1}, ExifSegment(Tiff(true, {{kOrientation, 6}}))})), -1);
 }
 
-TEST(ExifOrientation, EveryCutBeforeTheEndOfTheExifSegmentGivesNone) {
+// A cut file is rewritten upright only where its tag is whole, and then in one byte only.
+TEST(ExifOrientation, EveryCutBeforeTheEndOfTheExifSegmentGivesNoneAndIsNotRewritten) {
   const Bytes exif = ExifSegment(Tiff(true, {{0x0100, 4}, {kOrientation, 6}}));
   const Bytes file = Jpeg({JfifSegment(), exif});
   const std::size_t exif_end = kStart.size() + JfifSegment().size() + exif.size();
   for (std::size_t size = 0; size <= file.size(); ++size) {
     const Bytes cut(file.begin(), file.begin() + std::ptrdiff_t(size));
-    EXPECT_EQ(RotationOf(cut), size < exif_end ? -1 : 1) << size;
+    const bool whole = size >= exif_end;
+    EXPECT_EQ(RotationOf(cut), whole ? 1 : -1) << size;
+    Bytes rewritten = cut;
+    EXPECT_EQ(Upright(rewritten), whole) << size;
+    EXPECT_EQ(RotationOf(rewritten), whole ? 0 : -1) << size;
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < size; ++i) changed += rewritten[i] != cut[i];
+    EXPECT_EQ(changed, whole ? 1u : 0u) << size;  // 0x0006 became 0x0001
   }
 }
 
-TEST(ExifOrientation, HostileLengthsOffsetsAndCountsGiveNone) {
+struct HostileCase {
+  const char* what;
+  Bytes file;
+};
+
+// Files whose EXIF block lies about its lengths, offsets or counts; none holds an orientation
+// this program may read.
+std::vector<HostileCase> HostileFiles() {
   // The TIFF block starts 12 bytes into these files (SOI, marker, length, "Exif\0\0"); its
   // first IFD at 8 holds two entries and ends at 46, the block at 38.
   const Bytes with_tag = Jpeg({ExifSegment(Tiff(true, {{0x0100, 4}, {kOrientation, 6}}))});
   const Bytes without_tag = Jpeg({ExifSegment(Tiff(true, {{0x0100, 4}, {0x0101, 6}}))});
-  ASSERT_EQ(RotationOf(with_tag), 1);
+  EXPECT_EQ(RotationOf(with_tag), 1);
   const auto patched = [](Bytes file, std::size_t at, std::initializer_list<std::uint8_t> bytes) {
     for (std::uint8_t b : bytes) file[at++] = b;
     return file;
   };
   constexpr std::size_t kTiff = 12;
-  struct Case {
-    const char* what;
-    Bytes file;
-  };
-  const Case cases[] = {
+  std::vector<HostileCase> cases = {
       {"segment longer than the file", patched(with_tag, 4, {0xFF, 0xFF})},
       {"segment length below 2", patched(with_tag, 4, {0x00, 0x01})},
       {"segment too short for its TIFF block", patched(with_tag, 4, {0x00, 0x0C})},
@@ -176,7 +134,6 @@ TEST(ExifOrientation, HostileLengthsOffsetsAndCountsGiveNone) {
       {"first IFD past the segment", patched(with_tag, kTiff + 4, {0x00, 0x00, 0x00, 0x30})},
       {"entry count past the segment", patched(without_tag, kTiff + 8, {0xFF, 0xFF})},
   };
-  for (const Case& c : cases) EXPECT_EQ(RotationOf(c.file), -1) << c.what;
 
   // An IFD offset that leads past the EXIF segment, to bytes of the next segment that would
   // make a valid orientation entry, is not followed.
@@ -186,7 +143,49 @@ TEST(ExifOrientation, HostileLengthsOffsetsAndCountsGiveNone) {
   outside[7] = std::uint8_t(decoy_ifd - kTiff);
   const Bytes ifd = Tiff(true, {{kOrientation, 6}});
   const Bytes decoy = Segment(0xE2, Concat({Bytes(28, 0), Bytes(ifd.begin() + 8, ifd.end())}));
-  EXPECT_EQ(RotationOf(Jpeg({ExifSegment(outside), decoy})), -1);
+  cases.push_back({"IFD in the next segment", Jpeg({ExifSegment(outside), decoy})});
+  return cases;
+}
+
+TEST(ExifOrientation, HostileLengthsOffsetsAndCountsGiveNone) {
+  for (const HostileCase& c : HostileFiles()) EXPECT_EQ(RotationOf(c.file), -1) << c.what;
+}
+
+TEST(ExifUpright, EveryOrientationBecomesUprightAndNothingElseChanges) {
+  for (bool big : {true, false}) {
+    const auto file = [big](unsigned orientation) {
+      // The thumbnail's IFD carries an orientation too; only the first IFD's is the image's.
+      return Jpeg({JfifSegment(), ExifSegment(Tiff(big, {{0x010F, 7}, {kOrientation, orientation}, {0x0110, 3}},
+                                                   {{kOrientation, 6}}))});
+    };
+    for (unsigned orientation = 0; orientation <= 9; ++orientation) {
+      Bytes rewritten = file(orientation);
+      EXPECT_TRUE(Upright(rewritten)) << big << " " << orientation;
+      EXPECT_EQ(rewritten, file(1)) << big << " " << orientation;
+      EXPECT_EQ(RotationOf(rewritten), 0);
+    }
+  }
+}
+
+TEST(ExifUpright, AFileWithoutTheTagIsLeftAsItIs) {
+  const Bytes exif = ExifSegment(Tiff(false, {{kOrientation, 6}}));
+  const HostileCase cases[] = {
+      {"no EXIF block", Jpeg({JfifSegment()})},
+      {"no orientation in the first IFD", Jpeg({ExifSegment(Tiff(false, {{0x0100, 4}}, {{kOrientation, 8}}))})},
+      {"the EXIF block after the image data", Concat({kStart, JfifSegment(), kScanAndEnd, exif})},
+      {"not a JPEG", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}},
+      {"nothing", {}},
+  };
+  for (const HostileCase& c : cases) {
+    Bytes file = c.file;
+    EXPECT_FALSE(Upright(file)) << c.what;
+    EXPECT_EQ(file, c.file) << c.what;
+  }
+  for (const HostileCase& c : HostileFiles()) {
+    Bytes file = c.file;
+    EXPECT_FALSE(Upright(file)) << c.what;
+    EXPECT_EQ(file, c.file) << c.what;
+  }
 }
 
 TEST(ExifOrientation, ReadsAFileByItsPath) {

@@ -22,31 +22,33 @@ TEST(HandOffText, EachParameterFollowsALineFeedAndNoParametersGiveOne) {
   for (const auto& c : cases) EXPECT_EQ(HandOffText(c.parameters), c.text);
 }
 
-TEST(HandOffText, ThePrimaryDropsTheFirstCharacterAndOpensTheFirstLine) {
+TEST(HandOffText, ThePrimaryDropsTheFirstCharacterAndReadsTheLinesAsParameters) {
+  using Lines = std::vector<std::string>;
   const struct {
     std::string content;
     std::string pending;
-    std::string opened;
+    Lines parameters;
   } cases[] = {
-      {"", "", ""},
-      {"\n", "", ""},
-      {"\n/p/a.png", "/p/a.png", "/p/a.png"},
-      {"\n/p/a.png\n--paste", "/p/a.png\n--paste", "/p/a.png"},
-      {"\n--paste\n/p/a.png", "--paste\n/p/a.png", "--paste"},
-      {"\n\n/p/b.png", "\n/p/b.png", ""},
-      {"X/p/a.png", "/p/a.png", "/p/a.png"},  // whatever the first character is
-      {"\n/p/a.png\r\n", "/p/a.png\r\n", "/p/a.png\r"},
+      {"", "", {}},
+      {"\n", "", {}},
+      {"\n/p/a.png", "/p/a.png", {"/p/a.png"}},
+      {"\n/p/a.png\n--paste", "/p/a.png\n--paste", {"/p/a.png", "--paste"}},
+      {"\n--\n/p/a.png", "--\n/p/a.png", {"--", "/p/a.png"}},
+      {"\n\n/p/b.png", "\n/p/b.png", {"", "/p/b.png"}},
+      {"X/p/a.png", "/p/a.png", {"/p/a.png"}},  // whatever the first character is
+      {"\n/p/a.png\r\n", "/p/a.png\r\n", {"/p/a.png\r", ""}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.content);
     EXPECT_EQ(PendingTextOf(c.content), c.pending);
-    EXPECT_EQ(FirstHandedLine(PendingTextOf(c.content)), c.opened);
+    EXPECT_EQ(HandedParameters(PendingTextOf(c.content)), c.parameters);
   }
 }
 
-TEST(HandOffText, AFirstParameterWithALineFeedOrAnOversizedTextCannotBeHandedOver) {
+TEST(HandOffText, AParameterWithALineFeedOrAnOversizedTextCannotBeHandedOver) {
   EXPECT_TRUE(CanHandOff({}));
-  EXPECT_TRUE(CanHandOff({"/p/a.png", "second\nline"}));
+  EXPECT_TRUE(CanHandOff({"--paste", "/p/a.png"}));
+  EXPECT_FALSE(CanHandOff({"/p/a.png", "second\nline"}));
   EXPECT_FALSE(CanHandOff({"/p/a\nb.png"}));
   EXPECT_TRUE(CanHandOff({std::string(kMaxHandOffBytes - 1, 'a')}));
   EXPECT_FALSE(CanHandOff({std::string(kMaxHandOffBytes, 'a')}));

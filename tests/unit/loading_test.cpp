@@ -11,6 +11,7 @@
 #include "imaging/image_ops.h"
 #include "imaging/loading.h"
 #include "text/image_extensions.h"
+#include "support/image_files.h"
 #include "support/temp_dir.h"
 
 namespace vexlor {
@@ -18,6 +19,7 @@ namespace {
 
 using testing::ReadBytes;
 using testing::TempDir;
+using testing::WriteBmpFile;
 
 const std::vector<DisplaySize> kTwoDisplays = {{1920, 1080}, {2560, 1440}};
 
@@ -102,10 +104,7 @@ struct LoaderFixture {
   }
 
   std::string WriteBmp(const std::string& name, int w, int h, Pixel fill) {
-    auto image = Image::Create(w, h, 24, fill);
-    auto bytes = EncodeBmp(*image, 24);
-    if (!bytes) return "";
-    return dir.Write(name, *bytes);
+    return WriteBmpFile(dir, name, *Image::Create(w, h, 24, fill));
   }
 };
 
@@ -113,9 +112,10 @@ TEST(LoadImageFile, RecordsTheLoadAndShrinksLargeImages) {
   LoaderFixture f;
   const std::string big = f.WriteBmp("big.bmp", 2600, 2700, MakePixel(9, 99, 199));
   if (big.empty()) GTEST_SKIP() << "BMP encoder not available";
-  Image* image = f.loader.LoadImageFile(big);
-  ASSERT_NE(image, nullptr);
-  const LoadedImageRecord& loaded = f.loader.LoadedImage();
+  const std::optional<LoadedImage> result = f.loader.Load(big);
+  ASSERT_TRUE(result);
+  const LoadedImage& loaded = *result;
+  const Image* image = loaded.Image.get();
   EXPECT_EQ(loaded.Path, big);
   EXPECT_TRUE(loaded.Shrunk);
   EXPECT_EQ(loaded.Width, 2560);
@@ -127,41 +127,40 @@ TEST(LoadImageFile, RecordsTheLoadAndShrinksLargeImages) {
   EXPECT_EQ(*ReadPixel(*image, 100, 100), MakePixel(9, 99, 199));
   EXPECT_NE(loaded.FileDate, 0);
 
-  // A second, small file leaves no trace of the shrink.
+  // A small file is not shrunk.
   const std::string small = f.WriteBmp("small.bmp", 30, 20, MakePixel(1, 2, 3));
-  ASSERT_NE(f.loader.LoadImageFile(small), nullptr);
-  EXPECT_FALSE(loaded.Shrunk);
-  EXPECT_FALSE(loaded.FullImage);
-  EXPECT_EQ(loaded.Width, 30);
-  EXPECT_EQ(loaded.FullWidth, 30);
+  const std::optional<LoadedImage> second = f.loader.Load(small);
+  ASSERT_TRUE(second);
+  EXPECT_FALSE(second->Shrunk);
+  EXPECT_FALSE(second->FullImage);
+  EXPECT_EQ(second->Width, 30);
+  EXPECT_EQ(second->FullWidth, 30);
 }
 
 TEST(LoadImageFile, DisableSmartShrinkKeepsFullSize) {
   LoaderFixture f(LoadSettings{true, true});
   const std::string big = f.WriteBmp("big.bmp", 2600, 2700, MakePixel(9, 99, 199));
   if (big.empty()) GTEST_SKIP() << "BMP encoder not available";
-  ASSERT_NE(f.loader.LoadImageFile(big), nullptr);
-  EXPECT_FALSE(f.loader.LoadedImage().Shrunk);
-  EXPECT_FALSE(f.loader.LoadedImage().FullImage);
-  EXPECT_EQ(f.loader.LoadedImage().Width, 2600);
+  const std::optional<LoadedImage> loaded = f.loader.Load(big);
+  ASSERT_TRUE(loaded);
+  EXPECT_FALSE(loaded->Shrunk);
+  EXPECT_FALSE(loaded->FullImage);
+  EXPECT_EQ(loaded->Width, 2600);
 }
 
-TEST(LoadImageFile, FailureLeavesTheLastRecordAndConvertsOnlyWebpNames) {
+TEST(LoadImageFile, FailureGivesNoneAndConvertsOnlyWebpNames) {
   LoaderFixture f;
-  const std::string good = f.WriteBmp("good.bmp", 4, 4, MakePixel(1, 1, 1));
-  if (good.empty()) GTEST_SKIP() << "BMP encoder not available";
-  ASSERT_NE(f.loader.LoadImageFile(good), nullptr);
   const std::uint8_t junk[] = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
-  EXPECT_EQ(f.loader.LoadImageFile(f.dir.Write("junk.jpg", junk)), nullptr);
-  EXPECT_EQ(f.loader.LoadImageFile(f.dir.File("missing.png")), nullptr);
+  EXPECT_FALSE(f.loader.Load(f.dir.Write("junk.jpg", junk)));
+  EXPECT_FALSE(f.loader.Load(f.dir.File("missing.png")));
+  EXPECT_FALSE(f.loader.Load(f.dir.path()));
   EXPECT_TRUE(f.converter_calls.empty());
-  EXPECT_EQ(f.loader.LoadedImage().Path, good);
 
   // An undecodable .webp (any case) goes to the converter with an argument vector; its output
   // file is made in the temporary folder and recorded before the converter runs, even though
   // it could not be started.
   const std::string webp = f.dir.Write("Photo.WEBP", junk);
-  EXPECT_EQ(f.loader.LoadImageFile(webp), nullptr);
+  EXPECT_FALSE(f.loader.Load(webp));
   ASSERT_EQ(f.converter_calls.size(), 1u);
   ASSERT_EQ(f.converter_calls[0].size(), 3u);
   EXPECT_EQ(f.converter_calls[0][0], webp);
@@ -177,16 +176,72 @@ TEST(LoadImageFile, AnImageNamedWebpNeedsNoConverter) {
   auto image = Image::Create(6, 5, 24, MakePixel(200, 0, 0));
   auto png = EncodePng(*image, 24);
   if (!png) GTEST_SKIP() << "PNG encoder not available";
-  ASSERT_NE(f.loader.LoadImageFile(f.dir.Write("really-png.webp", *png)), nullptr);
+  const std::optional<LoadedImage> loaded = f.loader.Load(f.dir.Write("really-png.webp", *png));
+  ASSERT_TRUE(loaded);
   EXPECT_TRUE(f.converter_calls.empty());
-  EXPECT_EQ(f.loader.LoadedImage().Width, 6);
+  EXPECT_EQ(loaded->Width, 6);
 }
 
 TEST(LoadImageFile, WebpOffMeansNoConversion) {
   LoaderFixture f(LoadSettings{false, false});
   const std::uint8_t riff[] = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'E', 'B', 'P'};
-  EXPECT_EQ(f.loader.LoadImageFile(f.dir.Write("a.webp", riff)), nullptr);
+  EXPECT_FALSE(f.loader.Load(f.dir.Write("a.webp", riff)));
   EXPECT_TRUE(f.converter_calls.empty());
+}
+
+// A JPEG with an EXIF block asking for `orientation` right after its start marker; 0 for none.
+std::vector<std::uint8_t> JpegWithOrientation(int orientation) {
+  const std::optional<EncodedBytes> jpeg = EncodeJpeg(*Image::Create(8, 6, 24, MakePixel(9, 8, 7)), 90);
+  if (!jpeg) return {};
+  std::vector<std::uint8_t> file(jpeg->begin(), jpeg->end());
+  if (orientation == 0) return file;
+  const std::vector<std::uint8_t> exif = {
+      0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0, 0,              // APP1 "Exif"
+      'M', 'M', 0, 42, 0, 0, 0, 8,                              // big-endian TIFF header
+      0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, std::uint8_t(orientation), 0, 0,  // one SHORT
+      0, 0, 0, 0};                                              // no further IFD
+  file.insert(file.begin() + 2, exif.begin(), exif.end());
+  return file;
+}
+
+// The orientation, the identity and the date come from the one read of the file.
+TEST(LoadImageFile, DescribesTheFileFromTheBytesItRead) {
+  const struct {
+    int orientation;
+    int turns;
+  } cases[] = {{0, 0}, {1, 0}, {6, 1}, {3, 2}, {8, 3}, {2, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.orientation);
+    LoaderFixture f;
+    const std::vector<std::uint8_t> bytes = JpegWithOrientation(c.orientation);
+    if (bytes.empty()) GTEST_SKIP() << "JPEG encoder not available";
+    const std::string path = f.dir.Write("photo.jpg", bytes);
+    const std::optional<LoadedImage> loaded = f.loader.Load(path);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->OrientationTurns, c.turns);
+    EXPECT_EQ(loaded->Identity, ReadFileIdentity(path));
+    EXPECT_EQ(loaded->Identity->size, bytes.size());
+    EXPECT_EQ(loaded->FileDate, FileDateLocal(path));
+  }
+}
+
+// An image from no file goes through the same flattening and smart shrink as a file's.
+TEST(AdoptImage, ShrinksAsAFileWouldAndHasNoFile) {
+  LoaderFixture f;
+  const std::string path = f.WriteBmp("big.bmp", 2600, 2700, MakePixel(4, 5, 6));
+  if (path.empty()) GTEST_SKIP() << "BMP encoder not available";
+  const std::optional<LoadedImage> fromFile = f.loader.Load(path);
+  const std::optional<LoadedImage> adopted = f.loader.Adopt(*Image::Create(2600, 2700, 24, MakePixel(4, 5, 6)));
+  ASSERT_TRUE(fromFile);
+  ASSERT_TRUE(adopted);
+  EXPECT_TRUE(adopted->Shrunk);
+  EXPECT_EQ(adopted->Width, fromFile->Width);
+  EXPECT_EQ(adopted->Height, fromFile->Height);
+  EXPECT_EQ(adopted->FullWidth, 2600);
+  EXPECT_EQ(adopted->Path, "");
+  EXPECT_EQ(adopted->FileDate, 0);
+  EXPECT_FALSE(adopted->Identity);
+  EXPECT_EQ(adopted->OrientationTurns, 0);
 }
 
 // With the real converter installed, a real WebP file (made with cwebp) loads.
@@ -203,11 +258,11 @@ TEST(LoadImageFile, RealWebpThroughDwebp) {
   std::filesystem::create_directory(dir.path() + "/tmp");
   TempFileSet temp_files;
   ImageLoader loader(LoaderEnvironment{{}, [] { return kTwoDisplays; }, dir.path() + "/tmp/", {}}, temp_files);
-  Image* loaded = loader.LoadImageFile(webp);
-  ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(loaded->Width(), 16);
-  EXPECT_EQ(loaded->Height(), 12);
-  EXPECT_EQ(*ReadPixel(*loaded, 3, 3), MakePixel(0, 0, 255));
+  const std::optional<LoadedImage> loaded = loader.Load(webp);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->Image->Width(), 16);
+  EXPECT_EQ(loaded->Image->Height(), 12);
+  EXPECT_EQ(*ReadPixel(*loaded->Image, 3, 3), MakePixel(0, 0, 255));
   ASSERT_EQ(temp_files.Paths().size(), 1u);
   const std::string output = *temp_files.Paths().begin();
   EXPECT_TRUE(IsConversionOutput(output, dir.path() + "/tmp/", "Blue Photo.WEBP")) << output;
@@ -243,9 +298,9 @@ TEST(LoadImageFile, TheConverterNeverWritesThroughPlantedFiles) {
                      temp_files);
   const std::uint8_t riff[] = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'E', 'B', 'P'};
   for (const char* name : {"linked.webp", "dangling.webp", "plain.webp"}) {
-    Image* loaded = loader.LoadImageFile(dir.Write(name, riff));
-    ASSERT_NE(loaded, nullptr) << name;
-    EXPECT_EQ(loaded->Width(), 7) << name;
+    const std::optional<LoadedImage> loaded = loader.Load(dir.Write(name, riff));
+    ASSERT_TRUE(loaded) << name;
+    EXPECT_EQ(loaded->Image->Width(), 7) << name;
   }
   ASSERT_EQ(temp_files.Paths().size(), 3u);
   temp_files.DeleteAll();
@@ -326,10 +381,10 @@ TEST(LoadIconImage, KeepsTheFirstOfTheTallestIcoEntries) {
   EXPECT_FALSE(f.loader.LoadIconImage(path, -2));
 
   // The whole pipeline gets there too once the system's icon support has refused the file.
-  Image* loaded = f.loader.LoadImageFile(path);
-  ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(loaded->Height(), 30);
-  EXPECT_EQ(*ReadPixel(*loaded, 5, 5), MakePixel(0, 255, 0));
+  const std::optional<LoadedImage> loaded = f.loader.Load(path);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->Image->Height(), 30);
+  EXPECT_EQ(*ReadPixel(*loaded->Image, 5, 5), MakePixel(0, 255, 0));
 }
 
 TEST(LoadIconImage, IcoWhoseEntriesAllFailGivesNone) {
@@ -337,7 +392,7 @@ TEST(LoadIconImage, IcoWhoseEntriesAllFailGivesNone) {
   const std::string path =
       f.dir.Write("broken.ico", IcoFile({Bytes(8, 0xA0), Bytes{0x89, 'P', 'N', 'G', 0, 0, 0, 0}}));
   EXPECT_FALSE(f.loader.LoadIconImage(path, -1));
-  EXPECT_EQ(f.loader.LoadImageFile(path), nullptr);
+  EXPECT_FALSE(f.loader.Load(path));
 }
 
 void AppendIcnsElement(Bytes& file, const char* type, const Bytes& data) {
@@ -368,10 +423,10 @@ TEST(LoadIconImage, IcnsShowsItsTallestRendition) {
   EXPECT_EQ(small->Width(), 16);
   EXPECT_EQ(*ReadPixel(*small, 0, 0), MakePixel(0x40, 0x40, 0x40, 0x80));
 
-  Image* loaded = f.loader.LoadImageFile(path);
-  ASSERT_NE(loaded, nullptr);
-  EXPECT_EQ(loaded->Width(), 512);
-  EXPECT_EQ(*ReadPixel(*loaded, 7, 7), MakePixel(200, 100, 0));
+  const std::optional<LoadedImage> loaded = f.loader.Load(path);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->Image->Width(), 512);
+  EXPECT_EQ(*ReadPixel(*loaded->Image, 7, 7), MakePixel(200, 100, 0));
 }
 
 TEST(LoadIconImage, OtherFilesGoToTheGeneralLoader) {

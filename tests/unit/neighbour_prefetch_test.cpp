@@ -8,29 +8,20 @@
 #include <mutex>
 #include <thread>
 
-#include "imaging/encoders/encoders.h"
 #include "support/fixtures.h"
+#include "support/image_files.h"
 #include "support/temp_dir.h"
 
 namespace vexlor {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::MakeGradientImage;
 using testing::MaxChannelDifference;
 using testing::TempDir;
+using testing::WriteBmpFile;
+using testing::WriteGradientPng;
 
 constexpr auto kLimit = 10s;
-
-std::string WritePng(const TempDir& dir, const std::string& name, const Image& image) {
-  const auto png = EncodePng(image, 24);
-  EXPECT_TRUE(png);
-  return dir.Write(name, *png);
-}
-
-std::string WritePng(const TempDir& dir, const std::string& name, int w, int h) {
-  return WritePng(dir, name, MakeGradientImage(w, h, 24));
-}
 
 Image Flat(int w, int h, Pixel colour) { return *Image::Create(w, h, 24, colour); }
 
@@ -51,7 +42,7 @@ class HeldDecoder {
  public:
   NeighbourDecoder Decoder() {
     return [this](const std::string& path, const PrefetchConditions& conditions,
-                  const std::function<bool()>& stop) -> std::optional<LoadedImageRecord> {
+                  const std::function<bool()>& stop) -> std::optional<LoadedImage> {
       started_++;
       const auto until = std::chrono::steady_clock::now() + kLimit;
       while (!released_ && std::chrono::steady_clock::now() < until) {
@@ -81,8 +72,8 @@ class HeldDecoder {
 
 TEST(NeighbourPrefetch, HandsOverWhatTheLoaderWouldHaveLoaded) {
   TempDir dir;
-  const std::string small = WritePng(dir, "small.png", 30, 20);
-  const std::string big = WritePng(dir, "big.png", 300, 200);
+  const std::string small = WriteGradientPng(dir, "small.png", 30, 20);
+  const std::string big = WriteGradientPng(dir, "big.png", 300, 200);
   NeighbourPrefetch prefetch;
   prefetch.Want({small, big}, Screen(100, 80));
   ASSERT_TRUE(prefetch.WaitUntilIdle(kLimit));
@@ -93,10 +84,11 @@ TEST(NeighbourPrefetch, HandsOverWhatTheLoaderWouldHaveLoaded) {
     environment.displays = [] { return std::vector<DisplaySize>{{100, 80}}; };
     TempFileSet temp;
     ImageLoader loader(environment, temp);
-    ASSERT_TRUE(loader.LoadImageFile(path));
-    const LoadedImageRecord& expected = loader.LoadedImage();
+    const std::optional<LoadedImage> loaded = loader.Load(path);
+    ASSERT_TRUE(loaded);
+    const LoadedImage& expected = *loaded;
 
-    std::optional<LoadedImageRecord> record = prefetch.Take(path, Screen(100, 80));
+    std::optional<LoadedImage> record = prefetch.Take(path, Screen(100, 80));
     ASSERT_TRUE(record);
     EXPECT_EQ(record->Path, path);
     EXPECT_EQ(record->Shrunk, expected.Shrunk);
@@ -116,7 +108,7 @@ TEST(NeighbourPrefetch, HandsOverWhatTheLoaderWouldHaveLoaded) {
 
 TEST(NeighbourPrefetch, TheRealDecodeOfANeighbourNoLongerWantedStopsPartWay) {
   TempDir dir;
-  const std::string big = WritePng(dir, "big.png", 600, 400);
+  const std::string big = WriteGradientPng(dir, "big.png", 600, 400);
   // Wanted at the start, no longer wanted once the decoder asks between rows.
   int asked = 0;
   const auto stopAfterTheFirstLook = [&asked] { return ++asked > 1; };
@@ -131,11 +123,11 @@ TEST(NeighbourPrefetch, AFileChangedAfterItsDecodeIsNotHandedOver) {
     std::function<void(const TempDir&, const std::string&)> apply;
   };
   const std::vector<Change> changes = {
-      {"replaced by another size", [](const TempDir& dir, const std::string&) { WritePng(dir, "b.png", 9, 7); }},
+      {"replaced by another size", [](const TempDir& dir, const std::string&) { WriteGradientPng(dir, "b.png", 9, 7); }},
       {"rewritten, same length, later time",
        [](const TempDir& dir, const std::string& path) {
          const auto before = std::filesystem::file_size(path);
-         dir.Write("b.png", *EncodeBmp(Flat(8, 8, MakePixel(0, 0, 200)), 24));
+         WriteBmpFile(dir, "b.png", Flat(8, 8, MakePixel(0, 0, 200)));
          EXPECT_EQ(std::filesystem::file_size(path), before);
          Touch(path);
        }},
@@ -145,7 +137,7 @@ TEST(NeighbourPrefetch, AFileChangedAfterItsDecodeIsNotHandedOver) {
     SCOPED_TRACE(change.what);
     TempDir dir;
     // A BMP under any name opens; its length depends on the size alone.
-    const std::string path = dir.Write("b.png", *EncodeBmp(Flat(8, 8, MakePixel(200, 0, 0)), 24));
+    const std::string path = WriteBmpFile(dir, "b.png", Flat(8, 8, MakePixel(200, 0, 0)));
     NeighbourPrefetch prefetch;
     prefetch.Want({path}, Screen(100, 80));
     ASSERT_TRUE(prefetch.WaitUntilIdle(kLimit));
@@ -157,7 +149,7 @@ TEST(NeighbourPrefetch, AFileChangedAfterItsDecodeIsNotHandedOver) {
 
 TEST(NeighbourPrefetch, OtherDisplaysOrSettingsGetNothing) {
   TempDir dir;
-  const std::string path = WritePng(dir, "a.png", 300, 200);
+  const std::string path = WriteGradientPng(dir, "a.png", 300, 200);
   PrefetchConditions noShrink = Screen(100, 80);
   noShrink.settings.DisableSmartShrink = true;
   for (const PrefetchConditions& other : {Screen(120, 80), noShrink}) {
@@ -170,9 +162,9 @@ TEST(NeighbourPrefetch, OtherDisplaysOrSettingsGetNothing) {
 
 TEST(NeighbourPrefetch, KeepsOnlyTheFilesStillWanted) {
   TempDir dir;
-  const std::string a = WritePng(dir, "a.png", 8, 8);
-  const std::string b = WritePng(dir, "b.png", 8, 8);
-  const std::string c = WritePng(dir, "c.png", 8, 8);
+  const std::string a = WriteGradientPng(dir, "a.png", 8, 8);
+  const std::string b = WriteGradientPng(dir, "b.png", 8, 8);
+  const std::string c = WriteGradientPng(dir, "c.png", 8, 8);
   NeighbourPrefetch prefetch;
   prefetch.Want({a, b}, Screen(100, 80));
   ASSERT_TRUE(prefetch.WaitUntilIdle(kLimit));
@@ -190,7 +182,7 @@ TEST(NeighbourPrefetch, KeepsOnlyTheFilesStillWanted) {
 
 TEST(NeighbourPrefetch, ATakeWaitsForTheDecodeOfThatFileUnderWay) {
   TempDir dir;
-  const std::string a = WritePng(dir, "a.png", 8, 8);
+  const std::string a = WriteGradientPng(dir, "a.png", 8, 8);
   HeldDecoder held;
   NeighbourPrefetch prefetch(held.Decoder());
   prefetch.Want({a}, Screen(100, 80));
@@ -199,7 +191,7 @@ TEST(NeighbourPrefetch, ATakeWaitsForTheDecodeOfThatFileUnderWay) {
     std::this_thread::sleep_for(50ms);
     held.Release();
   });
-  std::optional<LoadedImageRecord> record = prefetch.Take(a, Screen(100, 80));
+  std::optional<LoadedImage> record = prefetch.Take(a, Screen(100, 80));
   release.join();
   ASSERT_TRUE(record);
   EXPECT_EQ(record->Path, a);
@@ -208,9 +200,9 @@ TEST(NeighbourPrefetch, ATakeWaitsForTheDecodeOfThatFileUnderWay) {
 
 TEST(NeighbourPrefetch, MovingElsewhereStopsTheDecodeNoLongerWanted) {
   TempDir dir;
-  const std::string a = WritePng(dir, "a.png", 8, 8);
-  const std::string b = WritePng(dir, "b.png", 8, 8);
-  const std::string c = WritePng(dir, "c.png", 8, 8);
+  const std::string a = WriteGradientPng(dir, "a.png", 8, 8);
+  const std::string b = WriteGradientPng(dir, "b.png", 8, 8);
+  const std::string c = WriteGradientPng(dir, "c.png", 8, 8);
   HeldDecoder held;
   NeighbourPrefetch prefetch(held.Decoder());
   prefetch.Want({a, b}, Screen(100, 80));
@@ -228,7 +220,7 @@ TEST(NeighbourPrefetch, MovingElsewhereStopsTheDecodeNoLongerWanted) {
 
 TEST(NeighbourPrefetch, StopEndsTheWorkerEvenMidDecodeAndWantStartsItAgain) {
   TempDir dir;
-  const std::string a = WritePng(dir, "a.png", 8, 8);
+  const std::string a = WriteGradientPng(dir, "a.png", 8, 8);
   HeldDecoder held;
   NeighbourPrefetch prefetch(held.Decoder());
   EXPECT_FALSE(prefetch.WorkerRunning());

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "imaging/general_loader.h"
 #include "imaging/rotate_image.h"
 #include "imaging/save_image.h"
+#include "imaging/turned_jpeg_save.h"
 #include "support/file_size_limit.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
@@ -51,6 +53,15 @@ CurrentImageRecord Opened(const std::string& path) {
   return current;
 }
 
+// The record of `path` opened as it is, keeping the bytes it was opened from.
+CurrentImageRecord OpenedKeeping(const std::string& path, const Bytes& bytes) {
+  CurrentImageRecord current = Opened(path);
+  auto kept = std::make_unique<std::uint8_t[]>(bytes.size());
+  std::copy(bytes.begin(), bytes.end(), kept.get());
+  current.SourceBytes = std::make_shared<const FileBytes>(std::move(kept), bytes.size());
+  return current;
+}
+
 std::optional<Image> Decoded(const std::string& path) { return DecodeImageMemory(ReadBytes(path)); }
 
 std::string FormatOf(const std::string& path) {
@@ -82,6 +93,21 @@ TEST(SaveExtensions, TablesFollowTheFormats) {
                         {"jpg", "png", false}, {"jpeg", "jpg2", false}, {"tif", "jpg", false},
                         {"bmp", "", false}};
   for (const Pair& p : pairs) EXPECT_EQ(SameFormatExtensions(p.a, p.b), p.same) << p.a << " " << p.b;
+}
+
+TEST(SaveFormatForExtension, TheTableChoosesTheEncoderAndOtherExtensionsGetBmp) {
+  using F = ImageFileFormat;
+  const struct {
+    const char* extension;
+    std::optional<F> format;
+  } cases[] = {
+      {"jpg", F::Jpeg}, {"JPEG", F::Jpeg}, {"Png", F::Png}, {"bmp", F::Bmp}, {"gif", F::Bmp},
+      {"tif", F::Bmp},  {"jp2", F::Bmp},   {"txt", F::Bmp}, {"", F::Bmp},
+      {"jpg2", std::nullopt},           {"JPG2", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SaveFormatForExtension(c.extension), c.format) << c.extension;
+  }
 }
 
 TEST(EncodeImageByExtension, TheExtensionChoosesTheEncoder) {
@@ -144,10 +170,7 @@ TEST(SaveCurrentImageTo, KeptBytesAreWhatACopyWrites) {
   TempDir dir;
   const Bytes jpeg = JpegWithMetadata(testing::MakePhotoLikeImage(40, 30));
   const std::string path = dir.Write("photo.jpg", jpeg);
-  CurrentImageRecord current = Opened(path);
-  auto kept = std::make_unique<std::uint8_t[]>(jpeg.size());
-  std::copy(jpeg.begin(), jpeg.end(), kept.get());
-  current.SourceBytes = std::make_shared<const FileBytes>(std::move(kept), jpeg.size());
+  CurrentImageRecord current = OpenedKeeping(path, jpeg);
   const ino_t inode = InodeOf(path);
   EXPECT_EQ(SaveCurrentImageTo(current, path), SaveOutcome::AlreadySaved);
   EXPECT_EQ(InodeOf(path), inode);
@@ -167,7 +190,9 @@ TEST(SaveCurrentImageTo, KeptBytesAreWhatACopyWrites) {
   EXPECT_FALSE(current.SourceBytes);
 }
 
-TEST(SaveCurrentImageTo, ATurnedJpegIsEncodedWithItsTurnedPixels) {
+// 40 x 30 is no multiple of the 16 x 16 blocks of a 4:2:0 JPEG: a lossless turn would have
+// to drop or garble the partial edge.
+TEST(SaveCurrentImageTo, ATurnedJpegWithPartialEdgeBlocksIsEncodedWithItsTurnedPixels) {
   TempDir dir;
   const std::string path = dir.Write("photo.jpg", JpegWithMetadata(testing::MakePhotoLikeImage(40, 30)));
   CurrentImageRecord current = Opened(path);
@@ -181,6 +206,69 @@ TEST(SaveCurrentImageTo, ATurnedJpegIsEncodedWithItsTurnedPixels) {
     EXPECT_EQ(saved->Height(), 40);
     EXPECT_LT(MeanChannelDifference(*saved, *current.ShownImage()), 3.0) << target;
   }
+}
+
+bool HasSegment(const Bytes& file, const Bytes& segment) {
+  return std::search(file.begin(), file.end(), segment.begin(), segment.end()) != file.end();
+}
+
+TEST(SaveCurrentImageTo, ATurnedJpegSavedAsAJpegIsTurnedLosslessly) {
+  TempDir dir;
+  const Bytes jpeg = JpegWithMetadata(testing::MakePhotoLikeImage(64, 48));
+  const Bytes own_segment = {0xFF, 0xE9, 0x00, 0x08, 'v', 'x', 'l', 'r'};
+  const std::string path = dir.Write("photo.jpg", jpeg);
+  CurrentImageRecord current = Opened(path);
+  ASSERT_TRUE(RotateCurrent(current, 1, false));
+
+  struct Case {
+    const char* target;
+    SaveOutcome outcome;
+  };
+  const Case cases[] = {{"turned.jpg", SaveOutcome::Turned},
+                        {"TURNED.JPEG", SaveOutcome::Turned},
+                        {"turned.png", SaveOutcome::Encoded},
+                        {"turned.bmp", SaveOutcome::Encoded}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    EXPECT_EQ(SaveCurrentImageTo(current, dir.File(c.target)), c.outcome);
+    const Bytes saved = ReadBytes(dir.File(c.target));
+    EXPECT_EQ(HasSegment(saved, own_segment), c.outcome == SaveOutcome::Turned);
+    if (c.outcome == SaveOutcome::Turned) {
+      EXPECT_EQ(saved, TurnedJpegForSave(jpeg, 1, 0, 64, 48).value());
+    }
+    EXPECT_LT(MeanChannelDifference(*Decoded(dir.File(c.target)), *current.ShownImage()), 0.5);
+  }
+
+  // Saved over itself, the file is what is shown; turned once more, it is turned from there.
+  ASSERT_EQ(SaveCurrentImageTo(current, path), SaveOutcome::Turned);
+  NoteSavedTo(current, path, SaveOutcome::Turned);
+  ASSERT_TRUE(RotateCurrent(current, 2, false));
+  EXPECT_EQ(SaveCurrentImageTo(current, path), SaveOutcome::Turned);
+  EXPECT_TRUE(HasSegment(ReadBytes(path), own_segment));
+  EXPECT_EQ(Decoded(path)->Width(), 64);
+  EXPECT_LT(MeanChannelDifference(*Decoded(path), *current.ShownImage()), 0.5);
+}
+
+TEST(SaveCurrentImageTo, ATurnedJpegIsTurnedFromTheBytesKeptWhenItWasOpened) {
+  TempDir dir;
+  const Bytes jpeg = JpegWithMetadata(testing::MakePhotoLikeImage(64, 48));
+  const std::string path = dir.Write("photo.jpg", jpeg);
+  CurrentImageRecord current = OpenedKeeping(path, jpeg);
+  dir.Write("photo.jpg", EncodeJpeg(testing::MakePhotoLikeImage(64, 48, 9), 85).value());
+  ASSERT_TRUE(RotateCurrent(current, 3, false));
+  EXPECT_EQ(SaveCurrentImageTo(current, dir.File("copy.jpg")), SaveOutcome::Turned);
+  EXPECT_EQ(ReadBytes(dir.File("copy.jpg")), TurnedJpegForSave(jpeg, 3, 0, 64, 48).value());
+  NoteSavedTo(current, dir.File("copy.jpg"), SaveOutcome::Turned);
+  EXPECT_FALSE(current.SourceBytes);
+}
+
+TEST(SaveCurrentImageTo, ATurnedImageFromAnotherFormatIsEncodedAsAJpeg) {
+  TempDir dir;
+  const Bytes png = EncodePng(testing::MakeGradientImage(64, 48, 24), 24).value();
+  CurrentImageRecord current = Opened(dir.Write("drawing.png", png));
+  ASSERT_TRUE(RotateCurrent(current, 1, false));
+  EXPECT_EQ(SaveCurrentImageTo(current, dir.File("drawing.jpg")), SaveOutcome::Encoded);
+  EXPECT_EQ(Decoded(dir.File("drawing.jpg"))->Width(), 48);
 }
 
 TEST(SaveCurrentImageTo, AShrunkImageIsSavedAtFullSizeTurnedForTheSaveOnly) {
@@ -234,7 +322,7 @@ TEST(SaveCurrentImageTo, AFailedSaveLeavesTheOldFileByteForByte) {
   const Case cases[] = {
       {"no JPEG 2000 encoder", "old.jpg2", 0, 0},
       {"disk full while encoding", "old.png", 0, 2048},
-      {"disk full while encoding a turned image", "old.jpg", 1, 2048},
+      {"disk full while turning losslessly, then while encoding", "old.jpg", 1, 2048},
       {"disk full while copying, then while encoding", "old.jpeg", 0, 2048},
   };
   for (const Case& c : cases) {

@@ -174,17 +174,17 @@ TEST(ShrinkWhileDecoding, LoaderRecordIsTheSameEitherWay) {
   ASSERT_TRUE(jpeg.has_value());
   const std::string path = dir.Write("photo.jpg", *jpeg);
   const std::vector<DisplaySize> displays = {{320, 200}};
-  std::optional<LoadedImageRecord> records[2];
+  std::optional<LoadedImage> records[2];
   for (int early = 0; early < 2; ++early) {
     TempFileSet temp_files;
     LoaderEnvironment environment{{}, [&displays] { return displays; }, "", {}};
     environment.shrinkWhileDecoding = early == 1;
     ImageLoader loader(environment, temp_files);
-    ASSERT_NE(loader.LoadImageFile(path), nullptr);
-    records[early] = std::move(loader.LoadedImage());
+    records[early] = loader.Load(path);
+    ASSERT_TRUE(records[early]);
   }
-  const LoadedImageRecord& usual = *records[0];
-  const LoadedImageRecord& early = *records[1];
+  const LoadedImage& usual = *records[0];
+  const LoadedImage& early = *records[1];
   ASSERT_TRUE(usual.Shrunk);
   ASSERT_TRUE(early.Shrunk);
   EXPECT_EQ(early.Width, usual.Width);

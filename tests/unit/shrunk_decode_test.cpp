@@ -180,8 +180,9 @@ TEST(DecodeShrunk, AHugeRleBitmapLoadsAtTheDisplaysSize) {
   environment.displays = [] { return std::vector<DisplaySize>{{300, 200}}; };
   environment.deferFullImage = true;
   ImageLoader loader(environment, temp_files);
-  ASSERT_NE(loader.LoadImageFile(path), nullptr);
-  LoadedImageRecord& loaded = loader.LoadedImage();
+  std::optional<LoadedImage> result = loader.Load(path);
+  ASSERT_TRUE(result);
+  LoadedImage& loaded = *result;
   EXPECT_TRUE(loaded.Shrunk);
   EXPECT_EQ(loaded.FullWidth, 6000);
   EXPECT_EQ(loaded.FullHeight, 5000);

@@ -4,30 +4,23 @@
 #include <thread>
 
 #include "app/start_file_prefetch.h"
-#include "imaging/encoders/encoders.h"
-#include "support/fixtures.h"
+#include "support/image_files.h"
 #include "support/temp_dir.h"
 
 namespace vexlor {
 namespace {
 
-using testing::MakeGradientImage;
 using testing::TempDir;
-
-std::string WritePng(const TempDir& dir, const std::string& name, int w, int h) {
-  const auto png = EncodePng(MakeGradientImage(w, h, 24), 24);
-  EXPECT_TRUE(png);
-  return dir.Write(name, *png);
-}
+using testing::WriteGradientPng;
 
 TEST(StartFilePrefetch, HandsOverTheDecodedFileWhenItIsUnchanged) {
   TempDir dir;
-  const std::string path = WritePng(dir, "a.png", 30, 20);
+  const std::string path = WriteGradientPng(dir, "a.png", 30, 20);
   StartFilePrefetch prefetch;
   prefetch.Start(path, LoaderEnvironment{});
   prefetch.PublishDisplays({{1920, 1080}});
   TempFileSet temp;
-  std::optional<LoadedImageRecord> record = prefetch.Take(path, temp);
+  std::optional<LoadedImage> record = prefetch.Take(path, temp);
   ASSERT_TRUE(record);
   EXPECT_EQ(record->Path, path);
   ASSERT_TRUE(record->Image);
@@ -41,12 +34,12 @@ TEST(StartFilePrefetch, HandsOverTheDecodedFileWhenItIsUnchanged) {
 
 TEST(StartFilePrefetch, SmartShrinkUsesThePublishedDisplays) {
   TempDir dir;
-  const std::string path = WritePng(dir, "big.png", 300, 200);
+  const std::string path = WriteGradientPng(dir, "big.png", 300, 200);
   StartFilePrefetch prefetch;
   prefetch.Start(path, LoaderEnvironment{});
   prefetch.PublishDisplays({{100, 80}});
   TempFileSet temp;
-  std::optional<LoadedImageRecord> record = prefetch.Take(path, temp);
+  std::optional<LoadedImage> record = prefetch.Take(path, temp);
   ASSERT_TRUE(record);
   EXPECT_TRUE(record->Shrunk);
   EXPECT_EQ(record->Width, 150);
@@ -57,8 +50,8 @@ TEST(StartFilePrefetch, SmartShrinkUsesThePublishedDisplays) {
 
 TEST(StartFilePrefetch, AnotherPathGetsNothing) {
   TempDir dir;
-  const std::string path = WritePng(dir, "a.png", 8, 8);
-  const std::string other = WritePng(dir, "b.png", 8, 8);
+  const std::string path = WriteGradientPng(dir, "a.png", 8, 8);
+  const std::string other = WriteGradientPng(dir, "b.png", 8, 8);
   StartFilePrefetch prefetch;
   prefetch.Start(path, LoaderEnvironment{});
   prefetch.PublishDisplays({});
@@ -68,16 +61,16 @@ TEST(StartFilePrefetch, AnotherPathGetsNothing) {
 
 TEST(StartFilePrefetch, AFileChangedSinceTheDecodeIsNotHandedOver) {
   TempDir dir;
-  const std::string path = WritePng(dir, "a.png", 8, 8);
+  const std::string path = WriteGradientPng(dir, "a.png", 8, 8);
   StartFilePrefetch prefetch;
   prefetch.Start(path, LoaderEnvironment{});
   prefetch.PublishDisplays({});
   // Most likely the worker has decoded the old file by now; whenever it ran, what is handed
   // over is never the old content.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  WritePng(dir, "a.png", 9, 8);
+  WriteGradientPng(dir, "a.png", 9, 8);
   TempFileSet temp;
-  const std::optional<LoadedImageRecord> record = prefetch.Take(path, temp);
+  const std::optional<LoadedImage> record = prefetch.Take(path, temp);
   if (record) {
     EXPECT_EQ(record->Width, 9);
   }
@@ -98,7 +91,7 @@ TEST(StartFilePrefetch, MissingOrUndecodableFilesGiveNothing) {
 
 TEST(StartFilePrefetch, WithoutDisplaySizesTheResultIsDroppedNotAwaitedForever) {
   TempDir dir;
-  const std::string path = WritePng(dir, "a.png", 8, 8);
+  const std::string path = WriteGradientPng(dir, "a.png", 8, 8);
   StartFilePrefetch prefetch;
   prefetch.Start(path, LoaderEnvironment{});
   TempFileSet temp;
@@ -107,18 +100,18 @@ TEST(StartFilePrefetch, WithoutDisplaySizesTheResultIsDroppedNotAwaitedForever) 
 
 TEST(StartFilePrefetch, DestroyingAnUnusedPrefetchEndsItsWorker) {
   TempDir dir;
-  const std::string path = WritePng(dir, "a.png", 8, 8);
+  const std::string path = WriteGradientPng(dir, "a.png", 8, 8);
   StartFilePrefetch prefetch;
   prefetch.Start(path, LoaderEnvironment{});
 }
 
 TEST(FileIdentity, ChangesWithSizeAndNotWithoutAChange) {
   TempDir dir;
-  const std::string path = WritePng(dir, "a.png", 8, 8);
+  const std::string path = WriteGradientPng(dir, "a.png", 8, 8);
   const auto first = ReadFileIdentity(path);
   ASSERT_TRUE(first);
   EXPECT_EQ(ReadFileIdentity(path), first);
-  WritePng(dir, "a.png", 40, 40);
+  WriteGradientPng(dir, "a.png", 40, 40);
   EXPECT_NE(ReadFileIdentity(path), first);
   EXPECT_FALSE(ReadFileIdentity(dir.path()));
   EXPECT_FALSE(ReadFileIdentity(dir.File("none")));

@@ -8,6 +8,7 @@
 
 #include "imaging/encoders/encoders.h"
 #include "support/fixtures.h"
+#include "support/image_files.h"
 
 namespace vexlor::testing {
 
@@ -46,13 +47,11 @@ std::vector<std::uint8_t> EncodeAnimatedGif(int width, int height, int frames) {
 }  // namespace
 
 std::string AppTest::WritePng(const std::string& name, const Image& image) {
-  const auto png = EncodePng(image, image.Depth());
-  EXPECT_TRUE(png);
-  return dir_.Write(name, *png);
+  return WritePngFile(dir_, name, image);
 }
 
 std::string AppTest::WritePng(const std::string& name, int width, int height) {
-  return WritePng(name, MakeGradientImage(width, height, 24));
+  return WriteGradientPng(dir_, name, width, height);
 }
 
 std::string AppTest::WriteJpeg(const std::string& name, const Image& image,

@@ -95,6 +95,31 @@ TEST_F(SlideshowCommands, StartStopInFullscreenStepsAndNextStopsIt) {
   EXPECT_FALSE(app_->Slides().TimerRunning());
 }
 
+// The slideshow's own steps leave the navigation throttle alone: at an interval of 0 it steps at
+// every idle pass, and the user's Next right after a slide change still steps.
+TEST_F(SlideshowCommands, AtIntervalZeroEveryIdlePassStepsAndNextAfterAStepSteps) {
+  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("a.png", 10, 10)));
+  WritePng("b.png", 12, 12);
+  WritePng("c.png", 14, 14);
+  std::int64_t now = 1000;
+  app_->Slides().SetClock([&now] { return now; });
+  state_.settings.slideshow_ms = 0;
+  app_->Commands().Fire(CMD_Fullscreen);
+  app_->Commands().Fire(CMD_Pause);
+  EXPECT_EQ(state_.currentImage.Image()->Width(), 12);
+  std::vector<int> widths;
+  for (int pass = 0; pass < 4; ++pass) {
+    now += 1;
+    app_->IdleStep();
+    widths.push_back(state_.currentImage.Image()->Width());
+  }
+  EXPECT_EQ(widths, (std::vector<int>{14, 10, 12, 14}));
+
+  app_->Commands().Fire(CMD_Next);
+  EXPECT_FALSE(state_.slideshow.Running());
+  EXPECT_EQ(state_.currentImage.Image()->Width(), 10);
+}
+
 TEST_F(SlideshowCommands, LeavingFullscreenStopsIt) {
   ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("a.png", 10, 10)));
   app_->Commands().Fire(CMD_Fullscreen);

@@ -2,6 +2,7 @@
 
 #include <QAbstractProxyModel>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -92,6 +93,51 @@ TEST(ToolkitFileDialog, ACancelledDialogGivesNoPath) {
   WhenTheDialogOpens([](QFileDialog& dialog) { dialog.reject(); });
   const FileDialogAnswer answer = RunToolkitFileDialog(OpenRequest(dir.path() + "/"), nullptr);
   EXPECT_EQ(answer.path, "");
+}
+
+// The files each row of the Open dialog lists, in row order: the row that names all files also
+// lists a file without an extension, which "*.*" alone would not on Linux.
+TEST(ToolkitFileDialog, TheAllFilesRowListsFilesWithoutAnExtension) {
+  const TempDir dir;
+  const std::uint8_t bytes[] = {1, 2, 3};
+  dir.Write("a.png", bytes);
+  dir.Write("README", bytes);
+  dir.Write("notes.txt", bytes);
+  std::vector<std::string> listed;
+  QString rowShown;
+  WhenTheDialogOpens([&](QFileDialog& dialog) {
+    const auto* files = dialog.findChild<QFileSystemModel*>();
+    if (files == nullptr) return dialog.reject();
+    const QModelIndex folder = files->index(QString::fromStdString(dir.path()));
+    const std::pair<QString, int> rows[] = {{"Images (*.png *.jpg)", 1}, {"All Files (*.*)", 3}};
+    for (const auto& [row, expected] : rows) {
+      // As the user picks the row in the list of types.
+      auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+      if (types == nullptr) return dialog.reject();
+      types->setCurrentIndex(types->findText(row));
+      emit types->activated(types->currentIndex());
+      emit types->textActivated(row);
+      QElapsedTimer clock;
+      clock.start();
+      while (files->rowCount(folder) < expected && clock.elapsed() < 3000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+      }
+      QStringList names;
+      for (int i = 0; i < files->rowCount(folder); ++i) {
+        names << files->index(i, 0, folder).data().toString();
+      }
+      names.sort();
+      listed.push_back(names.join(' ').toStdString());
+    }
+    rowShown = dialog.selectedNameFilter();
+    dialog.reject();
+  });
+  RunToolkitFileDialog(OpenRequest(dir.path() + "/"), nullptr);
+  EXPECT_EQ(rowShown.toStdString(), "All Files (*.*)");
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0], "a.png");
+  EXPECT_EQ(listed[1], "README a.png notes.txt");
+  TakeDismissedDialogs();
 }
 
 // The program chooser of Open With lists folders and the files the user may run, nothing else.

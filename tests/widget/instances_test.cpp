@@ -3,12 +3,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/qt/instances.h"
 #include "app_fixture.h"
 #include "external/hand_off_text.h"
@@ -103,6 +105,60 @@ TEST_F(InstancesTest, AHandOffWithoutAFileShowsNothing) {
   QApplication::processEvents();
   EXPECT_EQ(outcomes, std::vector<ClaimOutcome>(2, ClaimOutcome::kHandedOver));
   EXPECT_EQ(state_.currentImage.Path, a);
+}
+
+// The primary reads the handed-over parameters as a start reads its command line: "--" ends
+// the switches, and a switch before the file does not hide it.
+TEST_F(InstancesTest, ThePrimaryReadsTheHandedOverParametersAsAStartWould) {
+  const std::string a = WritePng("a.png", 20, 10);
+  const std::string b = WritePng("--paste", 30, 10);
+  const std::string c = WritePng("c.png", 40, 10);
+  ShowWindow();
+  ASSERT_EQ(ClaimPrimary(), ClaimOutcome::kPrimary);
+  const struct {
+    std::vector<std::string> arguments;
+    std::string shown;
+  } cases[] = {
+      {{"--", a}, a},
+      {{"--paste", c}, c},
+      {{"-child", "--", "--paste"}, b},  // a file in the sender's folder named like a switch
+  };
+  for (const auto& c : cases) {
+    const std::string text = HandOffText(ArgumentsForHandOff(c.arguments, dir_.path()));
+    SCOPED_TRACE(text);
+    std::atomic<ClaimOutcome> outcome = ClaimOutcome::kOwnWindow;
+    std::thread sender([&] { outcome = ClaimInstanceRole(paths_, text).outcome; });
+    EXPECT_TRUE(RunUntil([&] {
+      return outcome == ClaimOutcome::kHandedOver && state_.currentImage.Path == c.shown;
+    }));
+    sender.join();
+  }
+}
+
+// A damaged file handed over gets the same answer as one chosen in the Open dialog; a text that
+// names no file stays quiet.
+TEST_F(InstancesTest, AHandedOverFileThatExistsButDoesNotOpenIsReported) {
+  const std::uint8_t damaged[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0};
+  const std::string broken = dir_.Write("broken.png", damaged);
+  const std::string missing = dir_.File("missing.png");
+  ShowWindow();
+  ASSERT_EQ(ClaimPrimary(), ClaimOutcome::kPrimary);
+  std::vector<ClaimOutcome> outcomes;
+  std::thread senders([&] {
+    for (const std::string& path : {missing, broken}) {
+      outcomes.push_back(ClaimInstanceRole(paths_, HandOffText({path})).outcome);
+    }
+  });
+  std::vector<DismissedDialog> dialogs;
+  EXPECT_TRUE(RunUntil([&] {
+    for (DismissedDialog& dialog : TakeDismissedDialogs()) dialogs.push_back(std::move(dialog));
+    return outcomes.size() == 2 && !dialogs.empty();
+  }));
+  senders.join();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].title, "Vexlor");
+  EXPECT_EQ(dialogs[0].text, "Could not load image:\n" + broken);
+  EXPECT_EQ(state_.currentImage.Path, "");
 }
 
 TEST_F(InstancesTest, TheToggleReportsAndSavesTheModeAndGivesUpOrTakesTheRole) {

@@ -36,13 +36,13 @@ class RecordingDecoder {
  public:
   NeighbourDecoder Decoder() {
     return [this](const std::string& path, const PrefetchConditions& conditions,
-                  const std::function<bool()>& stop) -> std::optional<LoadedImageRecord> {
+                  const std::function<bool()>& stop) -> std::optional<LoadedImage> {
       const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs.load());
       while (std::chrono::steady_clock::now() < until) {
         if (stop()) return std::nullopt;
         std::this_thread::sleep_for(1ms);
       }
-      std::optional<LoadedImageRecord> record = DecodeNeighbour(path, conditions, stop);
+      std::optional<LoadedImage> record = DecodeNeighbour(path, conditions, stop);
       if (record) {
         std::lock_guard lock(mutex_);
         made_[path] = record->Image.get();

@@ -79,7 +79,7 @@ bool Application::CreateMainWindow() {
   opening_ = std::make_unique<ImageOpening>(state_, *window_, *views_, *animation_, loader_,
                                             prefetch_, neighbours_.get());
   slides_ = std::make_unique<SlideshowPlayback>(
-      state_, [this] { navigation_->StepFolder(NavigationKind::Next, +1); },
+      state_, [this] { navigation_->SlideshowStep(); },
       [this] { IdleStep(); });
   navigation_ = std::make_unique<Navigation>(state_, *opening_, *slides_, *neighbours_);
   fullscreen_ = std::make_unique<Fullscreen>(state_, *window_, *views_, *commands_);

@@ -64,24 +64,24 @@ void ClipboardCommands::CopyText(const std::string& text) {
 
 // The clipboard's image offer, else the image of a data URI in its text, decoded by the loader
 // as a file is (within its budget, straight into the shrunk size where it will be shown so).
-Image* ClipboardCommands::ReadClipboardImage() {
+std::optional<LoadedImage> ClipboardCommands::ReadClipboardImage() {
   const std::vector<std::string> types = ClipboardTypes();
   if (const std::optional<std::size_t> type = FirstClipboardImageType(types)) {
     if (auto bytes = ClipboardBytes(types[*type], kMaxClipboardBytes)) {
-      if (Image* image = loader_.LoadPastedImage(std::move(*bytes), SettleClipboardAlpha)) return image;
+      if (auto loaded = loader_.LoadPasted(std::move(*bytes), SettleClipboardAlpha)) return loaded;
     }
   }
   const std::string text = ClipboardText(kMaxClipboardTextBytes);
   std::optional<std::vector<std::uint8_t>> payload = DataUriPayload(StripQuotesView(text));
-  if (!payload) return nullptr;
-  return loader_.LoadPastedImage(std::move(*payload), nullptr);
+  if (!payload) return std::nullopt;
+  return loader_.LoadPasted(std::move(*payload), nullptr);
 }
 
 bool ClipboardCommands::PasteFromClipboard(bool pathAllowed) {
-  if (ReadClipboardImage() != nullptr) {
+  if (std::optional<LoadedImage> loaded = ReadClipboardImage()) {
     ReleaseFullImage(state_.currentImage);
     state_.folderFiles.Clear();
-    opening_.MakeImageCurrent();
+    opening_.MakeImageCurrent(std::move(*loaded));
     views_.RefreshWindowView();
     window_.View().SmartFit();
     views_.UpdateTitle();

@@ -2,9 +2,11 @@
 // Copy Image, Copy Path, Copy as DataURI and Paste Image: the shown image, its path or a data
 // URI to the clipboard, and the clipboard's image, data URI or file path into the viewer.
 
+#include <optional>
 #include <string>
 
 #include "app/qt/app_state.h"
+#include "imaging/image_records.h"
 
 namespace vexlor {
 
@@ -41,7 +43,7 @@ class ClipboardCommands {
  private:
   // The clipboard's image (an offer of image bytes first, else a data URI in its text) made
   // the last loaded image, with path "", smart-shrunk; null when there is none.
-  Image* ReadClipboardImage();
+  std::optional<LoadedImage> ReadClipboardImage();
 
   AppState& state_;
   MainWindow& window_;

@@ -8,7 +8,6 @@
 #include "app/start_file_prefetch.h"
 #include "files/paths.h"
 #include "imaging/current_rotation.h"
-#include "imaging/exif_orientation.h"
 #include "imaging/loading.h"
 #include "platform/file_io.h"
 #include "view/qt/image_view.h"
@@ -29,58 +28,49 @@ ImageOpening::ImageOpening(AppState& state, MainWindow& window, ViewRefresh& vie
       prefetch_(prefetch),
       neighbours_(neighbours) {}
 
-Image* ImageOpening::LoadImageFile(const std::string& path) {
+std::optional<LoadedImage> ImageOpening::Load(const std::string& path) {
   if (prefetch_ != nullptr) {
     StartFilePrefetch* prefetch = prefetch_;
     prefetch_ = nullptr;
-    if (std::optional<LoadedImageRecord> ready = prefetch->Take(path, state_.tempFiles)) {
-      loader_.LoadedImage() = std::move(*ready);
-      return loader_.LoadedImage().Image.get();
-    }
+    if (std::optional<LoadedImage> ready = prefetch->Take(path, state_.tempFiles)) return ready;
   }
   if (neighbours_ != nullptr) {
-    if (std::optional<LoadedImageRecord> ready = neighbours_->Take(path)) {
-      loader_.LoadedImage() = std::move(*ready);
-      return loader_.LoadedImage().Image.get();
-    }
+    if (std::optional<LoadedImage> ready = neighbours_->Take(path)) return ready;
   }
-  return loader_.LoadImageFile(path);
+  return loader_.Load(path);
 }
 
 bool ImageOpening::OpenImageFile(const std::string& path) {
-  bool result = false;
-  if (!path.empty() && IsExistingFile(path)) {
-    Image* image = LoadImageFile(path);
-    RestoreFromMinimized(window_, state_.mainWindowShown, window_.Placement().maximized);
-    if (image != nullptr) {
-      MakeImageCurrent();
-      // The file's own orientation: turned before the one refresh below.
-      if (const int turns = ReadExifRotation(path); turns > 0) {
-        RotateCurrent(state_.currentImage, turns, true);
-      }
-      state_.settings.last_path = FolderPart(state_.currentImage.Path);
-      if (state_.mainWindowShown) views_.SuspendWindowRedraw(true);
-      views_.RefreshWindowView();
-      window_.View().SmartFit();
-      views_.UpdateStatusBar();
-      views_.UpdateTitle();
-      if (state_.mainWindowShown) views_.SuspendWindowRedraw(false);
-      RaiseAfterOpen(window_, state_.mainWindowShown, state_.fullscreenActive);
-      views_.RefreshFullscreenView();
-      result = true;
-    }
+  std::optional<LoadedImage> loaded = path.empty() ? std::nullopt : Load(path);
+  // Asked only when nothing loaded: a file that is there but does not open still brings the
+  // window back for the message that follows.
+  const bool exists = loaded || IsExistingFile(path);
+  if (exists) RestoreFromMinimized(window_, state_.mainWindowShown, window_.Placement().maximized);
+  if (loaded) {
+    const int turns = loaded->OrientationTurns;
+    MakeImageCurrent(std::move(*loaded));
+    // The file's own orientation: turned before the one refresh below.
+    if (turns > 0) RotateCurrent(state_.currentImage, turns, true);
+    state_.settings.last_path = FolderPart(state_.currentImage.Path);
+    if (state_.mainWindowShown) views_.SuspendWindowRedraw(true);
+    views_.RefreshWindowView();
+    window_.View().SmartFit();
+    views_.UpdateStatusBar();
+    views_.UpdateTitle();
+    if (state_.mainWindowShown) views_.SuspendWindowRedraw(false);
+    RaiseAfterOpen(window_, state_.mainWindowShown, state_.fullscreenActive);
+    views_.RefreshFullscreenView();
   }
   state_.navigation.openedByNavigation = false;
-  return result;
+  return loaded.has_value();
 }
 
-void ImageOpening::MakeImageCurrent() {
+void ImageOpening::MakeImageCurrent(LoadedImage loaded) {
   CurrentImageRecord& current = state_.currentImage;
   if (current.HasImage()) {
     animation_.Stop();
     ReleaseCurrentImage(current);
   }
-  LoadedImageRecord& loaded = loader_.LoadedImage();
   current.Path = loaded.Path;
   current.Width = loaded.Width;
   current.Height = loaded.Height;

@@ -3,15 +3,16 @@
 // the current one, and the message when a file does not open.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/qt/app_state.h"
+#include "imaging/image_records.h"
 
 namespace vexlor {
 
 class AnimationPlayback;
-class Image;
 class ImageLoader;
 class MainWindow;
 class NeighbourPrefetching;
@@ -29,8 +30,8 @@ class ImageOpening {
 
   // The single way to show a file; shows no message itself.
   bool OpenImageFile(const std::string& path);
-  // Makes the last loaded image the current image, playing it when it is animated.
-  void MakeImageCurrent();
+  // Makes the loaded image the current image, playing it when it is animated.
+  void MakeImageCurrent(LoadedImage loaded);
   void ShowOpenError(const std::string& path);
   // Only the start file can use the early decode.
   void DropPrefetch() { prefetch_ = nullptr; }
@@ -39,7 +40,8 @@ class ImageOpening {
   void OpenDropped(const std::vector<std::string>& paths, const std::function<void()>& openDialog);
 
  private:
-  Image* LoadImageFile(const std::string& path);
+  // The start file's early decode or a neighbour's when one is ready, else the loader's.
+  std::optional<LoadedImage> Load(const std::string& path);
 
   AppState& state_;
   MainWindow& window_;

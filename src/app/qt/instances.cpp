@@ -10,6 +10,8 @@
 #include "app/command_line.h"
 #include "app/qt/image_opening.h"
 #include "external/hand_off_text.h"
+#include "platform/file_io.h"
+#include "text/ascii.h"
 #include "windows/qt/main_window.h"
 #include "windows/qt/message_box.h"
 
@@ -20,12 +22,6 @@ namespace {
 // A hand-off that arrives while a dialog is open is opened once the dialog has closed.
 constexpr int kModalRetryMs = 100;
 constexpr int kBusyRetryMs = 10;
-
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 // The toolkit numbers custom events from QEvent::User; the first of them is event 0x10000.
 int ToolkitEventType(int eventCode) { return QEvent::User + (eventCode - kHandOffEventCode); }
@@ -53,7 +49,7 @@ Instances::~Instances() { window_.removeEventFilter(this); }
 
 ClaimOutcome Instances::ClaimInstance(std::string_view name, int eventCode, int timerId) {
   if (role_) return ClaimOutcome::kOwnWindow;
-  name = Trimmed(name);
+  name = Trim(name, kWhiteSpace);
   if (name.empty() || eventCode < kHandOffEventCode || timerId < 0) return ClaimOutcome::kOwnWindow;
   if (ToolkitEventType(eventCode) > QEvent::MaxUser) return ClaimOutcome::kOwnWindow;
   const std::optional<std::string> folder = folder_ ? folder_() : std::nullopt;
@@ -118,8 +114,12 @@ void Instances::OpenHandedFile() {
     QTimer::singleShot(kModalRetryMs, this, [this] { PostHandOffEvent(); });
     return;
   }
-  // A first line that names no file that opens (no parameter, "--paste") shows nothing.
-  opening_.OpenImageFile(FirstHandedLine(PendingHandOffText()));
+  // The parameters read as a start reads its command line. A text that names no file (no
+  // parameter, only switches) or a file that is not there shows nothing; a file that is there
+  // but does not open gets the answer an Open would give.
+  const std::string path = ParseCommandLine(HandedParameters(PendingHandOffText())).startFile;
+  if (path.empty() || opening_.OpenImageFile(path)) return;
+  if (IsExistingFile(path)) opening_.ShowOpenError(path);
 }
 
 bool Instances::ReleaseInstance() {

@@ -30,6 +30,12 @@ void Navigation::Forward() {
 
 void Navigation::StepFolder(NavigationKind kind, int direction) {
   if (!BeginNavigation(state_.navigation, kind)) return;
+  MoveInFolder(direction);
+}
+
+void Navigation::SlideshowStep() { MoveInFolder(+1); }
+
+void Navigation::MoveInFolder(int direction) {
   neighbours_.NoteStep(direction);
   FolderScanOptions options;
   options.loadWebpViaDwebp = state_.settings.load_webp_via_dwebp != 0;

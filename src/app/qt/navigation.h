@@ -24,12 +24,17 @@ class Navigation {
 
   // direction -1 for Previous, +1 for Next; a file that does not open is skipped.
   void StepFolder(NavigationKind kind, int direction);
+  // The slideshow's own step to the next file: it leaves the throttle to the user's commands,
+  // so the show steps at every idle pass it is due and a Next right after it still steps.
+  void SlideshowStep();
   // direction -1 for Back, +1 for Forward.
   void StepHistory(NavigationKind kind, int direction);
   // The event loop is idle: the next step may run.
   void OnIdle();
 
  private:
+  void MoveInFolder(int direction);
+
   AppState& state_;
   ImageOpening& opening_;
   SlideshowPlayback& slideshow_;

@@ -55,7 +55,7 @@ void NeighbourPrefetching::OnIdle() {
   prefetch_.Want(target.empty() ? std::vector<std::string>() : Neighbours(), Conditions());
 }
 
-std::optional<LoadedImageRecord> NeighbourPrefetching::Take(const std::string& path) {
+std::optional<LoadedImage> NeighbourPrefetching::Take(const std::string& path) {
   // Whatever opens next, the neighbours are asked for again once it is painted.
   askedFor_.clear();
   painted_ = false;

@@ -31,7 +31,7 @@ class NeighbourPrefetching {
   // change, so an idle pass can come between an open and its paint.)
   void OnIdle();
   // The prefetched image of `path` when it is still valid; drops everything else prefetched.
-  std::optional<LoadedImageRecord> Take(const std::string& path);
+  std::optional<LoadedImage> Take(const std::string& path);
   // Drops everything and ends the worker (at exit).
   void Stop();
 

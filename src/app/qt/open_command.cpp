@@ -14,7 +14,7 @@ void OpenCommand::Run() {
   std::string& lastPath = state_.settings.last_path;
   if (lastPath.empty()) lastPath = FolderWithSeparator(QDir::homePath().toStdString());
   const FileDialogAnswer chosen = dialogs_.OpenFileDialog(
-      "Open", lastPath, kOpenImagePattern, state_.openFilterIndex,
+      "Open", lastPath, OpenImagePattern(), state_.openFilterIndex,
       state_.mainWindowShown ? &window_ : nullptr);
   if (chosen.path.empty()) return;
   lastPath = FolderPart(chosen.path);

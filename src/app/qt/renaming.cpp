@@ -22,7 +22,7 @@ void Renaming::RenameCB() {
     return;
   }
   const std::string target =
-      dialogs_.SaveFileDialog("Rename", current.Path, kSavePatterns, -1, &window_).path;
+      dialogs_.SaveFileDialog("Rename", current.Path, SavePatterns(), -1, &window_).path;
   if (target.empty()) return;
   state_.settings.last_path = target;
   if (SameFormatExtensions(PathExtension(current.Path), PathExtension(target))) {

@@ -54,7 +54,7 @@ void Saving::SaveAs() {
     row = LooksLikeGraphic(*current.Image()) ? kSaveRowPng : kSaveRowJpeg;
   }
   const std::string target =
-      dialogs_.SaveFileDialog("Save As", defaultPath, kSavePatterns, row, &window_).path;
+      dialogs_.SaveFileDialog("Save As", defaultPath, SavePatterns(), row, &window_).path;
   if (target.empty()) return;
   state_.settings.last_path = FolderPart(target);
   if (!SaveTo(target)) ShowSaveError(target);

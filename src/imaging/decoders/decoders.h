@@ -1,5 +1,5 @@
 #pragma once
-// The decoders of the general loader, one file each.
+// The decoders of the decoder chain, one file each.
 
 #include <optional>
 

@@ -20,6 +20,7 @@
 #include "imaging/decode_progress.h"
 #include "imaging/decoders/decoders.h"
 #include "imaging/decoders/jpeg.h"
+#include "imaging/libjpeg_errors.h"
 #include "imaging/shrinking_rows.h"
 
 namespace vexlor {
@@ -48,9 +49,8 @@ class RowSink;
 
 struct DecodeContext {
   jpeg_decompress_struct cinfo;
-  jpeg_error_mgr error;
+  JpegErrorJump errors;
   jpeg_progress_mgr progress;
-  std::jmp_buf jump;
   int max_scans = 0;
   boolean (*fill_memory_source)(j_decompress_ptr) = nullptr;
   DataEnd end;
@@ -84,8 +84,6 @@ JDIMENSION FirstMissingRow(j_decompress_ptr cinfo, const DataEnd& end) {
   return JDIMENSION(std::min<std::uint64_t>(cinfo->output_height, (end.imcu_rows + 2) * rows_per_imcu));
 }
 
-[[noreturn]] void JumpOnError(j_common_ptr cinfo) { std::longjmp(ContextOf(cinfo).jump, 1); }
-void IgnoreMessage(j_common_ptr) {}
 
 // A progressive file may hold any number of scans, each a pass over the whole image; a small
 // hostile file could make decoding take minutes. Real files have about ten.
@@ -99,7 +97,7 @@ int MaxScansFor(std::uint64_t pixels) {
 void LimitScans(j_common_ptr cinfo) {
   auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
   DecodeContext& context = ContextOf(cinfo);
-  if (dinfo->input_scan_number > context.max_scans || StopRequested(context.sink)) JumpOnError(cinfo);
+  if (dinfo->input_scan_number > context.max_scans || StopRequested(context.sink)) JumpOnJpegError(cinfo);
 }
 
 // Adobe writes CMYK and YCCK with inverted values (255 is no ink); others store plain CMYK.
@@ -173,7 +171,7 @@ bool ReadRows(DecodeContext& context, RowSink& sink, int& rows_done) {
 bool ReadJpeg(DecodeContext& context, ByteSpan data, RowSink& sink, int& rows_done) {
   j_decompress_ptr cinfo = &context.cinfo;
   context.sink = &sink;
-  if (setjmp(context.jump)) return rows_done > 0;
+  if (setjmp(context.errors.jump)) return rows_done > 0;
 
   jpeg_mem_src(cinfo, data.data(), static_cast<unsigned long>(data.size()));
   context.fill_memory_source = cinfo->src->fill_input_buffer;
@@ -263,9 +261,7 @@ class ShrinkSink final : public RowSink {
 class JpegDecoder {
  public:
   JpegDecoder() {
-    context_.cinfo.err = jpeg_std_error(&context_.error);
-    context_.error.error_exit = JumpOnError;
-    context_.error.output_message = IgnoreMessage;
+    context_.cinfo.err = JpegErrorsThatJump(context_.errors);
     context_.progress.progress_monitor = LimitScans;
   }
   ~JpegDecoder() {
@@ -276,7 +272,7 @@ class JpegDecoder {
 
   // Creating the struct may itself fail (out of memory), which libjpeg reports by error_exit.
   bool Create() {
-    if (setjmp(context_.jump)) return false;
+    if (setjmp(context_.errors.jump)) return false;
     jpeg_create_decompress(&context_.cinfo);
     context_.cinfo.progress = &context_.progress;
     context_.cinfo.mem->max_memory_to_use = kMaxLibraryMemory;

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "imaging/decoders/decoders.h"
+#include "imaging/libpng_errors.h"
 #include "imaging/shrinking_rows.h"
 
 namespace vexlor {
@@ -37,14 +38,11 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
   reader->offset += length;
 }
 
-[[noreturn]] void LongjmpOnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void IgnoreWarning(png_structp, png_const_charp) {}
-
 // Owns libpng's read structures for the length of one decode.
 class PngReadHandle {
  public:
   PngReadHandle() {
-    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, LongjmpOnError, IgnoreWarning);
+    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnPngError, IgnorePngWarning);
     if (png_) info_ = png_create_info_struct(png_);
   }
   ~PngReadHandle() { png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr); }

@@ -1,4 +1,4 @@
-// Our stand-in for the operating system's icon support, which the general loader tries first.
+// Our stand-in for the operating system's icon support, which the decoder chain tries first.
 //
 // Of the entries as large as the first one it takes the one with the most bits per pixel (the
 // first on ties) and makes an icon object of it: an image without drawing surface. A bitmap
@@ -11,9 +11,9 @@
 #include <new>
 
 #include "imaging/decoders/bmp_dib.h"
+#include "imaging/decoders/decoder_chain.h"
 #include "imaging/decoders/decoders.h"
-#include "imaging/general_loader.h"
-#include "imaging/ico_format.h"
+#include "imaging/decoders/ico_format.h"
 
 namespace vexlor {
 

@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "imaging/image.h"
+#include "text/image_formats.h"
 
 namespace vexlor {
-
-enum class ImageFileFormat { Bmp, Png, Jpeg };
 
 using EncodedBytes = std::vector<std::uint8_t>;
 
@@ -33,8 +32,9 @@ bool EncodeImageToFile(const Image& image, const std::string& path, ImageFileFor
 // The JPEG quality of saved files (and of the PNG handed to other programs, which ignores it).
 constexpr int kSaveJpegQuality = 90;
 
-// The format a saved file gets from its extension (any case): "jpg" and "jpeg" JPEG, "png"
-// PNG, "jpg2" none (JPEG 2000 is not written), anything else, no extension included, BMP.
+// The format a saved file gets from its extension (any case): the encoder of its row in the
+// table of image formats ("jpg" and "jpeg" JPEG, "png" PNG, "jpg2" none: JPEG 2000 is not
+// written), BMP for any other extension, no extension included.
 std::optional<ImageFileFormat> SaveFormatForExtension(std::string_view extension);
 
 // Writes `image` to `path` in the format its extension chooses, at the depth of the file the

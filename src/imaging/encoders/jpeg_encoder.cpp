@@ -13,6 +13,7 @@
 
 #include "imaging/encoders/encoders.h"
 #include "imaging/image_ops.h"
+#include "imaging/libjpeg_errors.h"
 
 namespace vexlor {
 
@@ -20,15 +21,8 @@ namespace {
 
 struct EncodeContext {
   jpeg_compress_struct cinfo;
-  jpeg_error_mgr error;
-  std::jmp_buf jump;
+  JpegErrorJump errors;
 };
-
-[[noreturn]] void JumpOnError(j_common_ptr cinfo) {
-  // The struct is the first member, so the pointer is also the context's.
-  std::longjmp(reinterpret_cast<EncodeContext*>(cinfo)->jump, 1);
-}
-void IgnoreMessage(j_common_ptr) {}
 
 // The row handed to libjpeg: the image's own pixels (B, G, R and an ignored fourth byte), or
 // for an image with alpha the row composited over white in `scratch`.
@@ -47,7 +41,7 @@ JSAMPROW RowFor(const Image& image, int y, Pixel* scratch) {
 bool WriteJpeg(EncodeContext& context, const Image& image, int quality, Pixel* scratch,
                unsigned char** buffer, unsigned long* size) {
   j_compress_ptr cinfo = &context.cinfo;
-  if (setjmp(context.jump)) return false;
+  if (setjmp(context.errors.jump)) return false;
 
   jpeg_mem_dest(cinfo, buffer, size);
   cinfo->image_width = JDIMENSION(image.Width());
@@ -69,9 +63,7 @@ bool WriteJpeg(EncodeContext& context, const Image& image, int quality, Pixel* s
 class JpegEncoder {
  public:
   JpegEncoder() {
-    context_.cinfo.err = jpeg_std_error(&context_.error);
-    context_.error.error_exit = JumpOnError;
-    context_.error.output_message = IgnoreMessage;
+    context_.cinfo.err = JpegErrorsThatJump(context_.errors);
   }
   ~JpegEncoder() {
     if (created_) jpeg_destroy_compress(&context_.cinfo);
@@ -81,7 +73,7 @@ class JpegEncoder {
   JpegEncoder& operator=(const JpegEncoder&) = delete;
 
   bool Create() {
-    if (setjmp(context_.jump)) return false;
+    if (setjmp(context_.errors.jump)) return false;
     jpeg_create_compress(&context_.cinfo);
     created_ = true;
     return true;

@@ -19,6 +19,7 @@
 #include "imaging/encoders/encoders.h"
 #include "imaging/encoders/png_filter.h"
 #include "imaging/image_ops.h"
+#include "imaging/libpng_errors.h"
 
 namespace vexlor {
 
@@ -334,8 +335,6 @@ void AppendToBytes(png_structp png, png_bytep data, png_size_t length) {
 }
 
 void FlushNothing(png_structp) {}
-[[noreturn]] void LongjmpOnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void IgnoreWarning(png_structp, png_const_charp) {}
 
 void WriteHeader(png_structp png, png_infop info, const PngJob& job) {
   png_set_IHDR(png, info, png_uint_32(job.image->Width()), png_uint_32(job.image->Height()),
@@ -377,7 +376,8 @@ bool WritePng(png_structp png, png_infop info, const PngJob& job, EncodedBytes& 
 class PngWriteHandle {
  public:
   PngWriteHandle() {
-    png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, LongjmpOnError, IgnoreWarning);
+    png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnPngError,
+                                   IgnorePngWarning);
     if (png_) info_ = png_create_info_struct(png_);
   }
   ~PngWriteHandle() { png_destroy_write_struct(&png_, info_ ? &info_ : nullptr); }

@@ -24,6 +24,15 @@ class ProgramsOnly : public QSortFilterProxyModel {
   }
 };
 
+// "*.*" matches only names with a dot on Linux; the row that stands for all files lists every
+// file, so the dialog's file list takes "*" behind it (the row keeps its text).
+void ListEveryFileUnderAllFiles(QFileDialog& dialog) {
+  auto* files = dialog.findChild<QFileSystemModel*>();
+  if (files != nullptr && files->nameFilters() == QStringList{QStringLiteral("*.*")}) {
+    files->setNameFilters({QStringLiteral("*")});
+  }
+}
+
 }  // namespace
 
 FileDialogAnswer RunToolkitFileDialog(const FileDialogRequest& request, QWidget* parent) {
@@ -40,6 +49,9 @@ FileDialogAnswer RunToolkitFileDialog(const FileDialogRequest& request, QWidget*
   if (request.filterIndex >= 0 && request.filterIndex < filters.size()) {
     dialog.selectNameFilter(filters[request.filterIndex]);
   }
+  ListEveryFileUnderAllFiles(dialog);
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                   [&dialog] { ListEveryFileUnderAllFiles(dialog); });
   if (!request.fileName.empty()) dialog.selectFile(QString::fromStdString(request.fileName));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   FileDialogAnswer answer;
