@@ -320,8 +320,8 @@ std::optional<std::pair<int, int>> JpegDeclaredSize(ByteSpan data) {
   if (!RecognisesJpeg(data)) return std::nullopt;
   std::size_t pos = 2;
   while (pos + 4 <= data.size()) {
-    // Stray bytes before a marker, and fill bytes, are skipped.
-    if (data[pos] != 0xFF || data[pos + 1] == 0xFF) {
+    // Stray bytes before a marker, fill bytes and a stuffed zero (no marker) are skipped.
+    if (data[pos] != 0xFF || data[pos + 1] == 0xFF || data[pos + 1] == 0x00) {
       ++pos;
       continue;
     }
@@ -340,8 +340,8 @@ std::optional<std::pair<int, int>> JpegDeclaredSize(ByteSpan data) {
       if (width == 0 || height == 0 || !IsAcceptableImageSize(width, height)) return std::nullopt;
       return std::make_pair(width, height);
     }
-    if (length < 2) return std::nullopt;
-    pos += 2 + length;
+    // libjpeg reads a length below 2 as a segment without data.
+    pos += 2 + std::max<std::size_t>(length, 2);
   }
   return std::nullopt;
 }
