@@ -15,6 +15,11 @@ bool SameDisplays(const std::vector<DisplaySize>& a, const std::vector<DisplaySi
   });
 }
 
+bool SameProfile(const SharedColourDescription& a, const SharedColourDescription& b) {
+  if (!a || !b) return a == b;
+  return a->iccProfile == b->iccProfile;
+}
+
 bool Contains(const std::vector<std::string>& paths, const std::string& path) {
   return std::find(paths.begin(), paths.end(), path) != paths.end();
 }
@@ -24,7 +29,8 @@ bool Contains(const std::vector<std::string>& paths, const std::string& path) {
 bool SameConditions(const PrefetchConditions& a, const PrefetchConditions& b) {
   return a.settings.LoadWEBPViaDWEBP == b.settings.LoadWEBPViaDWEBP &&
          a.settings.DisableSmartShrink == b.settings.DisableSmartShrink &&
-         SameDisplays(a.displays, b.displays);
+         SameDisplays(a.displays, b.displays) && a.colourManaged == b.colourManaged &&
+         SameProfile(a.outputProfile, b.outputProfile);
 }
 
 std::optional<LoadedImage> DecodeNeighbour(const std::string& path,
@@ -39,7 +45,9 @@ std::optional<LoadedImage> DecodeNeighbour(const std::string& path,
   environment.displays = [displays = conditions.displays] { return displays; };
   environment.deferFullImage = true;
   environment.decodeBudgetBytes = kNeighbourDecodeBudgetBytes;
-  environment.decodeBudgetBytes = kNeighbourDecodeBudgetBytes;
+  if (conditions.colourManaged) {
+    environment.outputProfile = [profile = conditions.outputProfile] { return profile; };
+  }
   // The decoders look at this between rows: a neighbour no longer wanted stops part-way.
   environment.stopRequested = stop;
   TempFileSet unused;

@@ -28,6 +28,9 @@ namespace vexlor {
 struct PrefetchConditions {
   LoadSettings settings;
   std::vector<DisplaySize> displays;
+  // Whether shown images are converted, and to which profile (null: sRGB).
+  bool colourManaged = false;
+  SharedColourDescription outputProfile;
 };
 bool SameConditions(const PrefetchConditions& a, const PrefetchConditions& b);
 

@@ -17,6 +17,13 @@ void StartFilePrefetch::Start(const std::string& path, LoaderEnvironment environ
   TraceStartPoint("prefetch start");
   path_ = path;
   environment.displays = [this] { return WaitForDisplays(); };
+  if (environment.outputProfile) {
+    environment.outputProfile = [this] {
+      WaitForDisplays();
+      std::lock_guard lock(mutex_);
+      return outputProfile_;
+    };
+  }
   // The published sizes can be waited for on any thread.
   environment.shrinkWhileDecoding = true;
   environment.deferFullImage = true;
@@ -27,11 +34,13 @@ void StartFilePrefetch::Start(const std::string& path, LoaderEnvironment environ
   }
 }
 
-void StartFilePrefetch::PublishDisplays(std::vector<DisplaySize> displays) {
+void StartFilePrefetch::PublishDisplays(std::vector<DisplaySize> displays,
+                                        SharedColourDescription outputProfile) {
   {
     std::lock_guard lock(mutex_);
     if (displays_) return;
     displays_ = std::move(displays);
+    outputProfile_ = std::move(outputProfile);
   }
   TraceStartPoint("displays published");
   displaysReady_.notify_all();
@@ -46,6 +55,7 @@ std::vector<DisplaySize> StartFilePrefetch::WaitForDisplays() {
 void StartFilePrefetch::Work(LoaderEnvironment environment) {
   try {
     TraceStartPoint("worker begins");
+    identity_ = ReadFileIdentity(path_);
     ImageLoader loader(std::move(environment), workerTempFiles_);
     result_ = loader.Load(path_);
     TraceStartPoint("worker done");
@@ -60,9 +70,8 @@ void StartFilePrefetch::Finish(TempFileSet& tempFiles) {
   for (const std::string& file : workerTempFiles_.Paths()) tempFiles.Add(file);
 }
 
-std::optional<LoadedImage> StartFilePrefetch::Take(const std::string& path,
-                                                         TempFileSet& tempFiles) {
-  if (!worker_.joinable()) return std::nullopt;
+StartFileLoad StartFilePrefetch::Take(const std::string& path, TempFileSet& tempFiles) {
+  if (!worker_.joinable()) return {};
   bool displaysKnown = true;
   {
     std::lock_guard lock(mutex_);
@@ -75,10 +84,15 @@ std::optional<LoadedImage> StartFilePrefetch::Take(const std::string& path,
   TraceStartPoint("take joined");
   std::optional<LoadedImage> result = std::move(result_);
   result_.reset();
-  if (!displaysKnown || !result || path != path_ || ReadFileIdentity(path) != result->Identity) {
-    return std::nullopt;
+  if (!displaysKnown || path != path_) return {};
+  const std::optional<FileIdentity> identity = ReadFileIdentity(path);
+  if (result) {
+    if (identity != result->Identity) return {};
+    return StartFileLoad{true, std::move(result)};
   }
-  return result;
+  // A load that failed on the file as it still is would fail the same way again.
+  if (!identity || identity != identity_) return {};
+  return StartFileLoad{true, std::nullopt};
 }
 
 }  // namespace vexlor

@@ -18,6 +18,15 @@
 
 namespace vexlor {
 
+// What the worker made of the start file, for the open that asks for it.
+struct StartFileLoad {
+  // True when the worker loaded the file asked for and the file is still the same: `record`
+  // is then the load's outcome, none when it failed, and loading the file again would only
+  // repeat the work with the same outcome.
+  bool loaded = false;
+  std::optional<LoadedImage> record;
+};
+
 class StartFilePrefetch {
  public:
   StartFilePrefetch() = default;
@@ -25,19 +34,21 @@ class StartFilePrefetch {
   StartFilePrefetch(const StartFilePrefetch&) = delete;
   StartFilePrefetch& operator=(const StartFilePrefetch&) = delete;
 
-  // Starts decoding `path` with the given loader environment; its `displays` is replaced by
-  // the sizes given to PublishDisplays, which the worker waits for before smart shrink.
+  // Starts decoding `path` with the given loader environment; its `displays` (and its
+  // `outputProfile`, when set) are replaced by what is given to PublishDisplays, which the
+  // worker waits for before smart shrink.
   void Start(const std::string& path, LoaderEnvironment environment);
   bool Started() const { return worker_.joinable(); }
 
-  // The display sizes, once the toolkit knows them. Must be called (possibly with an empty
-  // list) before Take or destruction when the worker was started; later calls are ignored.
-  void PublishDisplays(std::vector<DisplaySize> displays);
+  // The display sizes and the profile shown images are converted to (null: sRGB), once the
+  // toolkit knows them. Must be called (possibly with an empty list) before Take or
+  // destruction when the worker was started; later calls are ignored.
+  void PublishDisplays(std::vector<DisplaySize> displays, SharedColourDescription outputProfile = nullptr);
 
-  // Waits for the worker and returns its result when it decoded `path` and the file is still
-  // the same; none otherwise. Temporary files the worker made are added to `tempFiles` in
-  // either case. Only the first call can return a result.
-  std::optional<LoadedImage> Take(const std::string& path, TempFileSet& tempFiles);
+  // Waits for the worker and returns its load of `path` when it loaded that path and the file
+  // is still the same; nothing loaded otherwise. Temporary files the worker made are added to
+  // `tempFiles` in either case. Only the first call can return a load.
+  StartFileLoad Take(const std::string& path, TempFileSet& tempFiles);
 
  private:
   void Work(LoaderEnvironment environment);
@@ -49,7 +60,10 @@ class StartFilePrefetch {
   std::mutex mutex_;
   std::condition_variable displaysReady_;
   std::optional<std::vector<DisplaySize>> displays_;
-  // Written by the worker only; read after it is joined.
+  SharedColourDescription outputProfile_;
+  // Written by the worker only; read after it is joined. The file as it was before the
+  // worker's load, which tells whether a failed load still applies.
+  std::optional<FileIdentity> identity_;
   std::optional<LoadedImage> result_;
   TempFileSet workerTempFiles_;
 };

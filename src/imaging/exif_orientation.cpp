@@ -139,12 +139,15 @@ int ReadExifRotation(const std::string& path) {
   const std::optional<FileReader> file = FileReader::Open(path);
   if (!file) return -1;
   BlockReader reader(*file);
-  return RotationOf(FindOrientation(file->Size(), [&reader](std::uint64_t offset, std::span<std::uint8_t> out) {
-    return reader.Read(offset, out);
-  }));
+  return RotationOf(
+      FindOrientation(file->Size(), [&reader](std::uint64_t offset, std::span<std::uint8_t> out) {
+        return reader.Read(offset, out);
+      }));
 }
 
-int ReadExifRotation(ByteSpan data) { return RotationOf(FindOrientation(data.size(), MemoryReader(data))); }
+int ReadExifRotation(ByteSpan data) {
+  return RotationOf(FindOrientation(data.size(), MemoryReader(data)));
+}
 
 bool SetExifOrientationUpright(std::span<std::uint8_t> jpeg) {
   const std::optional<OrientationValue> orientation =

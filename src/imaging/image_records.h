@@ -24,7 +24,9 @@ struct LoadedImage {
   int Width = 0, Height = 0;          // size of Image
   int FullWidth = 0, FullHeight = 0;  // size as decoded, before smart shrink
   bool Shrunk = false;
-  DeferredImage FullImage;    // full-size copy, only when Shrunk; may still be being made
+  // The file's own pixels at full size, when Image is not them (Shrunk, or converted to the
+  // display's colours); may still be being made.
+  DeferredImage FullImage;
   std::int64_t FileDate = 0;  // last modification in local time (seconds); 0 without a path
   // The file as it was read for this image; none without a path.
   std::optional<FileIdentity> Identity;
@@ -41,7 +43,7 @@ struct CurrentImageRecord {
   int Width = 0, Height = 0;
   int FullWidth = 0, FullHeight = 0;
   bool Shrunk = false;
-  DeferredImage FullImage;  // FullImage.Get() waits for it when it is still being made
+  DeferredImage FullImage;  // as above; FullImage.Get() waits for it when it is still being made
   std::int64_t FileDate = 0;
   // The bytes of the file at Path as they were when it was opened, when they were kept: a
   // save that copies the file copies these, so it writes what is shown.
@@ -60,6 +62,10 @@ struct CurrentImageRecord {
 
 // Frees every image of the record and resets all its fields.
 void ReleaseCurrentImage(CurrentImageRecord& current);
+// Moves the result of a load into the record of the image shown, unturned, replacing what it
+// held; `loaded` keeps only its path and sizes.
+void TakeLoadedImage(CurrentImageRecord& current, LoadedImage& loaded);
+
 // Frees the full-size copy alone.
 void ReleaseFullImage(CurrentImageRecord& current);
 

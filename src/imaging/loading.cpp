@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "imaging/colour/image_colours.h"
 #include "imaging/decode_progress.h"
 #include "imaging/decoders/decoders.h"
 #include "imaging/exif_orientation.h"
@@ -87,6 +88,7 @@ std::optional<LoadedImage> ImageLoader::Load(const std::string& path) {
   }
   if (!loaded || StopRequested()) return std::nullopt;
   // From here on the shown image has its final size: smart shrink is done.
+  ConvertShownColours(*loaded);
   loaded->Path = path;
   loaded->Identity = bytes->Identity();
   loaded->FileDate = FileDateLocal(bytes->Identity());
@@ -100,7 +102,9 @@ std::optional<LoadedImage> ImageLoader::Adopt(Image image) {
     if (!flat) return std::nullopt;
     image = std::move(*flat);
   }
-  return SmartShrink(std::move(image), std::nullopt);
+  LoadedImage loaded = SmartShrink(std::move(image), std::nullopt);
+  ConvertShownColours(loaded);
+  return loaded;
 }
 
 std::optional<LoadedImage> ImageLoader::LoadPasted(std::vector<std::uint8_t> bytes, ImageAdjustment adjust) {
@@ -228,6 +232,21 @@ LoadedImage ImageLoader::SmartShrink(Image image, std::optional<Image> shrunkEar
   loaded.Height = loaded.Image->Height();
   TraceStartPoint("shrink done");
   return loaded;
+}
+
+void ImageLoader::ConvertShownColours(LoadedImage& loaded) const {
+  if (!env_.outputProfile || !loaded.Image) return;
+  const SharedColourDescription target = env_.outputProfile();
+  if (!ColoursDiffer(*loaded.Image, target)) return;
+  if (!loaded.Shrunk) {
+    std::optional<Image> shown = loaded.Image->Copy();
+    if (!shown) return;
+    loaded.FullImage = DeferredImage(std::move(loaded.Image));
+    loaded.Image = std::make_unique<Image>(std::move(*shown));
+  }
+  TraceStartPoint("colours begin");
+  ConvertImageColours(*loaded.Image, target);
+  TraceStartPoint("colours done");
 }
 
 std::optional<Image> FlattenIconImage(Image icon) {

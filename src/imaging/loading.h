@@ -45,6 +45,10 @@ struct LoaderEnvironment {
   // True once the load's result is no longer wanted: the decoders that check stop early and
   // the load gives none. May be empty; called on the loading thread.
   std::function<bool()> stopRequested{};
+  // The profile the shown image is converted to (null: sRGB), asked for once per load after
+  // smart shrink; called on the loading thread. Empty: the file's values are shown as they
+  // are (colour management off).
+  std::function<SharedColourDescription()> outputProfile{};
   // The most bytes of pixels this loader's decodes may make (see decode_budget.h): an image
   // whose declared size needs more, whole or shrunk as it would be shown, is not decoded.
   std::uint64_t decodeBudgetBytes = kDecodeBudgetBytes;
@@ -91,6 +95,9 @@ class ImageLoader {
                                              std::optional<vexlor::Image>& shrunkEarly);
   // The image shown at its full size, or made smaller when it is larger than every display.
   LoadedImage SmartShrink(vexlor::Image image, std::optional<vexlor::Image> shrunkEarly);
+  // The shown image converted from its file's colours to the output profile's, the file's own
+  // pixels kept as the full-size copy; nothing when the colours already agree.
+  void ConvertShownColours(LoadedImage& loaded) const;
 
   LoaderEnvironment env_;
   TempFileSet& tempFiles_;

@@ -36,8 +36,8 @@ std::optional<TurnedJpeg> TurnJpegLosslessly(ByteSpan jpeg, int quarterTurns) {
   if (!handle) return std::nullopt;
   TurnedJpeg turned;
   int subsampling = 0, colourspace = 0;
-  if (tjDecompressHeader3(handle.get(), jpeg.data(), jpeg.size(), &turned.sourceWidth, &turned.sourceHeight,
-                          &subsampling, &colourspace) != 0) {
+  if (tjDecompressHeader3(handle.get(), jpeg.data(), jpeg.size(), &turned.sourceWidth,
+                          &turned.sourceHeight, &subsampling, &colourspace) != 0) {
     return std::nullopt;
   }
   tjtransform transform{};
@@ -49,8 +49,8 @@ std::optional<TurnedJpeg> TurnJpegLosslessly(ByteSpan jpeg, int quarterTurns) {
   unsigned char* out = nullptr;
   unsigned long outSize = 0;
   // A warning (corrupt data the library went past) fails the call too.
-  const int result = tjTransform(handle.get(), jpeg.data(), jpeg.size(), 1, &out, &outSize, &transform,
-                                 TJFLAG_LIMITSCANS);
+  const int result = tjTransform(handle.get(), jpeg.data(), jpeg.size(), 1, &out, &outSize,
+                                 &transform, TJFLAG_LIMITSCANS);
   const std::unique_ptr<unsigned char, BufferFreer> owned(out);
   if (result != 0 || out == nullptr || outSize == 0) return std::nullopt;
   try {

@@ -1,6 +1,7 @@
 #include "imaging/save_image.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -36,12 +37,15 @@ SaveOutcome WriteSourceBytes(const CurrentImageRecord& current, const std::strin
 // A JPEG only turned since it was opened or saved, saved as a JPEG: its file turned without
 // re-encoding, keeping its quality and every marker. Failed when that cannot be done losslessly.
 SaveOutcome WriteTurnedJpeg(const CurrentImageRecord& current, const std::string& target) {
-  std::optional<FileBytes> read;
-  if (!current.SourceBytes) read = ReadFileBytes(current.Path);
-  const FileBytes* source = current.SourceBytes ? current.SourceBytes.get() : read ? &*read : nullptr;
-  if (source == nullptr) return SaveOutcome::Failed;
-  const std::optional<std::vector<std::uint8_t>> turned = TurnedJpegForSave(
-      source->Bytes(), current.Rotation, current.SavedRotation, current.FullWidth, current.FullHeight);
+  std::shared_ptr<const FileBytes> source = current.SourceBytes;
+  if (!source) {
+    std::optional<FileBytes> read = ReadFileBytes(current.Path);
+    if (!read) return SaveOutcome::Failed;
+    source = std::make_shared<const FileBytes>(std::move(*read));
+  }
+  const std::optional<std::vector<std::uint8_t>> turned =
+      TurnedJpegForSave(source->Bytes(), current.Rotation, current.SavedRotation, current.FullWidth,
+                        current.FullHeight);
   if (!turned) return SaveOutcome::Failed;
   return WriteFileAtomically(target, *turned) ? SaveOutcome::Turned : SaveOutcome::Failed;
 }
@@ -51,7 +55,8 @@ SaveOutcome WriteTurnedJpeg(const CurrentImageRecord& current, const std::string
 SaveOutcome SaveCurrentImageTo(const CurrentImageRecord& current, const std::string& target) {
   if (!current.HasImage() || target.empty()) return SaveOutcome::Failed;
   const bool turned = current.Rotation != current.SavedRotation;
-  const bool unchanged = !turned && SameFormatExtensions(PathExtension(current.Path), PathExtension(target));
+  const bool unchanged =
+      !turned && SameFormatExtensions(PathExtension(current.Path), PathExtension(target));
   if (unchanged && !current.Path.empty() && current.SourceBytes) {
     const SaveOutcome outcome = WriteSourceBytes(current, target);
     if (IsSaved(outcome)) return outcome;
@@ -59,7 +64,8 @@ SaveOutcome SaveCurrentImageTo(const CurrentImageRecord& current, const std::str
     // Copying a file onto itself would first empty it.
     if (IsSameFile(current.Path, target)) return SaveOutcome::AlreadySaved;
     if (CopyFileAtomically(current.Path, target)) return SaveOutcome::Copied;
-  } else if (turned && !current.Path.empty() && SameFormatExtensions(PathExtension(target), "jpg")) {
+  } else if (turned && !current.Path.empty() &&
+             SameFormatExtensions(PathExtension(target), "jpg")) {
     const SaveOutcome outcome = WriteTurnedJpeg(current, target);
     if (IsSaved(outcome)) return outcome;
   }
@@ -70,7 +76,8 @@ void NoteSavedTo(CurrentImageRecord& current, const std::string& target, SaveOut
   current.Path = target;
   current.SavedRotation = current.Rotation;
   // The file now holds what was written, no longer the bytes kept from the one opened.
-  if (outcome == SaveOutcome::Encoded || outcome == SaveOutcome::Turned) current.SourceBytes.reset();
+  if (outcome == SaveOutcome::Encoded || outcome == SaveOutcome::Turned)
+    current.SourceBytes.reset();
 }
 
 std::string SaveErrorText(const std::string& path) { return "Could not save image:\n" + path; }

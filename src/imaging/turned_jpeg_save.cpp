@@ -13,10 +13,12 @@ int StoredPixelTurns(int fileTurns, int rotation, int savedRotation) {
   return NormalizeQuarterTurns(std::max(fileTurns, 0) + rotation - savedRotation);
 }
 
-std::optional<std::vector<std::uint8_t>> TurnedJpegForSave(ByteSpan source, int rotation, int savedRotation,
-                                                           int width, int height) {
+std::optional<std::vector<std::uint8_t>> TurnedJpegForSave(ByteSpan source, int rotation,
+                                                           int savedRotation, int width,
+                                                           int height) {
   const int fileTurns = ReadExifRotation(source);
-  std::optional<TurnedJpeg> turned = TurnJpegLosslessly(source, StoredPixelTurns(fileTurns, rotation, savedRotation));
+  std::optional<TurnedJpeg> turned =
+      TurnJpegLosslessly(source, StoredPixelTurns(fileTurns, rotation, savedRotation));
   if (!turned) return std::nullopt;
   // The file stores the decoded image turned by savedRotation less its own orientation: one an
   // earlier save turned a quarter stores it the other way round.

@@ -23,7 +23,8 @@ int StoredPixelTurns(int fileTurns, int rotation, int savedRotation);
 // the unturned image as it was decoded when the file was opened. None when `source` is not a
 // JPEG that stores that image (its size, turned as `savedRotation` says), or when its turn
 // cannot be lossless (TurnJpegLosslessly); the caller then re-encodes the image.
-std::optional<std::vector<std::uint8_t>> TurnedJpegForSave(ByteSpan source, int rotation, int savedRotation,
-                                                           int width, int height);
+std::optional<std::vector<std::uint8_t>> TurnedJpegForSave(ByteSpan source, int rotation,
+                                                           int savedRotation, int width,
+                                                           int height);
 
 }  // namespace vexlor

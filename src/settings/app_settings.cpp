@@ -58,6 +58,7 @@ constexpr std::array kTable = {
     Flag("Settings", "EnableModifiedCheck", &S::enable_modified_check, 0),
     Flag("Settings", "CopyTextInQuotes", &S::copy_text_in_quotes, 0),
     Flag("Settings", "LoadWEBPViaDWEBP", &S::load_webp_via_dwebp, 1),
+    Flag("Settings", "ColourManagement", &S::colour_management, 1),
 };
 
 }  // namespace

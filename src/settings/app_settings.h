@@ -45,6 +45,7 @@ struct AppSettings {
   int enable_modified_check = 0;
   int copy_text_in_quotes = 0;
   int load_webp_via_dwebp = 0;
+  int colour_management = 0;  // shown images converted to the display's colours
 
   // Not in the file: set when the file holds no usable window placement (no file, no
   // [Window] group, or a size of 0 or less).

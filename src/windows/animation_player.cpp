@@ -80,6 +80,11 @@ void AnimationPlayer::Tick(std::int64_t now) {
   }
 }
 
+void AnimationPlayer::AfterFrameChange(std::int64_t now) {
+  if (!Playing() || now < nextChangeTime_) return;
+  nextChangeTime_ = now + FrameTime(currentFrame_);
+}
+
 void AnimationPlayer::ChangeSpeed(int delta, bool currentAnimated) {
   speedExponent_ = currentAnimated ? ClampSpeedExponent(speedExponent_ + delta) : 0;
   speedFactor_ = vexlor::SpeedFactor(speedExponent_);

@@ -29,6 +29,11 @@ class AnimationPlayer {
   // the image and calls the redraw callback when it changed. Every frame lasts its delay
   // divided by the speed factor, and at least 1 ms.
   void Tick(std::int64_t now);
+  // Right after Tick, with the clock read again: when changing the frame took so long that the
+  // new frame's time has passed already, the frame gets its whole time from `now`. An animation
+  // too costly for the machine then plays slower, instead of each tick composing ever more
+  // frames that the next one skips.
+  void AfterFrameChange(std::int64_t now);
   // Speed Up (+1) and Slow Down (-1) while an animated image is current; with a still image
   // current the speed goes back to normal.
   void ChangeSpeed(int delta, bool currentAnimated);

@@ -22,6 +22,9 @@
   screen.py pixel SHOT X Y                "r g b" of one pixel
   screen.py match SHOT REF.ppm X Y0 Y1    best mean difference of REF placed at (X, y), y in Y0..Y1:
                                           prints "y difference"
+  screen.py png16 PPM PNG                 the PPM as a 16-bit RGB PNG (each value times 257)
+  screen.py tiff PPM TIFF [16]            the PPM as an uncompressed RGB TIFF of 8 (or 16) bits
+  screen.py tiff-ppm TIFF PPM             an uncompressed RGB TIFF of 8 or 16 bits as an 8-bit PPM
   screen.py close WINDOW                  asks a window to close, as a window manager would
   screen.py data-uri-upper FILE           FILE as a data URI in capitals, its payload in lines of
                                           76 characters (what a hand-typed URI may look like)
@@ -225,6 +228,71 @@ def read_ppm(path):
     return w, h, pixels
 
 
+def png_chunk(kind, data):
+    return (struct.pack(">I", len(data)) + kind + data +
+            struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+
+def write_png16(ppm, path):
+    w, h, pixels = read_ppm(ppm)
+    wide = b"".join(struct.pack(">H", v * 257) for v in pixels)
+    raw = b"".join(b"\x00" + wide[y * w * 6:(y + 1) * w * 6] for y in range(h))
+    header = struct.pack(">IIBBBBB", w, h, 16, 2, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) +
+                png_chunk(b"IDAT", zlib.compress(raw)) + png_chunk(b"IEND", b""))
+
+
+def write_tiff(ppm, path, bits):
+    """One strip, little-endian, chunky RGB."""
+    w, h, pixels = read_ppm(ppm)
+    data = pixels if bits == 8 else b"".join(struct.pack("<H", v * 257) for v in pixels)
+    entries = [(256, 4, 1, w), (257, 4, 1, h), (258, 3, 3, None), (259, 3, 1, 1), (262, 3, 1, 2),
+               (273, 4, 1, None), (277, 3, 1, 3), (278, 4, 1, h), (279, 4, 1, len(data)),
+               (284, 3, 1, 1)]
+    ifd_size = 2 + 12 * len(entries) + 4
+    bits_at = 8 + ifd_size
+    data_at = bits_at + 6
+    out = b"II*\x00" + struct.pack("<I", 8) + struct.pack("<H", len(entries))
+    for tag, kind, count, value in entries:
+        if tag == 258:
+            value = bits_at
+        elif tag == 273:
+            value = data_at
+        field = struct.pack("<HI", value, 0)[:4] if kind == 3 else struct.pack("<I", value)
+        out += struct.pack("<HHI", tag, kind, count) + field
+    out += struct.pack("<I", 0) + struct.pack("<HHH", bits, bits, bits) + data
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+def tiff_to_ppm(path, ppm):
+    """Uncompressed chunky RGB, 8 or 16 bits, in strips; either byte order."""
+    data = open(path, "rb").read()
+    order = "<" if data[:2] == b"II" else ">"
+
+    def values(kind, count, field):
+        size = {3: 2, 4: 4}[kind]
+        at = struct.unpack(order + "I", field)[0] if size * count > 4 else None
+        raw = data[at:at + size * count] if at is not None else field[:size * count]
+        return list(struct.unpack(order + ("H" if size == 2 else "I") * count, raw))
+
+    ifd = struct.unpack(order + "I", data[4:8])[0]
+    tags = {}
+    for i in range(struct.unpack(order + "H", data[ifd:ifd + 2])[0]):
+        tag, kind, count = struct.unpack(order + "HHI", data[ifd + 2 + 12 * i:ifd + 10 + 12 * i])
+        if kind in (3, 4):
+            tags[tag] = values(kind, count, data[ifd + 10 + 12 * i:ifd + 14 + 12 * i])
+    w, h, bits = tags[256][0], tags[257][0], tags[258][0]
+    if tags.get(259, [1])[0] != 1 or tags.get(277, [3])[0] != 3:
+        raise SystemExit("only uncompressed RGB TIFF files are read")
+    pixels = b"".join(data[o:o + n] for o, n in zip(tags[273], tags[279]))
+    if bits == 16:
+        pixels = bytes((v + 128) // 257 for v in struct.unpack(order + "%dH" % (w * h * 3), pixels[:w * h * 6]))
+    with open(ppm, "wb") as f:
+        f.write(b"P6\n%d %d\n255\n" % (w, h) + pixels[:w * h * 3])
+
+
 class Shot:
     """An XWD screenshot of a TrueColor screen (as Xvfb makes them)."""
 
@@ -397,6 +465,12 @@ def main(argv):
         print("%d %d %d" % Shot(argv[2]).rgb(int(argv[3]), int(argv[4])))
     elif command == "match":
         print(match(Shot(argv[2]), argv[3], int(argv[4]), int(argv[5]), int(argv[6])))
+    elif command == "png16":
+        write_png16(argv[2], argv[3])
+    elif command == "tiff":
+        write_tiff(argv[2], argv[3], int(argv[4]) if len(argv) > 4 else 8)
+    elif command == "tiff-ppm":
+        tiff_to_ppm(argv[2], argv[3])
     elif command == "close":
         close_window(int(argv[2]))
     elif command == "data-uri-kind":

@@ -47,8 +47,8 @@ start_viewer photo.jpg
 WINDOW=$(wait_for_window '^photo\.jpg - Vexlor$') || fail "no window titled photo.jpg - Vexlor"
 sleep 0.5
 # --- Opened turned a quarter (orientation 6); R turns it a half from the stored pixels.
-press_key "$WINDOW" r
-press_key "$WINDOW" ctrl+s
+press r
+press ctrl+s
 expect_tag IFD0:Orientation "$WORK/photo.jpg" 1 "Ctrl+S after R"
 shoot saved.xwd
 
@@ -81,8 +81,8 @@ cjpeg -quality 80 -outfile "$WORK/edges.jpg" "$WORK/edges.ppm" || fail "cjpeg fa
 start_viewer edges.jpg
 WINDOW=$(wait_for_window '^edges\.jpg - Vexlor$') || fail "no window titled edges.jpg - Vexlor"
 sleep 0.5
-press_key "$WINDOW" r
-press_key "$WINDOW" ctrl+s
+press r
+press ctrl+s
 expect_tag ImageSize "$WORK/edges.jpg" "472 632" "Ctrl+S after R of a photo with partial edge blocks"
 close_and_expect_clean_exit "$WINDOW"
 echo "PASS"

@@ -22,6 +22,7 @@ expected_settings() {
   printf '[Settings]\r\nDisableUpdateCheck = 0\r\nDisableSmartShrink = 0\r\nSingleInstance = 1\r\n'
   printf 'LimitToWindowSize = 0\r\nInvertWheelScroll = 0\r\nInvertWheelZoom = 0\r\n'
   printf 'EnableModifiedCheck = 0\r\nCopyTextInQuotes = 0\r\nLoadWEBPViaDWEBP = 1\r\n'
+  printf 'ColourManagement = 1\r\n'
   printf '\r\n[Shortcuts]\r\n'
   sed 's/$/\r/' "$E2E_DIR/default_shortcuts.txt"
 }

@@ -62,12 +62,16 @@ Bytes Tiff(bool big, const std::vector<ExifEntry>& first, const std::vector<Exif
 Bytes Segment(std::uint8_t marker, const Bytes& payload) {
   const std::size_t length = payload.size() + 2;
   Bytes out;
-  for (std::uint8_t b : {std::uint8_t(0xFF), marker, std::uint8_t(length >> 8), std::uint8_t(length)}) out.push_back(b);
+  for (std::uint8_t b :
+       {std::uint8_t(0xFF), marker, std::uint8_t(length >> 8), std::uint8_t(length)})
+    out.push_back(b);
   for (std::uint8_t b : payload) out.push_back(b);
   return out;
 }
 
-Bytes ExifSegment(const Bytes& tiff) { return Segment(0xE1, Concat({{'E', 'x', 'i', 'f', 0, 0}, tiff})); }
+Bytes ExifSegment(const Bytes& tiff) {
+  return Segment(0xE1, Concat({{'E', 'x', 'i', 'f', 0, 0}, tiff}));
+}
 
 Bytes JfifSegment() { return Segment(0xE0, {'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0}); }
 

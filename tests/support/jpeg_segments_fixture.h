@@ -22,7 +22,8 @@ Bytes Concat(std::initializer_list<Bytes> parts);
 
 // "MM" or "II", 42, the first IFD at offset 8, and a second IFD (the one a thumbnail is
 // described in) when `second` is not empty.
-Bytes Tiff(bool big, const std::vector<ExifEntry>& first, const std::vector<ExifEntry>& second = {});
+Bytes Tiff(bool big, const std::vector<ExifEntry>& first,
+           const std::vector<ExifEntry>& second = {});
 
 // 0xFF, the marker, the length and the payload.
 Bytes Segment(std::uint8_t marker, const Bytes& payload);

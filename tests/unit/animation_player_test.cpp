@@ -171,6 +171,21 @@ TEST(AnimationPlayer, AStallSkipsFramesAndRedrawsOnce) {
   }
 }
 
+TEST(AnimationPlayer, AFrameChangeThatOutlastsTheFrameGivesItItsTimeFromWhenItEnded) {
+  Image image = Animation({10, 20, 30, 40});
+  Playback p;
+  p.Start(image);
+  EXPECT_EQ(p.FramesAt({10}), std::vector<int>{1});  // frame 1 is due until 30
+  p.player.AfterFrameChange(29);  // changed in time: nothing moves
+  EXPECT_EQ(p.FramesAt({29, 30}), (std::vector<int>{1, 2}));  // frame 2 until 60
+  p.player.AfterFrameChange(75);  // the change took until after 60
+  EXPECT_EQ(p.FramesAt({104, 105}), (std::vector<int>{2, 3}));
+  p.player.Pause(PauseMode::Pause, 110);
+  p.player.AfterFrameChange(500);  // paused: the time left stays
+  p.player.Pause(PauseMode::Resume, 1000);
+  EXPECT_EQ(p.FramesAt({1034, 1035}), (std::vector<int>{3, 0}));
+}
+
 TEST(AnimationPlayer, AStillImageIsNotPlayed) {
   Image image = Still();
   Playback p;

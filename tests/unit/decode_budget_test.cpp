@@ -198,7 +198,8 @@ TEST(DecodeBudget, ALoaderDecodesNothingLargerThanItsBudget) {
 
 TEST(DecodeBudget, ANeighbourTooLargeForItsShareIsLeftForTheStep) {
   TempDir dir;
-  const PrefetchConditions screen{{}, {{1024, 768}}};
+  PrefetchConditions screen;
+  screen.displays = {{1024, 768}};
   EXPECT_FALSE(DecodeNeighbour(dir.Write("huge.gif", ScreenGif(23000, 23000)), screen, [] { return false; }));
   const std::optional<LoadedImage> small =
       DecodeNeighbour(dir.Write("small.gif", ScreenGif(64, 48)), screen, [] { return false; });

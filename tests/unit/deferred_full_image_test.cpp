@@ -110,7 +110,7 @@ TEST(DeferredFullImage, StartFileHandsOverTheShrunkImageAndMakesTheCopyLater) {
     prefetch.Start(path, LoaderEnvironment{});
     prefetch.PublishDisplays({{200, 150}});
     TempFileSet temp;
-    std::optional<LoadedImage> record = prefetch.Take(path, temp);
+    std::optional<LoadedImage> record = prefetch.Take(path, temp).record;
     ASSERT_TRUE(record);
     EXPECT_TRUE(record->Shrunk);
     EXPECT_EQ(record->FullWidth, 800);

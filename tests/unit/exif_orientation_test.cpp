@@ -155,8 +155,9 @@ TEST(ExifUpright, EveryOrientationBecomesUprightAndNothingElseChanges) {
   for (bool big : {true, false}) {
     const auto file = [big](unsigned orientation) {
       // The thumbnail's IFD carries an orientation too; only the first IFD's is the image's.
-      return Jpeg({JfifSegment(), ExifSegment(Tiff(big, {{0x010F, 7}, {kOrientation, orientation}, {0x0110, 3}},
-                                                   {{kOrientation, 6}}))});
+      return Jpeg({JfifSegment(),
+                   ExifSegment(Tiff(big, {{0x010F, 7}, {kOrientation, orientation}, {0x0110, 3}},
+                                    {{kOrientation, 6}}))});
     };
     for (unsigned orientation = 0; orientation <= 9; ++orientation) {
       Bytes rewritten = file(orientation);
@@ -171,7 +172,8 @@ TEST(ExifUpright, AFileWithoutTheTagIsLeftAsItIs) {
   const Bytes exif = ExifSegment(Tiff(false, {{kOrientation, 6}}));
   const HostileCase cases[] = {
       {"no EXIF block", Jpeg({JfifSegment()})},
-      {"no orientation in the first IFD", Jpeg({ExifSegment(Tiff(false, {{0x0100, 4}}, {{kOrientation, 8}}))})},
+      {"no orientation in the first IFD",
+       Jpeg({ExifSegment(Tiff(false, {{0x0100, 4}}, {{kOrientation, 8}}))})},
       {"the EXIF block after the image data", Concat({kStart, JfifSegment(), kScanAndEnd, exif})},
       {"not a JPEG", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}},
       {"nothing", {}},

@@ -3,6 +3,7 @@
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "imaging/decoders/decoders.h"
+#include "imaging/decoders/gif.h"
+#include "imaging/decoders/gif_frames.h"
 #include "imaging/general_loader.h"
 #include "imaging/image_ops.h"
 #include "imaging/resample.h"
@@ -268,6 +271,8 @@ std::vector<std::vector<Pixel>> PlayInOrder(Image& image) {
   return frames;
 }
 
+// Frames kept decoded (the usual case for a small animation), none kept (each frame decoded
+// from the file's bytes whenever it is drawn) and some kept give the same pictures.
 TEST(GifDecoder, RandomAccessEqualsSequentialPlay) {
   const Bytes bytes = EncodeGif(VariedSpec());
   auto sequential = Decode(bytes);
@@ -277,16 +282,69 @@ TEST(GifDecoder, RandomAccessEqualsSequentialPlay) {
   // A second loop gives the same frames.
   EXPECT_EQ(PlayInOrder(*sequential), expected);
 
+  for (std::size_t keptBytes : {std::size_t(1) << 20, std::size_t(0), std::size_t(200)}) {
+    auto image = gif::Decode(bytes, keptBytes);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(PlayInOrder(*image), expected) << keptBytes << " bytes kept";
+    const int order[] = {7, 3, 13, 0, 12, 5, 6, 2, 2, 9, 1, 11, 4, 8, 10, 6, 7, 0, 13};
+    for (int k : order) {
+      ASSERT_TRUE(image->SelectFrame(k));
+      EXPECT_EQ(PixelsOf(*image), expected[std::size_t(k)]) << "frame " << k << ", " << keptBytes;
+    }
+    for (int k = 13; k >= 0; --k) {
+      ASSERT_TRUE(image->SelectFrame(k));
+      EXPECT_EQ(PixelsOf(*image), expected[std::size_t(k)]) << "frame " << k << ", " << keptBytes;
+    }
+  }
+}
+
+TEST(GifDecoder, DecodedFramesAreKeptWithinTheirBudget) {
+  gif::DecodedFrames decoded(4, 10);
+  const auto indices = [](std::size_t size) {
+    return std::make_shared<const gif::Indices>(gif::Indices{Bytes(size, 1), {}});
+  };
+  decoded.Keep(0, indices(6));
+  decoded.Keep(1, indices(5));  // would pass the budget
+  decoded.Keep(2, indices(4));
+  decoded.Keep(0, indices(1));  // frame 0 is there already
+  EXPECT_EQ(decoded.KeptBytes(), 10u);
+  ASSERT_TRUE(decoded.Find(0));
+  EXPECT_EQ(decoded.Find(0)->values.size(), 6u);
+  EXPECT_FALSE(decoded.Find(1));
+  ASSERT_TRUE(decoded.Find(2));
+  EXPECT_FALSE(decoded.Find(3));
+}
+
+// The file's header, then `count` frames taken in turn from `frames` (each a GIF of the same
+// header with one frame), then the trailer.
+Bytes RepeatFrames(const std::vector<Bytes>& frames, int count, std::size_t headerBytes) {
+  Bytes bytes(frames[0].begin(), frames[0].begin() + std::ptrdiff_t(headerBytes));
+  for (int k = 0; k < count; ++k) {
+    const Bytes& one = frames[std::size_t(k) % frames.size()];
+    bytes.insert(bytes.end(), one.begin() + std::ptrdiff_t(headerBytes), one.end() - 1);
+  }
+  bytes.push_back(0x3B);
+  return bytes;
+}
+
+TEST(GifDecoder, ManyLargeFramesCostTheirFileNotTheirPixels) {
+  // 300 frames of 2000 x 2000: 1.2 GB of indices, 4.8 GB of pixels, in a file of about 1 MB.
+  constexpr int kSide = 2000;
+  constexpr int kFrames = 300;
+  const Bytes red = EncodeGif(GifSpec{kSide, kSide, kColors, {Fill(0, 0, kSide, kSide, 1)}});
+  const Bytes blue = EncodeGif(GifSpec{kSide, kSide, kColors, {Fill(0, 0, kSide, kSide, 3)}});
+  const std::size_t header = 13 + 3 * kColors.size();
+  const Bytes bytes = RepeatFrames({red, blue}, kFrames, header);
+  ASSERT_LT(bytes.size(), std::size_t(kSide) * kSide);
+
   auto image = Decode(bytes);
   ASSERT_TRUE(image);
-  const int order[] = {7, 3, 13, 0, 12, 5, 6, 2, 2, 9, 1, 11, 4, 8, 10, 6, 7, 0, 13};
-  for (int k : order) {
+  ASSERT_EQ(image->FrameCount(), kFrames);
+  EXPECT_EQ(image->Width(), kSide);
+  EXPECT_EQ(At(*image, kSide - 1, kSide - 1), kRed);
+  for (int k : {kFrames - 1, 1, 2, kFrames - 2, 0}) {
     ASSERT_TRUE(image->SelectFrame(k));
-    EXPECT_EQ(PixelsOf(*image), expected[std::size_t(k)]) << "frame " << k;
-  }
-  for (int k = 13; k >= 0; --k) {
-    ASSERT_TRUE(image->SelectFrame(k));
-    EXPECT_EQ(PixelsOf(*image), expected[std::size_t(k)]) << "frame " << k;
+    EXPECT_EQ(At(*image, kSide / 2, kSide - 1), k % 2 ? kBlue : kRed) << "frame " << k;
   }
 }
 
@@ -364,6 +422,22 @@ TEST(GifDecoder, InterlacedFramesAreDeinterlaced) {
   for (int y = 0; y < 11; ++y) {
     const GifColorType& c = kColors[std::size_t(y % 8)];
     EXPECT_EQ(At(*image, 2, y), MakePixel(c.Red, c.Green, c.Blue)) << "row " << y;
+  }
+}
+
+TEST(GifDecoder, LaterInterlacedFramePastTheCanvasIsClipped) {
+  // Frame 1, 3 x 11 interlaced at (0,2) on a 3 x 7 canvas: its rows 0 to 4 land on rows 2 to 6.
+  FrameSpec interlaced = InterlacedSpec().frames[0];
+  interlaced.y = 2;
+  const GifSpec spec{3, 7, kColors, {Fill(0, 0, 3, 7, 4), interlaced}};
+  for (std::size_t keptBytes : {std::size_t(1) << 20, std::size_t(0)}) {
+    auto image = gif::Decode(EncodeGif(spec), keptBytes);
+    ASSERT_TRUE(image);
+    ASSERT_TRUE(image->SelectFrame(1));
+    for (int y = 0; y < 7; ++y) {
+      const GifColorType& c = kColors[y < 2 ? 4 : std::size_t(y - 2)];
+      EXPECT_EQ(At(*image, 1, y), MakePixel(c.Red, c.Green, c.Blue)) << "row " << y;
+    }
   }
 }
 
@@ -515,6 +589,22 @@ TEST(GifDecoder, TruncatedFileKeepsTheFramesThatDecodedFully) {
   }
 }
 
+TEST(GifDecoder, ALaterFrameWhoseDataEndsEarlyDrawsTheRowsItReaches) {
+  // Frame 1 declares 4 x 4 but its data holds one row of green: the rows below keep frame 0.
+  Bytes bytes = EncodeGif(GifSpec{4, 4, kColors, {Fill(0, 0, 4, 4, 1), Fill(0, 0, 4, 1, 2)}});
+  const Bytes oneRow = {0x2C, 0, 0, 0, 0, 4, 0, 1, 0};
+  const auto at = std::search(bytes.begin(), bytes.end(), oneRow.begin(), oneRow.end());
+  ASSERT_NE(at, bytes.end());
+  at[7] = 4;
+  for (std::size_t keptBytes : {std::size_t(1) << 20, std::size_t(0)}) {
+    auto image = gif::Decode(bytes, keptBytes);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->FrameCount(), 2);
+    ASSERT_TRUE(image->SelectFrame(1));
+    for (int y = 0; y < 4; ++y) EXPECT_EQ(At(*image, 3, y), y == 0 ? kGreen : kRed) << "row " << y;
+  }
+}
+
 TEST(GifDecoder, CorruptedBytesNeverCrash) {
   const Bytes full = EncodeGif(VariedSpec());
   for (std::size_t i = 0; i < full.size(); ++i) {
@@ -544,6 +634,45 @@ Bytes HandMade(int screenWidth, int screenHeight, const Bytes& rest) {
 // A 1x1 image at (0,0) whose only pixel is index 1.
 const Bytes kTinyImage = {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0x02, 0x02, 0x4C, 0x01, 0x00};
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VEXLOR_GIF_TEST_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define VEXLOR_GIF_TEST_SANITIZED 1
+#endif
+
+// The bytes the heap holds now; glibc's own count.
+[[maybe_unused]] std::size_t HeapBytesInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+TEST(GifDecoder, ManyTinyFramesWithTheirOwnColoursCostInProportionToTheFile) {
+#if defined(VEXLOR_GIF_TEST_SANITIZED)
+  GTEST_SKIP() << "the sanitizer's allocator keeps no count of its own";
+#else
+  // 100 000 frames of one pixel, each with a colour table of two colours of its own: 21 bytes
+  // a frame in the file.
+  constexpr int kFrames = 100000;
+  Bytes bytes = HandMade(1, 1, {});
+  for (int k = 0; k < kFrames; ++k) {
+    const Bytes frame = {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0x80, std::uint8_t(k), std::uint8_t(k >> 8),
+                         7, 200, 100, 50, 0x02, 0x02, 0x4C, 0x01, 0x00};
+    bytes.insert(bytes.end(), frame.begin(), frame.end());
+  }
+  bytes.push_back(0x3B);
+  const std::size_t before = HeapBytesInUse();
+  auto image = Decode(bytes);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->FrameCount(), kFrames);
+  EXPECT_LT(HeapBytesInUse() - before, 16 * bytes.size());
+  ASSERT_TRUE(image->SelectFrame(kFrames - 1));
+  EXPECT_EQ(At(*image, 0, 0), MakePixel(200, 100, 50));
+#endif
+}
+
 TEST(GifDecoder, HandMadeTinyImageDecodes) {
   auto image = Decode(HandMade(1, 1, kTinyImage));
   ASSERT_TRUE(image);
@@ -551,7 +680,7 @@ TEST(GifDecoder, HandMadeTinyImageDecodes) {
 }
 
 TEST(GifDecoder, RejectsHostileSizes) {
-  // A frame of 65535 x 65535 pixels: more index data than the decoder keeps.
+  // A frame of 65535 x 65535 pixels: larger than any image the program accepts.
   Bytes huge = kTinyImage;
   huge.insert(huge.end(), {0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0x02, 0x02, 0x4C, 0x01,
                            0x00, 0x3B});
@@ -560,6 +689,10 @@ TEST(GifDecoder, RejectsHostileSizes) {
   EXPECT_FALSE(Decode(HandMade(0xFFFF, 0xFFFF, kTinyImage)));
   // No image at all.
   EXPECT_FALSE(Decode(HandMade(1, 1, {0x3B})));
+  // A first frame of 17993 x 14648 (which would make the canvas that large) over one pixel's
+  // data: it does not decode, and nothing of its size is allocated on the way.
+  EXPECT_FALSE(Decode(HandMade(16, 12, {0x2C, 0, 0, 0, 0, 0x49, 0x46, 0x38, 0x39, 0, 0x02, 0x02,
+                                        0x4C, 0x01, 0x00, 0x3B})));
 }
 
 TEST(GifDecoder, GeneralLoaderFindsGifs) {

@@ -4,16 +4,19 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <array>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "imaging/decoders/decoders.h"
 #include "imaging/encoders/encoders.h"
 #include "imaging/general_loader.h"
 #include "imaging/image_ops.h"
+#include "support/colour_profiles.h"
 #include "support/fixtures.h"
 
 namespace vexlor {
@@ -131,24 +134,30 @@ TEST(JpegDecoder, ReadsGreyscaleAsOpaqueGreyWithDepth8) {
   }
 }
 
-// Four 16-pixel-wide bands of inks, as Adobe stores them: 255 means no ink.
+struct InkBand {
+  unsigned c, m, y, k;  // ink, 0-255
+  Pixel expected;
+};
+using InkBands = std::array<InkBand, 4>;
+
+// Four 16-pixel-wide bands of inks (64 x 16 pixels), as Adobe stores them: 255 means no ink.
+Bytes InkBandSamples(const InkBands& bands) {
+  return Samples(64, 16, 4, [&](int x, int, int c) {
+    const InkBand& band = bands[std::size_t(x / 16)];
+    const unsigned ink[] = {band.c, band.m, band.y, band.k};
+    return int(255 - ink[c]);
+  });
+}
+
 TEST(JpegDecoder, ConvertsAdobeCmykAndYcckToRgb) {
-  struct Band {
-    unsigned c, m, y, k;  // ink, 0-255
-    Pixel expected;
-  };
-  const Band bands[] = {
+  const InkBands bands = {{
       {0, 0, 0, 0, MakePixel(255, 255, 255)},
       {0, 0, 0, 255, MakePixel(0, 0, 0)},
       {255, 0, 0, 0, MakePixel(0, 255, 255)},
       {0, 255, 255, 0, MakePixel(255, 0, 0)},
-  };
+  }};
   const int w = 64, h = 16;
-  const Bytes samples = Samples(w, h, 4, [&](int x, int, int c) {
-    const Band& band = bands[x / 16];
-    const unsigned ink[] = {band.c, band.m, band.y, band.k};
-    return int(255 - ink[c]);
-  });
+  const Bytes samples = InkBandSamples(bands);
   for (J_COLOR_SPACE file_space : {JCS_CMYK, JCS_YCCK}) {
     SCOPED_TRACE(file_space == JCS_CMYK ? "CMYK" : "YCCK");
     const Bytes file = WriteJpegWithLibjpeg({w, h, 4, JCS_CMYK, file_space, false, 100}, samples);
@@ -159,6 +168,40 @@ TEST(JpegDecoder, ConvertsAdobeCmykAndYcckToRgb) {
     EXPECT_TRUE(IsOpaque(*image));
     for (int b = 0; b < 4; ++b) EXPECT_LE(Distance(*image, b * 16 + 8, 8, bands[b].expected), 6) << "band " << b;
   }
+}
+
+// The file with one APP2 segment holding `profile` right after its start marker.
+Bytes WithIccProfile(const Bytes& file, const Bytes& profile) {
+  const std::size_t length = profile.size() + 16;
+  std::string header("\xFF\xE2..ICC_PROFILE", 15);
+  header[2] = char(length >> 8);
+  header[3] = char(length & 0xFF);
+  header += std::string("\0\x01\x01", 3);  // the name's end, chunk 1 of 1
+  Bytes out(file.begin(), file.begin() + 2);
+  out.insert(out.end(), header.begin(), header.end());
+  out.insert(out.end(), profile.begin(), profile.end());
+  out.insert(out.end(), file.begin() + 2, file.end());
+  return out;
+}
+
+TEST(JpegDecoder, CmykWithAProfileIsConvertedByTheProfile) {
+  // The profile exchanges what cyan and magenta take away, which plain CMYK never does.
+  const Bytes profile = testing::CmykProfileSwappingCyanAndMagenta();
+  ASSERT_LT(profile.size(), 65000u);
+  const InkBands bands = {{
+      {0, 0, 0, 0, MakePixel(255, 255, 255)},
+      {255, 0, 0, 0, MakePixel(255, 0, 255)},
+      {0, 255, 0, 0, MakePixel(0, 255, 255)},
+      {0, 0, 0, 255, MakePixel(0, 0, 0)},
+  }};
+  const Bytes samples = InkBandSamples(bands);
+  const Bytes file = WithIccProfile(WriteJpegWithLibjpeg({64, 16, 4, JCS_CMYK, JCS_CMYK, false, 100}, samples), profile);
+  auto image = kJpegDecoder.decode(file);
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(IsOpaque(*image));
+  // The values are sRGB now: the CMYK profile no longer describes them.
+  EXPECT_FALSE(image->Colour());
+  for (int b = 0; b < 4; ++b) EXPECT_LE(Distance(*image, b * 16 + 8, 8, bands[b].expected), 8) << "band " << b;
 }
 
 TEST(JpegDecoder, ReadsProgressiveFilesLikeBaselineOnes) {

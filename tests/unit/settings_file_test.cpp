@@ -140,6 +140,7 @@ TEST(AppSettingsTable, DefaultsAreTheDocumentedOnes) {
   EXPECT_EQ(s.enable_modified_check, 0);
   EXPECT_EQ(s.copy_text_in_quotes, 0);
   EXPECT_EQ(s.load_webp_via_dwebp, 1);
+  EXPECT_EQ(s.colour_management, 1);
 }
 
 TEST(IniDocument, AcceptsEveryLineEndAndEncoding) {
@@ -237,7 +238,7 @@ TEST(SettingsReader, ValuesAsWritten) {
       "[Paths]\nLastPath=/home/u/Pictures/ \t\nPrograms=A | a.exe | B\n"
       "[Settings]\nDisableUpdateCheck=1\nDisableSmartShrink=true\nSingleInstance=nope\n"
       "LimitToWindowSize=y\nInvertWheelScroll=en\nInvertWheelZoom=enabled\n"
-      "EnableModifiedCheck=ON\nCopyTextInQuotes=1\nLoadWEBPViaDWEBP=2\n");
+      "EnableModifiedCheck=ON\nCopyTextInQuotes=1\nLoadWEBPViaDWEBP=2\nColourManagement=off\n");
   EXPECT_EQ(s.window_x, -20);
   EXPECT_EQ(s.window_y, 12);
   EXPECT_EQ(s.window_w, 800);
@@ -262,6 +263,7 @@ TEST(SettingsReader, ValuesAsWritten) {
   EXPECT_EQ(s.enable_modified_check, 1);
   EXPECT_EQ(s.copy_text_in_quotes, 1);
   EXPECT_EQ(s.load_webp_via_dwebp, 0);
+  EXPECT_EQ(s.colour_management, 0);
   EXPECT_FALSE(s.no_saved_placement);
 }
 
@@ -363,7 +365,8 @@ std::string ExpectedDefaultFile() {
          "InvertWheelZoom = 0\r\n"
          "EnableModifiedCheck = 0\r\n"
          "CopyTextInQuotes = 0\r\n"
-         "LoadWEBPViaDWEBP = 1\r\n";
+         "LoadWEBPViaDWEBP = 1\r\n"
+         "ColourManagement = 1\r\n";
 }
 
 TEST(SettingsWriter, DefaultsGiveTheExactFile) {
@@ -385,7 +388,7 @@ TEST(SettingsWriter, ShortcutsComeLastAndColoursOnlyWhenChosen) {
             std::string::npos);
   EXPECT_NE(text.find("Programs = \r\n"), std::string::npos);
   EXPECT_TRUE(text.ends_with(
-      "LoadWEBPViaDWEBP = 1\r\n\r\n[Shortcuts]\r\nOpen = Ctrl+O\r\nSaveAs2 = None\r\n"));
+      "ColourManagement = 1\r\n\r\n[Shortcuts]\r\nOpen = Ctrl+O\r\nSaveAs2 = None\r\n"));
 
   // An empty list stays empty after the next read; the chosen colours come back.
   const AppSettings back = ReadText(text);

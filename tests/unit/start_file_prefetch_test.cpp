@@ -20,7 +20,9 @@ TEST(StartFilePrefetch, HandsOverTheDecodedFileWhenItIsUnchanged) {
   prefetch.Start(path, LoaderEnvironment{});
   prefetch.PublishDisplays({{1920, 1080}});
   TempFileSet temp;
-  std::optional<LoadedImage> record = prefetch.Take(path, temp);
+  StartFileLoad load = prefetch.Take(path, temp);
+  EXPECT_TRUE(load.loaded);
+  const std::optional<LoadedImage>& record = load.record;
   ASSERT_TRUE(record);
   EXPECT_EQ(record->Path, path);
   ASSERT_TRUE(record->Image);
@@ -28,8 +30,8 @@ TEST(StartFilePrefetch, HandsOverTheDecodedFileWhenItIsUnchanged) {
   EXPECT_EQ(record->Height, 20);
   EXPECT_FALSE(record->Shrunk);
   EXPECT_NE(record->FileDate, 0);
-  // Only the first take can give a result.
-  EXPECT_FALSE(prefetch.Take(path, temp));
+  // Only the first take can give a load.
+  EXPECT_FALSE(prefetch.Take(path, temp).loaded);
 }
 
 TEST(StartFilePrefetch, SmartShrinkUsesThePublishedDisplays) {
@@ -39,7 +41,7 @@ TEST(StartFilePrefetch, SmartShrinkUsesThePublishedDisplays) {
   prefetch.Start(path, LoaderEnvironment{});
   prefetch.PublishDisplays({{100, 80}});
   TempFileSet temp;
-  std::optional<LoadedImage> record = prefetch.Take(path, temp);
+  std::optional<LoadedImage> record = prefetch.Take(path, temp).record;
   ASSERT_TRUE(record);
   EXPECT_TRUE(record->Shrunk);
   EXPECT_EQ(record->Width, 150);
@@ -56,36 +58,51 @@ TEST(StartFilePrefetch, AnotherPathGetsNothing) {
   prefetch.Start(path, LoaderEnvironment{});
   prefetch.PublishDisplays({});
   TempFileSet temp;
-  EXPECT_FALSE(prefetch.Take(other, temp));
+  const StartFileLoad load = prefetch.Take(other, temp);
+  EXPECT_FALSE(load.loaded);
+  EXPECT_FALSE(load.record);
 }
 
+// Whether the worker's load of the old content succeeded or failed, what is handed over is
+// never about the old content.
 TEST(StartFilePrefetch, AFileChangedSinceTheDecodeIsNotHandedOver) {
-  TempDir dir;
-  const std::string path = WriteGradientPng(dir, "a.png", 8, 8);
-  StartFilePrefetch prefetch;
-  prefetch.Start(path, LoaderEnvironment{});
-  prefetch.PublishDisplays({});
-  // Most likely the worker has decoded the old file by now; whenever it ran, what is handed
-  // over is never the old content.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  WriteGradientPng(dir, "a.png", 9, 8);
-  TempFileSet temp;
-  const std::optional<LoadedImage> record = prefetch.Take(path, temp);
-  if (record) {
-    EXPECT_EQ(record->Width, 9);
-  }
-}
-
-TEST(StartFilePrefetch, MissingOrUndecodableFilesGiveNothing) {
-  TempDir dir;
   const std::uint8_t junk[] = {1, 2, 3, 4, 5};
-  const std::string bad = dir.Write("bad.png", junk);
-  for (const std::string& path : {bad, dir.File("missing.png")}) {
+  for (const bool oldLoads : {true, false}) {
+    TempDir dir;
+    const std::string path =
+        oldLoads ? WriteGradientPng(dir, "a.png", 8, 8) : dir.Write("a.png", junk);
     StartFilePrefetch prefetch;
     prefetch.Start(path, LoaderEnvironment{});
     prefetch.PublishDisplays({});
+    // Most likely the worker has decoded the old file by now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    WriteGradientPng(dir, "a.png", 9, 8);
     TempFileSet temp;
-    EXPECT_FALSE(prefetch.Take(path, temp));
+    const StartFileLoad load = prefetch.Take(path, temp);
+    if (load.loaded) {
+      ASSERT_TRUE(load.record) << oldLoads;
+      EXPECT_EQ(load.record->Width, 9) << oldLoads;
+    }
+  }
+}
+
+// A file the worker could not decode is handed over as a failed load, so that the open does
+// not decode it again; a missing file was not loaded at all.
+TEST(StartFilePrefetch, AnUndecodableFileIsAFailedLoadAndAMissingOneNoLoad) {
+  TempDir dir;
+  const std::uint8_t junk[] = {1, 2, 3, 4, 5};
+  const struct {
+    std::string path;
+    bool loaded;
+  } cases[] = {{dir.Write("bad.png", junk), true}, {dir.File("missing.png"), false}};
+  for (const auto& c : cases) {
+    StartFilePrefetch prefetch;
+    prefetch.Start(c.path, LoaderEnvironment{});
+    prefetch.PublishDisplays({});
+    TempFileSet temp;
+    const StartFileLoad load = prefetch.Take(c.path, temp);
+    EXPECT_EQ(load.loaded, c.loaded) << c.path;
+    EXPECT_FALSE(load.record) << c.path;
   }
 }
 
@@ -95,7 +112,7 @@ TEST(StartFilePrefetch, WithoutDisplaySizesTheResultIsDroppedNotAwaitedForever) 
   StartFilePrefetch prefetch;
   prefetch.Start(path, LoaderEnvironment{});
   TempFileSet temp;
-  EXPECT_FALSE(prefetch.Take(path, temp));
+  EXPECT_FALSE(prefetch.Take(path, temp).loaded);
 }
 
 TEST(StartFilePrefetch, DestroyingAnUnusedPrefetchEndsItsWorker) {

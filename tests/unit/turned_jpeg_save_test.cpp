@@ -21,11 +21,11 @@ namespace {
 using testing::Bytes;
 using testing::Concat;
 using testing::ExifEntry;
+using testing::kOrientationTag;
 using testing::MaxChannelDifference;
 using testing::MeanChannelDifference;
 using testing::Segment;
 using testing::SegmentsOf;
-using testing::kOrientationTag;
 
 constexpr int kNone = -1;  // what ReadExifRotation gives for no tag or a mirrored orientation
 
@@ -36,8 +36,10 @@ Bytes CameraLikeJpeg(int width, int height, bool bigEndian, unsigned orientation
   const Bytes encoded = EncodeJpeg(testing::MakePhotoLikeImage(width, height, 3), 80).value();
   const std::vector<ExifEntry> image = {{0x010F, 5}, {kOrientationTag, orientation}, {0x0128, 2}};
   const std::vector<ExifEntry> thumbnail = {{0x0103, 6}, {kOrientationTag, 6}};
-  const Bytes icc = Concat({{'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1, 1}, Bytes(300, 0x5A)});
-  const Bytes xmp = Concat({Bytes{'h', 't', 't', 'p', ':', '/', '/', 'n', 's', '.', 0}, Bytes(120, 'x')});
+  const Bytes icc =
+      Concat({{'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1, 1}, Bytes(300, 0x5A)});
+  const Bytes xmp =
+      Concat({Bytes{'h', 't', 't', 'p', ':', '/', '/', 'n', 's', '.', 0}, Bytes(120, 'x')});
   return Concat({{0xFF, 0xD8},
                  testing::ExifSegment(testing::Tiff(bigEndian, image, thumbnail)),
                  Segment(0xE2, icc),
@@ -56,7 +58,8 @@ Image Decoded(const Bytes& jpeg) {
 std::vector<testing::SegmentBytes> MetadataOf(const Bytes& jpeg) {
   std::vector<testing::SegmentBytes> metadata;
   for (const testing::SegmentBytes& segment : SegmentsOf(jpeg)) {
-    if ((segment.marker >= 0xE0 && segment.marker <= 0xEF) || segment.marker == 0xFE) metadata.push_back(segment);
+    if ((segment.marker >= 0xE0 && segment.marker <= 0xEF) || segment.marker == 0xFE)
+      metadata.push_back(segment);
   }
   return metadata;
 }
@@ -81,7 +84,8 @@ TEST(StoredPixelTurns, TheFilesOrientationAndTheTurnsSinceItWasShownAddUp) {
       {"written upright by a save at 2, R", 0, 3, 2, 1},
       {"written upright by a save at 3, R", 0, 0, 3, 1},
   };
-  for (const Case& c : cases) EXPECT_EQ(StoredPixelTurns(c.fileTurns, c.rotation, c.savedRotation), c.turns) << c.what;
+  for (const Case& c : cases)
+    EXPECT_EQ(StoredPixelTurns(c.fileTurns, c.rotation, c.savedRotation), c.turns) << c.what;
 }
 
 TEST(TurnJpegLosslessly, TurnsTheImageAndBackWithoutLoss) {
@@ -113,7 +117,8 @@ Bytes Progressive(const Bytes& baseline) {
   transform.options = TJXOPT_PROGRESSIVE;
   unsigned char* out = nullptr;
   unsigned long size = 0;
-  const int result = tjTransform(handle, baseline.data(), baseline.size(), 1, &out, &size, &transform, 0);
+  const int result =
+      tjTransform(handle, baseline.data(), baseline.size(), 1, &out, &size, &transform, 0);
   Bytes progressive = result == 0 ? Bytes(out, out + size) : Bytes();
   tjFree(out);
   tjDestroy(handle);
@@ -129,7 +134,9 @@ TEST(TurnJpegLosslessly, AProgressiveJpegStaysProgressiveAndABaselineOneBaseline
     const std::optional<TurnedJpeg> turned = TurnJpegLosslessly(source, 1);
     ASSERT_TRUE(turned);
     EXPECT_EQ(IsProgressiveJpeg(turned->bytes), IsProgressiveJpeg(source));
-    EXPECT_EQ(MaxChannelDifference(Decoded(TurnJpegLosslessly(turned->bytes, 3)->bytes), Decoded(baseline)), 0);
+    EXPECT_EQ(MaxChannelDifference(Decoded(TurnJpegLosslessly(turned->bytes, 3)->bytes),
+                                   Decoded(baseline)),
+              0);
   }
 }
 
@@ -158,7 +165,10 @@ TEST(TurnJpegLosslessly, APartialEdgeThatWouldMoveRefusesTheTurn) {
 TEST(TurnJpegLosslessly, WhatIsNotAWholeJpegIsRefused) {
   const Bytes source = CameraLikeJpeg(32, 32, true, 1);
   const Bytes png = EncodePng(testing::MakeGradientImage(16, 16, 24), 24).value();
-  const Bytes cases[] = {{}, {0xFF, 0xD8}, png, Bytes(source.begin(), source.end() - 40),
+  const Bytes cases[] = {{},
+                         {0xFF, 0xD8},
+                         png,
+                         Bytes(source.begin(), source.end() - 40),
                          Bytes(source.begin(), source.begin() + std::ptrdiff_t(source.size() / 2))};
   for (const Bytes& bytes : cases) EXPECT_FALSE(TurnJpegLosslessly(bytes, 1)) << bytes.size();
 }
@@ -179,7 +189,8 @@ TEST(TurnedJpegForSave, KeepsEveryMarkerWithTheOrientationUpright) {
     EXPECT_NE(MetadataOf(source), expected);
     EXPECT_EQ(MetadataOf(*saved), expected);
     // Its blocks are the source's turned 180 degrees.
-    EXPECT_EQ(MaxChannelDifference(Decoded(*saved), Decoded(TurnJpegLosslessly(source, 2)->bytes)), 0);
+    EXPECT_EQ(MaxChannelDifference(Decoded(*saved), Decoded(TurnJpegLosslessly(source, 2)->bytes)),
+              0);
     EXPECT_EQ(Decoded(*saved).Width(), 64);
   }
 }
@@ -197,7 +208,8 @@ TEST(TurnedJpegForSave, ASourceItCannotTurnLosslesslyGivesNothing) {
       {"a cut file", Bytes(source.begin(), source.end() - 100), 64, 48},
       {"a PNG", EncodePng(testing::MakeGradientImage(64, 48, 24), 24).value(), 64, 48},
   };
-  for (const Case& c : cases) EXPECT_FALSE(TurnedJpegForSave(c.bytes, 1, 0, c.width, c.height)) << c.what;
+  for (const Case& c : cases)
+    EXPECT_FALSE(TurnedJpegForSave(c.bytes, 1, 0, c.width, c.height)) << c.what;
   EXPECT_TRUE(TurnedJpegForSave(source, 1, 0, 64, 48));
 }
 

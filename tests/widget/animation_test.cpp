@@ -50,6 +50,26 @@ TEST_F(WindowAnimation, AnAnimatedGifAdvancesItsFramesWithTheClock) {
   EXPECT_EQ(Window().View().ViewImage(), state_.currentImage.Image());
 }
 
+TEST_F(WindowAnimation, AFrameChangeThatOutlastsItsFrameDoesNotMakeTheNextTickSkipFrames) {
+  ASSERT_TRUE(app_->Opening().OpenImageFile(WriteGif("anim.gif", 12, 8, 3)));
+  // The clock moves on by `changeMs` while a tick changes the frame.
+  std::int64_t changeMs = 0;
+  bool changing = false;
+  app_->Animation().SetClock([&] {
+    const std::int64_t time = changing ? now_ + changeMs : now_;
+    changing = !changing;
+    return time;
+  });
+  changeMs = 150;  // green (100 ms) is shown only at 5250, after its time
+  TickAt(5100);
+  EXPECT_EQ(ShownColour(), kGreen);
+  changeMs = 0;
+  TickAt(5300);  // green keeps its 100 ms from 5250 instead of giving way to blue at once
+  EXPECT_EQ(ShownColour(), kGreen);
+  TickAt(5350);
+  EXPECT_EQ(ShownColour(), kBlue);
+}
+
 TEST_F(WindowAnimation, TheCanvasPaintsEachNewFrame) {
   ASSERT_TRUE(app_->Opening().OpenImageFile(WriteGif("anim.gif", 40, 30, 3)));
   ShowWindow();

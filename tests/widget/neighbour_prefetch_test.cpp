@@ -147,7 +147,8 @@ TEST_F(NeighbourPrefetchTest, AFileReplacedAfterItsPrefetchShowsItsNewContent) {
     Press(c.key);
     Idle();
     EXPECT_EQ(Shown(), "p" + std::to_string(c.target) + ".png");
-    EXPECT_NE(state_.currentImage.Image(), prefetched);
+    // The stale prefetch is given back before the file is decoded again, so the new image may
+    // sit at the same address: its size and colour tell the new content apart.
     EXPECT_EQ(state_.currentImage.Width, 50);
     EXPECT_EQ(ShownCentre(), colour);
   }

@@ -75,10 +75,13 @@ TEST_F(SettingsWiring, LoaderOptionsComeFromTheSettings) {
     state_.settings = AppSettings();
     state_.settings.disable_smart_shrink = on;
     state_.settings.load_webp_via_dwebp = 1 - on;
+    state_.settings.colour_management = on;
     Restart();
     const auto& loader = app_->Loader().Environment().settings;
     EXPECT_EQ(loader.DisableSmartShrink, on == 1);
     EXPECT_EQ(loader.LoadWEBPViaDWEBP, on == 0);
+    // Off, the loader has no output profile to convert to and shows the file's values.
+    EXPECT_EQ(bool(app_->Loader().Environment().outputProfile), on == 1);
   }
 }
 

@@ -42,6 +42,7 @@ void AnimationPlayback::ChangeSpeed(int delta) {
 
 void AnimationPlayback::Tick() {
   player_.Tick(clock_());
+  player_.AfterFrameChange(clock_());
   UpdateFrameTimer();
 }
 

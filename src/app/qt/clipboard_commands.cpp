@@ -5,6 +5,7 @@
 #include "app/qt/image_opening.h"
 #include "app/qt/view_refresh.h"
 #include "imaging/clipboard_image.h"
+#include "imaging/colour/image_colours.h"
 #include "imaging/data_uri.h"
 #include "imaging/encoders/encoders.h"
 #include "imaging/full_size_shown_image.h"
@@ -33,8 +34,9 @@ bool PutImage(const Image& image) {
 void ClipboardCommands::CopyImg() {
   const CurrentImageRecord& current = state_.currentImage;
   if (!current.HasImage()) return;
-  std::optional<Image> turned;
+  std::optional<Image> turned, srgb;
   const Image* image = FullSizeShownImage(current, turned);
+  if (image != nullptr) image = InSrgb(*image, srgb);
   if (image != nullptr && PutImage(*image)) {
     views_.ShowTitleMessage("Copied image");
   } else {
@@ -52,7 +54,9 @@ void ClipboardCommands::CopyPath() {
 void ClipboardCommands::CopyDataURI() {
   const CurrentImageRecord& current = state_.currentImage;
   if (!current.HasImage()) return;
-  const std::optional<ImageDataUri> uri = MakeImageDataUri(*current.ShownImage());
+  std::optional<Image> srgb;
+  const Image* shown = InSrgb(*current.ShownImage(), srgb);
+  const std::optional<ImageDataUri> uri = shown ? MakeImageDataUri(*shown) : std::nullopt;
   if (!uri) return;
   CopyText(uri->text);
   views_.ShowTitleMessage("Copied DataURI (base64 " + uri->type + ")");

@@ -32,7 +32,9 @@ std::optional<LoadedImage> ImageOpening::Load(const std::string& path) {
   if (prefetch_ != nullptr) {
     StartFilePrefetch* prefetch = prefetch_;
     prefetch_ = nullptr;
-    if (std::optional<LoadedImage> ready = prefetch->Take(path, state_.tempFiles)) return ready;
+    StartFileLoad early = prefetch->Take(path, state_.tempFiles);
+    // A start file the worker could not load is not loaded a second time.
+    if (early.loaded) return std::move(early.record);
   }
   if (neighbours_ != nullptr) {
     if (std::optional<LoadedImage> ready = neighbours_->Take(path)) return ready;
@@ -71,20 +73,7 @@ void ImageOpening::MakeImageCurrent(LoadedImage loaded) {
     animation_.Stop();
     ReleaseCurrentImage(current);
   }
-  current.Path = loaded.Path;
-  current.Width = loaded.Width;
-  current.Height = loaded.Height;
-  current.FullWidth = loaded.FullWidth;
-  current.FullHeight = loaded.FullHeight;
-  current.Shrunk = loaded.Shrunk;
-  current.FullImage = std::move(loaded.FullImage);
-  current.FileDate = loaded.FileDate;
-  current.SourceBytes = std::move(loaded.SourceBytes);
-  current.RotatedImages[0] = std::move(loaded.Image);
-  current.FrameCount = current.HasImage() ? current.Image()->FrameCount() : 0;
-  current.Animated = current.FrameCount >= 2;
-  current.Rotation = 0;
-  current.SavedRotation = 0;
+  TakeLoadedImage(current, loaded);
   animation_.StartCurrent();
   views_.NoteNewImage();
   NoteShownFile(state_.history, state_.navigation, current.Path);

@@ -4,7 +4,9 @@
 #include <QScreen>
 #include <cmath>
 
+#include "imaging/colour/file_colours.h"
 #include "platform/private_temp_folder.h"
+#include "platform/qt/display_icc_profile.h"
 
 namespace vexlor {
 
@@ -18,6 +20,12 @@ std::vector<DisplaySize> DisplaySizes() {
   return sizes;
 }
 
+SharedColourDescription OutputColourProfile() {
+  // A profile of anything but RGB values cannot describe a display.
+  const SharedColourDescription profile = DescriptionOf(PrimaryDisplayIccProfile());
+  return profile && IccColourSpace(profile->iccProfile) == "RGB " ? profile : nullptr;
+}
+
 LoaderEnvironment LoaderEnvironmentFor(const AppSettings& settings) {
   LoaderEnvironment environment;
   environment.settings.LoadWEBPViaDWEBP = settings.load_webp_via_dwebp != 0;
@@ -25,6 +33,9 @@ LoaderEnvironment LoaderEnvironmentFor(const AppSettings& settings) {
   environment.displays = DisplaySizes;
   environment.tempFolder = PrivateTempFolder().value_or(std::string());
   environment.deferFullImage = true;
+  if (settings.colour_management != 0) {
+    environment.outputProfile = [profile = OutputColourProfile()] { return profile; };
+  }
   return environment;
 }
 

@@ -72,6 +72,8 @@ PrefetchConditions NeighbourPrefetching::Conditions() const {
   PrefetchConditions conditions;
   conditions.settings = environment.settings;
   if (environment.displays) conditions.displays = environment.displays();
+  conditions.colourManaged = bool(environment.outputProfile);
+  if (conditions.colourManaged) conditions.outputProfile = environment.outputProfile();
   return conditions;
 }
 

@@ -1,5 +1,6 @@
-// GIF through giflib, read record by record from memory. Every frame keeps its rectangle of
-// indices; the frames are composited on demand (gif_frames.h), frame 0 at decode.
+// GIF, its records read through giflib from memory. Opening a file indexes its frames without
+// decoding them, apart from frame 0; the others are decoded from the file's bytes when
+// playback composites them (gif_frames.h), so a long animation costs its file and a canvas.
 
 #include <gif_lib.h>
 
@@ -9,7 +10,9 @@
 #include <new>
 
 #include "imaging/decoders/decoders.h"
+#include "imaging/decoders/gif.h"
 #include "imaging/decoders/gif_frames.h"
+#include "imaging/decoders/gif_stream.h"
 
 namespace vexlor {
 
@@ -18,49 +21,23 @@ namespace {
 using gif::Disposal;
 using gif::Frame;
 using gif::Frames;
-using gif::Palette;
 
-// The index data, palettes and frame records of one file may take at most this many bytes.
-constexpr std::uint64_t kMaxFrameDataBytes = std::uint64_t(1) << 30;
+// Decoded frames kept for playback may take this many bytes; the rest are decoded each time.
+constexpr std::size_t kDecodedFrameBytes = std::size_t(32) << 20;
 
-// Frames up to this many pixels get their index buffer at once.
-constexpr std::size_t kEagerIndexBytes = std::size_t(1) << 22;
-
-struct MemorySource {
-  ByteSpan data;
-  std::size_t position = 0;
-};
-
-int ReadFromMemory(GifFileType* file, GifByteType* buffer, int length) {
-  auto* source = static_cast<MemorySource*>(file->UserData);
-  const std::size_t count =
-      std::min(std::size_t(std::max(length, 0)), source->data.size() - source->position);
-  if (count == 0) return 0;
-  std::memcpy(buffer, source->data.data() + source->position, count);
-  source->position += count;
-  return int(count);
-}
-
-struct GifCloser {
-  void operator()(GifFileType* file) const { DGifCloseFile(file, nullptr); }
-};
-using GifFile = std::unique_ptr<GifFileType, GifCloser>;
-
-// A palette of 256 entries, so that any index can be looked up; entries the file does not
-// define are opaque black. Without any colour map, a grey ramp.
-Palette MakePalette(const ColorMapObject* map) {
-  Palette palette;
-  palette.fill(MakePixel(0, 0, 0));
+// The colours of a colour map; without one, a grey ramp.
+gif::ColourTable MakeColourTable(const ColorMapObject* map) {
+  gif::ColourTable table;
   if (!map) {
-    for (unsigned i = 0; i < palette.size(); ++i) palette[i] = MakePixel(i, i, i);
-    return palette;
+    for (unsigned i = 0; i < 256; ++i) table.push_back(MakePixel(i, i, i));
+    return table;
   }
-  const int count = std::clamp(map->ColorCount, 0, int(palette.size()));
+  const int count = std::clamp(map->ColorCount, 0, 256);
   for (int i = 0; i < count; ++i) {
     const GifColorType& c = map->Colors[i];
-    palette[std::size_t(i)] = MakePixel(c.Red, c.Green, c.Blue);
+    table.push_back(MakePixel(c.Red, c.Green, c.Blue));
   }
-  return palette;
+  return table;
 }
 
 // The graphics control extension that applies to the next image.
@@ -93,91 +70,51 @@ bool ReadExtension(GifFileType* file, Control& control) {
   return true;
 }
 
-// Rows of an interlaced image arrive in four passes; this gives the row the n-th decoded
-// line belongs to.
-std::vector<int> InterlacedRowOrder(int height) {
-  constexpr int kStart[] = {0, 4, 2, 1};
-  constexpr int kStep[] = {8, 8, 4, 2};
-  std::vector<int> rows;
-  rows.reserve(std::size_t(height));
-  for (int pass = 0; pass < 4; ++pass)
-    for (int y = kStart[pass]; y < height; y += kStep[pass]) rows.push_back(y);
-  return rows;
-}
-
-// Decodes the image data after a descriptor into row-ordered indices; false when the data
-// is cut short or broken.
-bool ReadIndices(GifFileType* file, int width, int height, bool interlaced,
-                 std::vector<std::uint8_t>& indices) {
-  if (width == 0 || height == 0) {
-    // Nothing to decode, but the (normally empty) data blocks still follow.
-    int codeSize = 0;
-    GifByteType* block = nullptr;
-    if (DGifGetCode(file, &codeSize, &block) == GIF_ERROR) return false;
-    while (block) {
-      if (DGifGetCodeNext(file, &block) == GIF_ERROR) return false;
-    }
-    return true;
-  }
-  // A large rectangle grows with the data actually decoded, so that one over a few bytes of a
-  // cut-off file costs little.
-  const std::size_t rowBytes = std::size_t(width);
-  const std::size_t total = rowBytes * std::size_t(height);
-  indices.reserve(std::min(total, kEagerIndexBytes));
-  for (int line = 0; line < height; ++line) {
-    indices.resize(indices.size() + rowBytes);
-    if (DGifGetLine(file, indices.data() + indices.size() - rowBytes, width) == GIF_ERROR)
-      return false;
-  }
-  indices.shrink_to_fit();
-  if (interlaced) {
-    std::vector<std::uint8_t> ordered(indices.size());
-    const std::vector<int> rows = InterlacedRowOrder(height);
-    for (int line = 0; line < height; ++line)
-      std::memcpy(ordered.data() + std::size_t(rows[std::size_t(line)]) * rowBytes,
-                  indices.data() + std::size_t(line) * rowBytes, rowBytes);
-    indices.swap(ordered);
-  }
-  return true;
-}
-
 enum class FrameResult { Read, Stop, Reject };
 
-// Reads one image: its descriptor, colour map and data.
-FrameResult ReadFrame(GifFileType* file, const Control& control, std::uint64_t& budget,
-                      Frames& frames) {
+// Reads one image: its descriptor and colour map, then passes over its data.
+FrameResult ReadFrame(GifFileType* file, std::size_t offset, const Control& control,
+                      const gif::Rect& screen, Frames& frames) {
   if (DGifGetImageDesc(file) == GIF_ERROR) return FrameResult::Stop;
   const GifImageDesc& desc = file->Image;
-  if (desc.Left < 0 || desc.Top < 0 || desc.Width < 0 || desc.Height < 0)
-    return FrameResult::Stop;
-  const std::uint64_t cost = std::uint64_t(desc.Width) * std::uint64_t(desc.Height) +
-                             sizeof(Frame) + (desc.ColorMap ? sizeof(Palette) : 0);
-  if (cost > budget) return FrameResult::Reject;
-  budget -= cost;
+  if (desc.Left < 0 || desc.Top < 0 || desc.Width < 0 || desc.Height < 0) return FrameResult::Stop;
+  // A frame larger than any image the program accepts is a hostile file.
+  if (desc.Width > 0 && desc.Height > 0 && !IsAcceptableImageSize(desc.Width, desc.Height))
+    return FrameResult::Reject;
 
   Frame frame;
   frame.rect = gif::Rect{desc.Left, desc.Top, desc.Width, desc.Height};
+  frame.offset = offset;
+  frame.interlaced = desc.Interlace;
   frame.transparentIndex = control.transparentIndex;
   frame.disposal = control.disposal;
   frame.delayMs = control.delayMs;
   if (desc.ColorMap || file->SColorMap == nullptr) {
-    Palette palette = MakePalette(desc.ColorMap);
-    if (frames.palettes.empty() || frames.palettes.back() != palette)
-      frames.palettes.push_back(palette);
+    gif::ColourTable table = MakeColourTable(desc.ColorMap);
+    if (frames.palettes.empty() || frames.palettes.back() != table)
+      frames.palettes.push_back(std::move(table));
     frame.palette = std::uint32_t(frames.palettes.size() - 1);
   }  // else the global palette, which is palettes[0]
-  if (!ReadIndices(file, desc.Width, desc.Height, desc.Interlace, frame.indices))
-    return FrameResult::Stop;
-  frames.frames.push_back(std::move(frame));
+  // giflib keeps a record (and a copy of the colour map) of every image read, which for a file
+  // of many tiny frames would cost far more than the file; only the current one is of use.
+  GifFreeSavedImages(file);
+  file->ImageCount = 0;
+  if (!gif::SkipImageData(file)) return FrameResult::Stop;
+  frames.frames.push_back(frame);
+  if (frames.frames.size() == 1) {
+    frames.SettleCanvas(screen.width, screen.height);
+    if (!IsAcceptableImageSize(frames.canvasWidth, frames.canvasHeight)) return FrameResult::Reject;
+  }
   return FrameResult::Read;
 }
 
-// Every frame that decoded fully, up to the trailer or the first damage; none when no frame
-// did or the file would take too much memory.
-std::optional<Frames> ReadFrames(GifFileType* file) {
+// Every frame whose data is complete, up to the trailer or the first damage; none when there
+// is none or the file is hostile.
+std::optional<Frames> ReadFrames(GifFileType* file, const gif::MemorySource& source) {
   Frames frames;
-  if (file->SColorMap) frames.palettes.push_back(MakePalette(file->SColorMap));
-  std::uint64_t budget = kMaxFrameDataBytes;
+  frames.headerBytes = source.position;
+  if (file->SColorMap) frames.palettes.push_back(MakeColourTable(file->SColorMap));
+  const gif::Rect screen{0, 0, file->SWidth, file->SHeight};
   Control control;
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
@@ -186,12 +123,15 @@ std::optional<Frames> ReadFrames(GifFileType* file) {
       if (!ReadExtension(file, control)) break;
       continue;
     }
-    const FrameResult result = ReadFrame(file, control, budget, frames);
+    // The record type was the descriptor's first byte.
+    const std::size_t offset = source.position - 1;
+    const FrameResult result = ReadFrame(file, offset, control, screen, frames);
     if (result == FrameResult::Reject) return std::nullopt;
     if (result == FrameResult::Stop) break;
     control = Control{};
   }
   if (frames.frames.empty()) return std::nullopt;
+  frames.Finish();
   return frames;
 }
 
@@ -200,36 +140,45 @@ bool RecognisesGif(ByteSpan data) {
          (data[4] == '7' || data[4] == '9') && data[5] == 'a';
 }
 
-std::optional<Image> DecodeGif(ByteSpan data) {
+std::optional<Image> DecodeGif(ByteSpan data) { return gif::Decode(data, kDecodedFrameBytes); }
+
+}  // namespace
+
+std::optional<Image> gif::Decode(ByteSpan data, std::size_t decodedFrameBytes) {
   try {
-    MemorySource source{data};
-    int error = 0;
-    GifFile file(DGifOpen(&source, ReadFromMemory, &error));
+    gif::MemorySource source{{}, data};
+    gif::GifFile file = gif::OpenGif(source);
     if (!file) return std::nullopt;
-    const int screenWidth = file->SWidth;
-    const int screenHeight = file->SHeight;
-    auto frames = ReadFrames(file.get());
+    auto frames = ReadFrames(file.get(), source);
     file.reset();
     if (!frames) return std::nullopt;
+    // Frame 0 is decoded now; a file whose first frame is damaged does not open.
+    auto first = std::make_shared<const gif::Indices>(gif::DecodeFrameIndices(data, *frames, 0));
+    if (!first->Complete()) return std::nullopt;
+    const bool animated = frames->frames.size() > 1;
+    // A still needs nothing more of its file.
+    if (animated) frames->file.assign(data.begin(), data.end());
 
-    auto shared = std::make_shared<Frames>(std::move(*frames));
-    shared->Finish(screenWidth, screenHeight);
+    auto shared = std::make_shared<const Frames>(std::move(*frames));
     auto image = Image::CreateUninitialised(shared->canvasWidth, shared->canvasHeight, 32);
     if (!image) return std::nullopt;
     const bool transparent = shared->UsesTransparency();
-    auto sequence = std::make_unique<gif::FrameSequence>(std::move(shared));
-    if (!sequence->ComposeFrame(0, image->Pixels(), -1)) return std::nullopt;
+    auto decoded = std::make_shared<gif::DecodedFrames>(shared->frames.size(), decodedFrameBytes);
+    auto sequence = std::make_unique<gif::FrameSequence>(std::move(shared), std::move(decoded));
+    if (!sequence->ComposeFirstFrame(image->Pixels(), std::move(first))) return std::nullopt;
     image->SetDepth(transparent ? 32 : 24);
     image->SetSourceDepth(8);
-    if (sequence->FrameCount() > 1) image->SetFrames(std::move(sequence));
+    if (animated) image->SetFrames(std::move(sequence));
     return image;
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
 }
 
+namespace {
+
 // The canvas a decode makes: the logical screen, or the first frame's rectangle when that is
-// wider or taller (Frames::Finish). Extensions before the first frame are skipped unread.
+// wider or taller (Frames::SettleCanvas). Extensions before the first frame are skipped unread.
 std::optional<std::pair<int, int>> GifDeclaredSize(ByteSpan data) {
   constexpr std::size_t kScreenEnd = 13;
   if (!RecognisesGif(data) || data.size() < kScreenEnd) return std::nullopt;

@@ -1,8 +1,11 @@
 #include "imaging/decoders/gif_frames.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
+
+#include "imaging/decoders/gif_stream.h"
 
 namespace vexlor::gif {
 
@@ -16,14 +19,9 @@ bool Contains(const Rect& outer, const Rect& inner) {
 
 bool IsEmpty(const Rect& r) { return r.width <= 0 || r.height <= 0; }
 
-bool UsesIndex(const Frame& frame, int index) {
-  if (index < 0 || frame.indices.empty()) return false;
-  return std::memchr(frame.indices.data(), index, frame.indices.size()) != nullptr;
-}
-
 }  // namespace
 
-void Frames::Finish(int screenWidth, int screenHeight) {
+void Frames::SettleCanvas(int screenWidth, int screenHeight) {
   canvasWidth = screenWidth;
   canvasHeight = screenHeight;
   Rect& first = frames.front().rect;
@@ -32,15 +30,17 @@ void Frames::Finish(int screenWidth, int screenHeight) {
     canvasHeight = first.height;
     first.x = first.y = 0;
   }
+}
 
+void Frames::Finish() {
   const Rect canvas{0, 0, canvasWidth, canvasHeight};
   replayStart.resize(frames.size());
   for (std::size_t k = 0; k < frames.size(); ++k) {
     const Frame& frame = frames[k];
     // A frame that paints every pixel opaquely and is not later restored to what was under
-    // it hides everything before it.
-    const bool hidesEarlier = Contains(ClippedRect(frame), canvas) &&
-                              !UsesIndex(frame, frame.transparentIndex) &&
+    // it hides everything before it. Whether a frame with a transparent index uses it is
+    // known only once it is decoded, so such a frame never counts.
+    const bool hidesEarlier = Contains(ClippedRect(frame), canvas) && frame.transparentIndex < 0 &&
                               frame.disposal != Disposal::RestorePrevious;
     replayStart[k] = (hidesEarlier || k == 0) ? int(k) : replayStart[k - 1];
   }
@@ -72,7 +72,30 @@ bool Frames::UsesTransparency() const {
   return false;
 }
 
-FrameSequence::FrameSequence(std::shared_ptr<const Frames> frames) : frames_(std::move(frames)) {}
+DecodedFrames::DecodedFrames(std::size_t frameCount, std::size_t budgetBytes)
+    : frames_(frameCount), budgetBytes_(budgetBytes) {}
+
+std::shared_ptr<const Indices> DecodedFrames::Find(int index) const {
+  std::lock_guard lock(mutex_);
+  return frames_[std::size_t(index)];
+}
+
+void DecodedFrames::Keep(int index, const std::shared_ptr<const Indices>& indices) {
+  std::lock_guard lock(mutex_);
+  std::shared_ptr<const Indices>& slot = frames_[std::size_t(index)];
+  if (slot || indices->Bytes() > budgetBytes_ - keptBytes_) return;
+  slot = indices;
+  keptBytes_ += indices->Bytes();
+}
+
+std::size_t DecodedFrames::KeptBytes() const {
+  std::lock_guard lock(mutex_);
+  return keptBytes_;
+}
+
+FrameSequence::FrameSequence(std::shared_ptr<const Frames> frames,
+                             std::shared_ptr<DecodedFrames> decoded)
+    : frames_(std::move(frames)), decoded_(std::move(decoded)) {}
 
 int FrameSequence::FrameCount() const { return int(frames_->frames.size()); }
 
@@ -98,7 +121,7 @@ bool FrameSequence::ComposeFrame(int index, Pixel* canvas, int canvas_frame) {
       std::fill_n(canvas, std::size_t(CanvasWidth()) * std::size_t(CanvasHeight()), Pixel(0));
     }
     for (int k = next;; ++k) {
-      Draw(k, canvas);
+      Draw(k, *IndicesOf(k), canvas);
       if (k == index) break;
       Dispose(k, canvas);
     }
@@ -113,12 +136,34 @@ std::unique_ptr<vexlor::FrameSequence> FrameSequence::Clone() const {
   return std::make_unique<FrameSequence>(*this);
 }
 
+bool FrameSequence::ComposeFirstFrame(Pixel* canvas, std::shared_ptr<const Indices> indices) {
+  if (!canvas || !indices) return false;
+  try {
+    decoded_->Keep(0, indices);
+    std::fill_n(canvas, std::size_t(CanvasWidth()) * std::size_t(CanvasHeight()), Pixel(0));
+    Draw(0, *indices, canvas);
+    return true;
+  } catch (const std::bad_alloc&) {
+    savedFrame_ = -1;
+    return false;
+  }
+}
+
+std::shared_ptr<const Indices> FrameSequence::IndicesOf(int index) {
+  if (std::shared_ptr<const Indices> kept = decoded_->Find(index)) return kept;
+  // A frame damaged after the file was opened shows what decoded of it.
+  auto indices =
+      std::make_shared<const Indices>(DecodeFrameIndices(frames_->file, *frames_, index));
+  decoded_->Keep(index, indices);
+  return indices;
+}
+
 bool FrameSequence::CanStepFrom(int canvas_frame) const {
   return frames_->frames[std::size_t(canvas_frame)].disposal != Disposal::RestorePrevious ||
          savedFrame_ == canvas_frame;
 }
 
-void FrameSequence::Draw(int index, Pixel* canvas) {
+void FrameSequence::Draw(int index, const Indices& indices, Pixel* canvas) {
   const Frame& frame = frames_->frames[std::size_t(index)];
   const Rect r = frames_->ClippedRect(frame);
   const std::size_t stride = std::size_t(CanvasWidth());
@@ -131,13 +176,20 @@ void FrameSequence::Draw(int index, Pixel* canvas) {
                   std::size_t(r.width) * sizeof(Pixel));
     savedFrame_ = index;
   }
-  const Palette& palette = frames_->palettes[frame.palette];
+  // Every index can be looked up: colours the table lacks are opaque black.
+  std::array<Pixel, 256> palette;
+  palette.fill(MakePixel(0, 0, 0));
+  const ColourTable& table = frames_->palettes[frame.palette];
+  std::copy_n(table.begin(), std::min(table.size(), palette.size()), palette.begin());
   const int transparent = frame.transparentIndex;
-  for (int y = 0; y < r.height; ++y) {
-    const std::uint8_t* src = frame.indices.data() +
-                              std::size_t(r.y + y - frame.rect.y) * std::size_t(frame.rect.width) +
-                              std::size_t(r.x - frame.rect.x);
-    Pixel* dst = canvas + std::size_t(r.y + y) * stride + std::size_t(r.x);
+  const std::size_t rows =
+      r.width > 0 ? std::min(std::size_t(r.height), indices.values.size() / std::size_t(r.width))
+                  : 0;
+  for (std::size_t y = 0; y < rows; ++y) {
+    if (!indices.Complete() && (y >= indices.rowsReached.size() || !indices.rowsReached[y]))
+      continue;
+    const std::uint8_t* src = indices.values.data() + y * std::size_t(r.width);
+    Pixel* dst = canvas + (std::size_t(r.y) + y) * stride + std::size_t(r.x);
     if (transparent < 0) {
       for (int x = 0; x < r.width; ++x) dst[x] = palette[src[x]];
     } else {
@@ -152,8 +204,7 @@ void FrameSequence::Dispose(int index, Pixel* canvas) {
   const Rect r = frames_->ClippedRect(frame);
   const std::size_t stride = std::size_t(CanvasWidth());
   switch (frame.disposal) {
-    case Disposal::Keep:
-      return;
+    case Disposal::Keep: return;
     case Disposal::RestoreBackground:
       for (int y = 0; y < r.height; ++y)
         std::fill_n(canvas + std::size_t(r.y + y) * stride + std::size_t(r.x), r.width, Pixel(0));

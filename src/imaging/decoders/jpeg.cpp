@@ -17,6 +17,8 @@
 #include <new>
 #include <utility>
 
+#include "imaging/colour/colour_transform.h"
+#include "imaging/colour/file_colours.h"
 #include "imaging/decode_progress.h"
 #include "imaging/decoders/decoders.h"
 #include "imaging/decoders/jpeg.h"
@@ -55,6 +57,8 @@ struct DecodeContext {
   boolean (*fill_memory_source)(j_decompress_ptr) = nullptr;
   DataEnd end;
   RowSink* sink = nullptr;  // during ReadJpeg
+  // The file's CMYK profile, which CMYK rows are converted by when there is one.
+  const CmykToSrgb* cmykProfile = nullptr;
 };
 
 bool StopRequested(RowSink* sink);
@@ -154,8 +158,9 @@ bool ReadRows(DecodeContext& context, RowSink& sink, int& rows_done) {
     const int count = std::min<int>(kRowsPerRead, int(cinfo->output_height) - first);
     for (int i = 0; i < count; ++i) rows[i] = reinterpret_cast<JSAMPROW>(sink.Row(first + i));
     const int got = int(jpeg_read_scanlines(cinfo, rows, JDIMENSION(count)));
-    if (cmyk) {
-      for (int i = 0; i < got; ++i) CmykRowToBgra(rows[i], width, inverted);
+    for (int i = 0; cmyk && i < got; ++i) {
+      if (context.cmykProfile != nullptr) context.cmykProfile->ConvertRow(rows[i], width, inverted);
+      else CmykRowToBgra(rows[i], width, inverted);
     }
     rows_done = first + got;
     if (got > 0) sink.RowsDone(rows_done);
@@ -283,22 +288,41 @@ class JpegDecoder {
   std::optional<Image> Decode(ByteSpan data, DecodeProgress* progress) {
     ImageSink sink(progress);
     int rows_done = 0;
+    ReadColours(data);
     if (!ReadJpeg(context_, data, sink, rows_done) || !sink.image) return std::nullopt;
     std::optional<Image>& image = sink.image;
     for (int y = rows_done; y < image->Height(); ++y) {
       std::fill_n(image->Row(y), image->Width(), kMissingPixel);
     }
+    image->SetColour(ImageColour());
     return std::move(image);
   }
 
   std::optional<ShrunkImage> DecodeShrunk(ByteSpan data, const ShrinkRequest& request) {
     ShrinkSink sink(request);
     int rows_done = 0;
+    ReadColours(data);
     if (!ReadJpeg(context_, data, sink, rows_done)) return std::nullopt;
-    return sink.Finish(rows_done);
+    std::optional<ShrunkImage> shrunk = sink.Finish(rows_done);
+    if (shrunk) shrunk->image.SetColour(ImageColour());
+    return shrunk;
   }
 
  private:
+  // Read before libjpeg starts, as nothing made inside ReadJpeg may need a destructor.
+  void ReadColours(ByteSpan data) {
+    colour_ = JpegFileColour(data);
+    if (colour_ != nullptr) return;
+    cmykProfile_ = CmykToSrgb::For(ReadJpegIccProfile(data));
+    context_.cmykProfile = cmykProfile_ ? &*cmykProfile_ : nullptr;
+  }
+  // CMYK rows come out as sRGB: the file's profile describes the values it stores.
+  SharedColourDescription ImageColour() const {
+    return context_.cinfo.out_color_space == JCS_CMYK ? nullptr : colour_;
+  }
+
+  SharedColourDescription colour_;
+  std::optional<CmykToSrgb> cmykProfile_;
   DecodeContext context_{};
   bool created_ = false;
 };

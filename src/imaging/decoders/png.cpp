@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "imaging/colour/file_colours.h"
 #include "imaging/decoders/decoders.h"
 #include "imaging/libpng_errors.h"
 #include "imaging/shrinking_rows.h"
@@ -163,6 +164,7 @@ std::optional<Image> DecodePng(ByteSpan data) {
     MemoryReader reader{data};
     std::optional<Image> image;
     if (!ReadPng(handle, reader, image)) return std::nullopt;
+    image->SetColour(PngFileColour(data));
     return image;
   } catch (const std::bad_alloc&) {
     return std::nullopt;
@@ -178,7 +180,9 @@ std::optional<ShrunkImage> DecodePngShrunk(ByteSpan data, const ShrinkRequest& r
     std::unique_ptr<ShrinkingRows> rows;
     int source_depth = 24;
     if (!ReadPngShrunk(handle, reader, request, rows, source_depth)) return std::nullopt;
-    return rows->Finish(rows->Height(), 0, source_depth);
+    std::optional<ShrunkImage> shrunk = rows->Finish(rows->Height(), 0, source_depth);
+    if (shrunk) shrunk->image.SetColour(PngFileColour(data));
+    return shrunk;
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }

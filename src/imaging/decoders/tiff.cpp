@@ -1,4 +1,5 @@
-// TIFF through libtiff over memory: the first page, converted by libtiff's RGBA interface.
+// TIFF through libtiff over memory: the first page, converted by libtiff's RGBA interface, or
+// for CMYK with a CMYK profile read as it is stored and converted by the profile.
 
 #include <tiffio.h>
 
@@ -10,6 +11,8 @@
 #include <new>
 #include <vector>
 
+#include "imaging/colour/colour_transform.h"
+#include "imaging/colour/file_colours.h"
 #include "imaging/decoders/decoders.h"
 #include "imaging/shrinking_rows.h"
 
@@ -120,7 +123,22 @@ bool IsPremultiplied(const TIFFRGBAImage& reader) {
   return reader.alpha == EXTRASAMPLE_ASSOCALPHA || !grey;
 }
 
-// libtiff's RGBA reading of the first page, giving rows top down in our pixels.
+// Plain 8-bit CMYK stored top down, pixel by pixel in strips: its rows can be read as they are.
+bool IsPlainCmyk(TIFF* tiff) {
+  std::uint16_t photometric = 0, inkSet = INKSET_CMYK, samples = 1, bits = 1;
+  std::uint16_t planar = PLANARCONFIG_CONTIG, orientation = ORIENTATION_TOPLEFT;
+  TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_INKSET, &inkSet);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+  return photometric == PHOTOMETRIC_SEPARATED && inkSet == INKSET_CMYK && samples == 4 && bits == 8 &&
+         planar == PLANARCONFIG_CONTIG && orientation == ORIENTATION_TOPLEFT && !TIFFIsTiled(tiff);
+}
+
+// libtiff's RGBA reading of the first page, giving rows top down in our pixels; CMYK pages
+// with a profile go through the profile instead.
 class PageReader {
  public:
   PageReader() = default;
@@ -130,8 +148,9 @@ class PageReader {
   PageReader(const PageReader&) = delete;
   PageReader& operator=(const PageReader&) = delete;
 
-  // False when the page is not one we accept or libtiff's RGBA interface reads.
-  bool Begin(TIFF* tiff) {
+  // False when the page is not one we accept or libtiff's RGBA interface reads. `cmyk` is
+  // the file's CMYK profile, when it has a usable one.
+  bool Begin(TIFF* tiff, const CmykToSrgb* cmyk) {
     if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) ||
         !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) || !IsAcceptableImageSize(width, height))
       return false;
@@ -139,6 +158,12 @@ class PageReader {
     TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel);
     sourceDepth = int(bitsPerSample) * int(samplesPerPixel);
+    if (cmyk != nullptr && IsPlainCmyk(tiff) && TIFFScanlineSize64(tiff) == std::uint64_t(width) * 4) {
+      tiff_ = tiff;
+      cmyk_ = cmyk;
+      sourceDepth = 24;
+      return true;
+    }
     char message[1024] = {};
     if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&reader_, tiff, 1, message))
       return false;
@@ -151,6 +176,7 @@ class PageReader {
 
   // Rows first .. first + count - 1 into `pixels` (width x count of them).
   bool Read(int first, int count, Pixel* pixels) {
+    if (cmyk_ != nullptr) return ReadCmyk(first, count, pixels);
     reader_.row_offset = first;
     if (!TIFFRGBAImageGet(&reader_, pixels, width, std::uint32_t(count))) return false;
     ToOurPixels(pixels, std::size_t(width) * std::size_t(count), hasAlpha, premultiplied_);
@@ -163,7 +189,19 @@ class PageReader {
   bool hasAlpha = false;
 
  private:
+  // Rows are asked for in order, which a compressed strip needs.
+  bool ReadCmyk(int first, int count, Pixel* pixels) {
+    for (int i = 0; i < count; ++i) {
+      auto* row = reinterpret_cast<std::uint8_t*>(pixels + std::size_t(i) * width);
+      if (TIFFReadScanline(tiff_, row, std::uint32_t(first + i), 0) < 0) return false;
+      cmyk_->ConvertRow(row, int(width), false);
+    }
+    return true;
+  }
+
   TIFFRGBAImage reader_{};
+  TIFF* tiff_ = nullptr;
+  const CmykToSrgb* cmyk_ = nullptr;
   bool begun_ = false;
   bool premultiplied_ = false;
 };
@@ -171,7 +209,8 @@ class PageReader {
 // The first page's rows a band of strips at a time into a shrink of the size the request asks
 // for. Only strips of a few rows stored top down take this path: libtiff would decode a tall
 // strip again for every band, and other orientations do not give the rows in order.
-std::optional<ShrunkImage> ReadFirstPageShrunk(TIFF* tiff, const ShrinkRequest& request) {
+std::optional<ShrunkImage> ReadFirstPageShrunk(TIFF* tiff, const ShrinkRequest& request,
+                                               const CmykToSrgb* cmyk) {
   constexpr std::uint32_t kMaxBandRows = 256;
   std::uint32_t rowsPerStrip = 0;
   std::uint16_t orientation = ORIENTATION_TOPLEFT;
@@ -181,7 +220,7 @@ std::optional<ShrunkImage> ReadFirstPageShrunk(TIFF* tiff, const ShrinkRequest& 
       orientation != ORIENTATION_TOPLEFT)
     return std::nullopt;
   PageReader page;
-  if (!page.Begin(tiff)) return std::nullopt;
+  if (!page.Begin(tiff, cmyk)) return std::nullopt;
   const int width = int(page.width);
   const int height = int(page.height);
   const int band = int(std::min(rowsPerStrip, page.height));
@@ -202,9 +241,9 @@ std::optional<ShrunkImage> ReadFirstPageShrunk(TIFF* tiff, const ShrinkRequest& 
   return rows->Finish(height, 0, page.sourceDepth);
 }
 
-std::optional<Image> ReadFirstPage(TIFF* tiff) {
+std::optional<Image> ReadFirstPage(TIFF* tiff, const CmykToSrgb* cmyk) {
   PageReader page;
-  if (!page.Begin(tiff)) return std::nullopt;
+  if (!page.Begin(tiff, cmyk)) return std::nullopt;
   auto image = Image::CreateUninitialised(int(page.width), int(page.height), page.hasAlpha ? 32 : 24);
   if (!image || !page.Read(0, int(page.height), image->Pixels())) return std::nullopt;
   image->SetSourceDepth(page.sourceDepth);
@@ -226,7 +265,10 @@ std::optional<Image> DecodeTiff(ByteSpan data) {
     MemoryFile file{data};
     TiffHandle tiff = OpenMemory(file);
     if (!tiff) return std::nullopt;
-    return ReadFirstPage(tiff.get());
+    const std::optional<CmykToSrgb> cmyk = CmykToSrgb::For(ReadTiffIccProfile(data));
+    std::optional<Image> image = ReadFirstPage(tiff.get(), cmyk ? &*cmyk : nullptr);
+    if (image) image->SetColour(TiffFileColour(data));
+    return image;
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
@@ -238,7 +280,10 @@ std::optional<ShrunkImage> DecodeTiffShrunk(ByteSpan data, const ShrinkRequest& 
     MemoryFile file{data};
     TiffHandle tiff = OpenMemory(file);
     if (!tiff) return std::nullopt;
-    return ReadFirstPageShrunk(tiff.get(), request);
+    const std::optional<CmykToSrgb> cmyk = CmykToSrgb::For(ReadTiffIccProfile(data));
+    std::optional<ShrunkImage> shrunk = ReadFirstPageShrunk(tiff.get(), request, cmyk ? &*cmyk : nullptr);
+    if (shrunk) shrunk->image.SetColour(TiffFileColour(data));
+    return shrunk;
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }

@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "imaging/colour/file_colours.h"
 #include "imaging/encoders/encoders.h"
 #include "imaging/image_ops.h"
 #include "imaging/libjpeg_errors.h"
@@ -51,6 +52,9 @@ bool WriteJpeg(EncodeContext& context, const Image& image, int quality, Pixel* s
   jpeg_set_defaults(cinfo);  // YCbCr with 4:2:0 chroma subsampling
   jpeg_set_quality(cinfo, quality, TRUE);
   jpeg_start_compress(cinfo, TRUE);
+  if (const IccBytes* profile = EmbeddableProfile(image)) {
+    jpeg_write_icc_profile(cinfo, profile->data(), unsigned(profile->size()));
+  }
   while (cinfo->next_scanline < cinfo->image_height) {
     JSAMPROW row = RowFor(image, int(cinfo->next_scanline), scratch);
     jpeg_write_scanlines(cinfo, &row, 1);

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "imaging/colour/file_colours.h"
 #include "imaging/encoders/encoders.h"
 #include "imaging/encoders/png_filter.h"
 #include "imaging/image_ops.h"
@@ -296,6 +297,19 @@ bool WriteTruecolour(const Image& image, bool keep_alpha, EncodedBytes& out) {
   return idat.Finish();
 }
 
+// iCCP: the profile's name, method 0 and the profile compressed with zlib.
+bool AppendIccpChunk(EncodedBytes& out, const IccBytes& profile) {
+  constexpr char kName[] = "ICC profile";  // with its terminating zero, then the method
+  std::vector<std::uint8_t> data(sizeof kName + 1 + compressBound(uLong(profile.size())));
+  std::memcpy(data.data(), kName, sizeof kName);
+  data[sizeof kName] = 0;
+  uLongf size = uLongf(data.size() - sizeof kName - 1);
+  if (compress2(data.data() + sizeof kName + 1, &size, profile.data(), uLong(profile.size()), 9) != Z_OK)
+    return false;
+  AppendChunk(out, "iCCP", data.data(), std::uint32_t(sizeof kName + 1 + size));
+  return true;
+}
+
 std::optional<EncodedBytes> EncodeTruecolour(const Image& image, bool keep_alpha) {
   EncodedBytes out;
   out.reserve(image.ByteCount() / 8);
@@ -308,6 +322,9 @@ std::optional<EncodedBytes> EncodeTruecolour(const Image& image, bool keep_alpha
   header[9] = keep_alpha ? 6 : 2;  // RGBA or RGB
   header[10] = header[11] = header[12] = 0;  // deflate, adaptive filters, not interlaced
   AppendChunk(out, "IHDR", header, sizeof header);
+  if (const IccBytes* profile = EmbeddableProfile(image)) {
+    if (!AppendIccpChunk(out, *profile)) return std::nullopt;
+  }
   if (!WriteTruecolour(image, keep_alpha, out)) return std::nullopt;
   AppendChunk(out, "IEND", nullptr, 0);
   return out;
@@ -362,6 +379,12 @@ bool WritePng(png_structp png, png_infop info, const PngJob& job, EncodedBytes& 
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, &out, AppendToBytes, FlushNothing);
   WriteHeader(png, info, job);
+  // A profile libpng finds fault with is left out rather than failing the save.
+  png_set_benign_errors(png, 1);
+  if (const IccBytes* profile = EmbeddableProfile(*job.image)) {
+    png_set_iCCP(png, info, "ICC profile", PNG_COMPRESSION_TYPE_BASE, profile->data(),
+                 png_uint_32(profile->size()));
+  }
   png_write_info(png, info);
   // libpng checks the transformations against the header it has written. Filters rarely
   // help indexed data; one byte per index in, packed to the bit depth.
