@@ -1,5 +1,6 @@
 // Every decoder of the general loader, on arbitrary bytes; those that can decode straight into
-// a shrunk image do that too, and must agree with the whole decode on the size they read.
+// a shrunk image do that too, and must agree with the whole decode on the size they read; those
+// that declare a size from the headers must declare the size every successful decode gives.
 
 #include <algorithm>
 #include <cstddef>
@@ -34,11 +35,22 @@ void CheckShrunkDecode(vexlor::ByteSpan bytes, const std::optional<vexlor::Image
   }
 }
 
+// A successful decode gives what the headers declared; without a declared size none succeeds.
+void CheckDeclaredSize(vexlor::ByteSpan bytes, const std::optional<vexlor::Image>& whole) {
+  const vexlor::ImageDecoder* decoder = vexlor::RecogniseImage(bytes);
+  if (decoder == nullptr || decoder->declaredSize == nullptr || !whole) return;
+  const std::optional<std::pair<int, int>> declared = decoder->declaredSize(bytes);
+  if (!declared || declared->first != whole->Width() || declared->second != whole->Height()) {
+    __builtin_trap();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto image = vexlor::DecodeImageMemory(vexlor::ByteSpan(data, size));
   CheckShrunkDecode(vexlor::ByteSpan(data, size), image);
+  CheckDeclaredSize(vexlor::ByteSpan(data, size), image);
   if (!image || image->IsEmpty()) return 0;
   // Read the corners, so that a decoder that leaves pixels out of bounds shows up, and step
   // through the first frames of an animation, which are composited on demand.

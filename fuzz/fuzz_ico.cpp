@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "imaging/image.h"
 #include "imaging/decoders/decoders.h"
@@ -59,6 +61,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (int index = -1; index <= std::min(header_count, kMaxIndices); ++index) {
     if (!EntryDeclaresHugeImage(bytes, index)) DecodeIcoEntryFrom(bytes, index);
+  }
+  // The search for the tallest entry gives what keeping the tallest of every entry gives.
+  if (huge || count > kMaxIndices) return 0;
+  std::optional<Image> tallest;
+  for (int index = 0; index < count; ++index) {
+    std::optional<Image> image = DecodeIcoEntryFrom(bytes, index);
+    if (image && image->Height() > (tallest ? tallest->Height() : 0)) tallest = std::move(image);
+  }
+  const std::optional<Image> found = DecodeTallestIcoEntry(bytes);
+  if (found.has_value() != tallest.has_value()) __builtin_trap();
+  if (found && (found->Width() != tallest->Width() || found->Height() != tallest->Height() ||
+                !std::equal(found->Pixels(), found->Pixels() + found->PixelCount(), tallest->Pixels()))) {
+    __builtin_trap();
   }
   return 0;
 }

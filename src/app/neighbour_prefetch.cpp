@@ -44,6 +44,7 @@ std::optional<LoadedImage> DecodeNeighbour(const std::string& path,
   environment.settings.LoadWEBPViaDWEBP = false;
   environment.displays = [displays = conditions.displays] { return displays; };
   environment.deferFullImage = true;
+  environment.decodeBudgetBytes = kNeighbourDecodeBudgetBytes;
   if (conditions.colourManaged) {
     environment.outputProfile = [profile = conditions.outputProfile] { return profile; };
   }

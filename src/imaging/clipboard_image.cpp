@@ -23,19 +23,23 @@ std::optional<std::size_t> FirstClipboardImageType(const std::vector<std::string
 
 int ClipboardImageDepth(const Image& image) { return image.HasAlpha() ? 32 : 24; }
 
-std::optional<Image> DecodeClipboardImage(ByteSpan bytes) {
-  if (bytes.empty() || bytes.size() > kMaxClipboardBytes) return std::nullopt;
-  std::optional<Image> image = DecodeImageMemory(bytes);
-  if (!image || image->IsEmpty()) return std::nullopt;
-  if (ClipboardImageDepth(*image) == 32) {
-    Pixel* pixels = image->Pixels();
-    Pixel* end = pixels + image->PixelCount();
+void SettleClipboardAlpha(Image& image) {
+  if (ClipboardImageDepth(image) == 32) {
+    Pixel* pixels = image.Pixels();
+    Pixel* end = pixels + image.PixelCount();
     if (std::all_of(pixels, end, [](Pixel p) { return PixelAlpha(p) == 0; })) {
       for (Pixel* p = pixels; p != end; ++p) *p |= 0xFF000000u;
     }
   } else {
-    image->SetDepth(24);
+    image.SetDepth(24);
   }
+}
+
+std::optional<Image> DecodeClipboardImage(ByteSpan bytes) {
+  if (bytes.empty() || bytes.size() > kMaxClipboardBytes) return std::nullopt;
+  std::optional<Image> image = DecodeImageMemory(bytes);
+  if (!image || image->IsEmpty()) return std::nullopt;
+  SettleClipboardAlpha(*image);
   return image;
 }
 

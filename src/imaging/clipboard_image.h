@@ -27,6 +27,10 @@ std::optional<std::size_t> FirstClipboardImageType(const std::vector<std::string
 // 32 when the decoded image holds alpha, else 24.
 int ClipboardImageDepth(const Image& image);
 
+// The depth ClipboardImageDepth gives, applied to a decoded offer: at 24 bits every pixel is
+// opaque; at 32 an image whose alpha is 0 everywhere becomes fully opaque.
+void SettleClipboardAlpha(Image& image);
+
 // Decodes an offer's bytes with the decoder chain at the depth ClipboardImageDepth gives: at
 // 24 bits every pixel is opaque; at 32 an image whose alpha is 0 everywhere becomes fully
 // opaque. None for empty, oversized or unrecognised bytes.

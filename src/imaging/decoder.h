@@ -42,6 +42,10 @@ struct ImageDecoder {
   // being held. None when the request leaves the image as it is, when it was stopped, and
   // whenever the file is not one this path takes (the caller then decodes it whole).
   std::optional<ShrunkImage> (*decodeShrunk)(ByteSpan data, const ShrinkRequest& request) = nullptr;
+  // Set by decoders whose headers say the size of the image: what a successful decode gives,
+  // read without decoding (so that a container's tallest entry and a decode's cost are known
+  // before any pixel is made). None when the headers do not say it; a decode then fails.
+  std::optional<std::pair<int, int>> (*declaredSize)(ByteSpan data) = nullptr;
 };
 
 }  // namespace vexlor

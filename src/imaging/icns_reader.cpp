@@ -4,6 +4,7 @@
 #include <new>
 
 #include "imaging/decoders/decoder_chain.h"
+#include "imaging/tallest_icon_entry.h"
 #include "platform/file_io.h"
 
 namespace vexlor {
@@ -107,10 +108,13 @@ std::optional<Image> DecodePlanes(ByteSpan file, ByteSpan data, int side) {
   return image;
 }
 
+std::size_t PlanesSkip(const IcnsElementType& type) {
+  return type.data == IcnsElementData::PlanesAfterPrefix ? kPrefixBytes : 0;
+}
+
 std::optional<Image> DecodeElement(ByteSpan file, const IcnsElement& element) {
   const IcnsElementType& type = *element.type;
-  const std::size_t skip = type.data == IcnsElementData::PlanesAfterPrefix ? kPrefixBytes : 0;
-  const auto data = ElementData(file, element, skip);
+  const auto data = ElementData(file, element, PlanesSkip(type));
   if (!data) return std::nullopt;
   if (type.data == IcnsElementData::Compressed) return DecodeImageMemory(*data);
   return DecodePlanes(file, *data, type.side);
@@ -125,6 +129,8 @@ std::optional<std::vector<std::uint8_t>> ReadIcnsFile(const std::string& path) {
 }
 
 }  // namespace
+
+bool StartsLikeIcns(ByteSpan file) { return HasIcnsMagic(file); }
 
 int CountIcnsImagesIn(ByteSpan file) {
   if (!HasIcnsMagic(file)) return 0;
@@ -152,6 +158,49 @@ std::optional<Image> DecodeIcnsImageFrom(ByteSpan file, int index) {
     return false;
   });
   return image;
+}
+
+namespace {
+
+// The image elements of known type, in file order.
+std::vector<IcnsElement> ImageElements(ByteSpan file) {
+  std::vector<IcnsElement> elements;
+  if (!HasIcnsMagic(file)) return elements;
+  ForEachElement(file, [&elements](const IcnsElement& element) {
+    if (element.type && element.type->kind == IcnsElementKind::Image) elements.push_back(element);
+    return true;
+  });
+  return elements;
+}
+
+// Plane elements are as tall as their type says; a compressed payload as its headers say.
+EntryHeight ElementHeight(ByteSpan file, const IcnsElement& element) {
+  if (element.type->data != IcnsElementData::Compressed) {
+    return ElementData(file, element, PlanesSkip(*element.type)) ? EntryHeight(DeclaredHeight{element.type->side})
+                                                                 : EntryHeight(WillNotDecode{});
+  }
+  const auto data = ElementData(file, element, 0);
+  return data ? PayloadHeight(*data) : EntryHeight(WillNotDecode{});
+}
+
+}  // namespace
+
+std::optional<Image> DecodeTallestIcnsImage(ByteSpan file) {
+  const std::vector<IcnsElement> elements = ImageElements(file);
+  return DecodeTallestEntry(
+      int(elements.size()),
+      [&](int i) { return ElementHeight(file, elements[std::size_t(i)]); },
+      [&](int i) { return DecodeElement(file, elements[std::size_t(i)]); });
+}
+
+std::optional<ByteSpan> TallestIcnsPayload(ByteSpan file) {
+  const std::vector<IcnsElement> elements = ImageElements(file);
+  const std::optional<int> first = FirstTallestCandidate(
+      int(elements.size()), [&](int i) { return ElementHeight(file, elements[std::size_t(i)]); });
+  if (!first) return std::nullopt;
+  const IcnsElement& element = elements[std::size_t(*first)];
+  if (element.type->data != IcnsElementData::Compressed) return std::nullopt;
+  return ElementData(file, element, 0);
 }
 
 std::optional<Image> DecodeIcnsImage(const std::string& path, int index) {

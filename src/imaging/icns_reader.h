@@ -54,6 +54,9 @@ inline constexpr std::array<IcnsElementType, 19> IcnsElementTypes{{
     {"ic14", 512, IcnsElementKind::Image, IcnsElementData::Compressed},
 }};
 
+// Whether the data start with the ICNS magic ("icns"); 8 bytes are enough to tell.
+bool StartsLikeIcns(ByteSpan file);
+
 // The number of image elements of known type (masks and unknown types not counted), or 0 when
 // the data are not an ICNS file.
 int CountIcnsImages(const std::string& path);
@@ -64,6 +67,17 @@ int CountIcnsImagesIn(ByteSpan file);
 // decoder chain makes of them, without a mask.
 std::optional<Image> DecodeIcnsImage(const std::string& path, int index);
 std::optional<Image> DecodeIcnsImageFrom(ByteSpan file, int index);
+
+// Of the image elements that decode, the first of the tallest (what DecodeIcnsImageFrom of
+// each index in turn, keeping the strictly taller one, gives), found by decoding the elements
+// tallest first by the height their type or headers declare: usually one decode, however
+// many elements the file has.
+std::optional<Image> DecodeTallestIcnsImage(ByteSpan file);
+
+// The compressed payload (a PNG, a JPEG 2000 file ...) of the element DecodeTallestIcnsImage
+// gives when that payload decodes, so that it can be decoded in other ways (shrunk); none when
+// that element holds planes or other elements would have to be decoded to know.
+std::optional<ByteSpan> TallestIcnsPayload(ByteSpan file);
 
 // PackBits: a control byte c of 0..127 copies the next c + 1 bytes, -127..-1 repeats the next
 // byte 1 - c times, -128 does nothing. None when a run reaches past the end of the input or

@@ -7,6 +7,7 @@
 #include "imaging/decoders/bmp_dib.h"
 #include "imaging/decoders/decoder_chain.h"
 #include "imaging/decoders/ico_format.h"
+#include "imaging/tallest_icon_entry.h"
 #include "platform/file_io.h"
 
 namespace vexlor {
@@ -100,6 +101,35 @@ std::optional<Image> DecodeIcoEntryFrom(ByteSpan file, int index) {
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
+}
+
+namespace {
+
+// The height the wrapped entry decodes to, read from its header as the BMP decoder reads it
+// (halved where WrapAsBmpFile halves it). The 12-byte core header keeps its height where
+// WrapAsBmpFile writes, so only a decode tells.
+EntryHeight IcoEntryHeight(ByteSpan file, int index) {
+  const ico::DirectoryEntry entry = ico::ReadDirectoryEntry(file, index);
+  if (!ico::EntryFits(file, entry)) return WillNotDecode{};
+  const ByteSpan dib = file.subspan(std::size_t(entry.offset), std::size_t(entry.size));
+  const std::optional<bmp::DibHeader> header = bmp::ReadDibHeader(dib);
+  if (!header) return WillNotDecode{};
+  if (header->headerSize == bmp::kCoreHeaderSize) return HeightUnknown{};
+  bmp::DibOptions options;
+  options.pixelOffset = std::int64_t(PixelDataOffset(dib)) - std::int64_t(bmp::kFileHeaderSize);
+  if (header->height == 2 * header->width) options.height = std::int32_t(header->height / 2);
+  const std::optional<bmp::DibLayout> layout = bmp::ReadDibLayout(dib, options);
+  if (!layout) return WillNotDecode{};
+  return DeclaredHeight{layout->height};
+}
+
+}  // namespace
+
+std::optional<Image> DecodeTallestIcoEntry(ByteSpan file) {
+  const int count = CountIcoEntriesIn(file);
+  return DecodeTallestEntry(
+      count, [file](int i) { return IcoEntryHeight(file, i); },
+      [file](int i) { return DecodeIcoEntryFrom(file, i); });
 }
 
 int CountIcoEntries(const std::string& path) {

@@ -19,4 +19,10 @@ int CountIcoEntriesIn(ByteSpan file);
 std::optional<Image> DecodeIcoEntry(const std::string& path, int index);
 std::optional<Image> DecodeIcoEntryFrom(ByteSpan file, int index);
 
+// Of the entries that decode, the first of the tallest (what DecodeIcoEntryFrom of each index
+// in turn, keeping the strictly taller one, gives), found by decoding the entries tallest
+// first by the height their headers declare: usually one decode, however many entries the
+// directory lists.
+std::optional<Image> DecodeTallestIcoEntry(ByteSpan file);
+
 }  // namespace vexlor

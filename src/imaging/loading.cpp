@@ -17,6 +17,7 @@
 #include "imaging/image_ops.h"
 #include "imaging/resample.h"
 #include "imaging/shrink_while_decoding.h"
+#include "imaging/shrinkable_image.h"
 #include "platform/file_io.h"
 #include "platform/run_program.h"
 #include "platform/start_trace.h"
@@ -31,21 +32,6 @@ namespace {
 std::string FileNamePart(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Decodes entries 0..count-1 and keeps the strictly tallest; the first wins among equals.
-template <typename DecodeEntry>
-std::optional<Image> TallestEntry(int count, DecodeEntry decode) {
-  std::optional<Image> best;
-  int best_height = 0;
-  for (int i = 0; i < count; ++i) {
-    std::optional<Image> entry = decode(i);
-    if (entry && entry->Height() > best_height) {
-      best_height = entry->Height();
-      best = std::move(entry);
-    }
-  }
-  return best;
 }
 
 // Tells a decoder when its result is no longer wanted.
@@ -64,17 +50,14 @@ bool IsIconFile(ByteSpan file) { return CountIcoEntriesIn(file) > 0 || CountIcns
 
 // Entry `index` of an ICO or ICNS file, or with -1 the tallest entry; none for other files.
 std::optional<Image> DecodeIcon(ByteSpan file, int index) {
-  std::function<std::optional<Image>(int)> decode;
-  int count = CountIcoEntriesIn(file);
-  if (count > 0) {
-    decode = [file](int i) { return DecodeIcoEntryFrom(file, i); };
-  } else if ((count = CountIcnsImagesIn(file)) > 0) {
-    decode = [file](int i) { return DecodeIcnsImageFrom(file, i); };
-  } else {
-    return std::nullopt;
+  if (const int count = CountIcoEntriesIn(file); count > 0) {
+    if (index == -1) return DecodeTallestIcoEntry(file);
+    return index >= 0 && index < count ? DecodeIcoEntryFrom(file, index) : std::nullopt;
   }
-  if (index == -1) return TallestEntry(count, decode);
-  if (index >= 0 && index < count) return decode(index);
+  if (const int count = CountIcnsImagesIn(file); count > 0) {
+    if (index == -1) return DecodeTallestIcnsImage(file);
+    return index >= 0 && index < count ? DecodeIcnsImageFrom(file, index) : std::nullopt;
+  }
   return std::nullopt;
 }
 
@@ -97,8 +80,12 @@ std::optional<LoadedImage> ImageLoader::Load(const std::string& path) {
   if (!file) return std::nullopt;
   TraceStartPoint("file read");
   const auto bytes = std::make_shared<const FileBytes>(std::move(*file));
-  std::optional<LoadedImage> loaded = DecodeShrunk(bytes);
-  if (!loaded && !StopRequested()) loaded = DecodeWhole(path, *bytes);
+  std::optional<LoadedImage> loaded = DecodeShrunk(bytes->Bytes(), bytes, nullptr);
+  if (loaded) loaded->SourceBytes = bytes;
+  // An image that would cost more than this load may spend is not decoded.
+  if (!loaded && !StopRequested() && WholeDecodeFits(bytes->Bytes(), env_.decodeBudgetBytes)) {
+    loaded = DecodeWhole(path, *bytes);
+  }
   if (!loaded || StopRequested()) return std::nullopt;
   // From here on the shown image has its final size: smart shrink is done.
   ConvertShownColours(*loaded);
@@ -120,19 +107,34 @@ std::optional<LoadedImage> ImageLoader::Adopt(Image image) {
   return loaded;
 }
 
-std::optional<LoadedImage> ImageLoader::DecodeShrunk(const std::shared_ptr<const FileBytes>& bytes) {
+std::optional<LoadedImage> ImageLoader::LoadPasted(std::vector<std::uint8_t> bytes, ImageAdjustment adjust) {
+  if (bytes.empty()) return std::nullopt;
+  auto owner = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+  const ByteSpan data(*owner);
+  if (std::optional<LoadedImage> loaded = DecodeShrunk(data, owner, adjust)) return loaded;
+  if (StopRequested() || !WholeDecodeFits(data, env_.decodeBudgetBytes)) return std::nullopt;
+  std::optional<Image> image = DecodeImageMemory(data);
+  if (!image || image->IsEmpty()) return std::nullopt;
+  if (adjust) adjust(*image);
+  return Adopt(std::move(*image));
+}
+
+std::optional<LoadedImage> ImageLoader::DecodeShrunk(ByteSpan data, std::shared_ptr<const void> owner,
+                                                     ImageAdjustment adjust) {
   if (!env_.deferFullImage || env_.settings.DisableSmartShrink || !env_.displays) return std::nullopt;
-  const ImageDecoder* decoder = RecogniseImage(bytes->Bytes());
-  if (decoder == nullptr || decoder->decodeShrunk == nullptr) return std::nullopt;
+  // The image inside an icon file is shrunk as the same file on its own would be.
+  const std::optional<ShrinkableImage> part = FindShrinkableImage(data);
+  if (!part) return std::nullopt;
   const ShrinkRequest request{
       [this](int width, int height) -> std::optional<std::pair<int, int>> {
         const std::optional<DisplaySize> size = SmartShrinkSize(width, height, env_.displays());
-        if (!size) return std::nullopt;
+        if (!size || PixelBytes(size->width, size->height) > env_.decodeBudgetBytes) return std::nullopt;
         return std::make_pair(size->width, size->height);
       },
       env_.stopRequested};
-  std::optional<ShrunkImage> shrunk = decoder->decodeShrunk(bytes->Bytes(), request);
+  std::optional<ShrunkImage> shrunk = part->decoder->decodeShrunk(part->data, request);
   if (!shrunk) return std::nullopt;
+  if (adjust) adjust(shrunk->image);
   LoadedImage loaded;
   loaded.FullWidth = shrunk->fullWidth;
   loaded.FullHeight = shrunk->fullHeight;
@@ -140,16 +142,17 @@ std::optional<LoadedImage> ImageLoader::DecodeShrunk(const std::shared_ptr<const
   loaded.Height = shrunk->image.Height();
   loaded.Image = std::make_unique<Image>(std::move(shrunk->image));
   loaded.Shrunk = true;
-  loaded.SourceBytes = bytes;
   // The same decode a load without shrinking makes, from the bytes kept: a file changed on
   // disk since cannot make the full-size copy differ from what is shown.
-  loaded.FullImage = DeferredImage::Later([bytes](const std::function<bool()>& stop) {
-    TraceStartPoint("full-size decode begins");
-    StopWhen observer(stop);
-    std::optional<Image> full = DecodeImageMemory(bytes->Bytes(), &observer);
-    TraceStartPoint("full-size decode ends");
-    return full;
-  });
+  loaded.FullImage = DeferredImage::Later(
+      [owner = std::move(owner), image = part->data, adjust](const std::function<bool()>& stop) {
+        TraceStartPoint("full-size decode begins");
+        StopWhen observer(stop);
+        std::optional<Image> full = DecodeImageMemory(image, &observer);
+        if (full && adjust) adjust(*full);
+        TraceStartPoint("full-size decode ends");
+        return full;
+      });
   TraceStartPoint("shrink done");
   return loaded;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/decode_budget.h"
 #include "imaging/display_size.h"
 #include "imaging/image_records.h"
 #include "platform/file_io.h"
@@ -48,7 +49,14 @@ struct LoaderEnvironment {
   // smart shrink; called on the loading thread. Empty: the file's values are shown as they
   // are (colour management off).
   std::function<SharedColourDescription()> outputProfile{};
+  // The most bytes of pixels this loader's decodes may make (see decode_budget.h): an image
+  // whose declared size needs more, whole or shrunk as it would be shown, is not decoded.
+  std::uint64_t decodeBudgetBytes = kDecodeBudgetBytes;
 };
+
+// A change a caller makes to every image a load makes of its bytes (the shrunk one and the
+// full-size copy alike), such as the clipboard's alpha rule.
+using ImageAdjustment = void (*)(Image& image);
 
 class ImageLoader {
  public:
@@ -63,6 +71,9 @@ class ImageLoader {
   std::optional<LoadedImage> Load(const std::string& path);
   // An image that comes from no file (the clipboard), flattened and smart-shrunk as a file's.
   std::optional<LoadedImage> Adopt(vexlor::Image image);
+  // An image file held in memory (pasted): decoded as a file is, straight into its shrunk
+  // size where its decoder can, then `adjust`ed when given. None when it does not decode.
+  std::optional<LoadedImage> LoadPasted(std::vector<std::uint8_t> bytes, ImageAdjustment adjust);
 
   // Entry `index` of an ICO or ICNS file, or with -1 the tallest entry; any other file goes
   // to the general loader.
@@ -73,8 +84,10 @@ class ImageLoader {
 
  private:
   bool StopRequested() const;
-  // The shown image decoded straight into its smart-shrunk size, the full-size copy deferred.
-  std::optional<LoadedImage> DecodeShrunk(const std::shared_ptr<const FileBytes>& bytes);
+  // The shown image decoded straight into its smart-shrunk size, the full-size copy deferred
+  // (made from `data`, which `owner` keeps alive).
+  std::optional<LoadedImage> DecodeShrunk(ByteSpan data, std::shared_ptr<const void> owner,
+                                          ImageAdjustment adjust);
   // The whole image decoded, then smart-shrunk.
   std::optional<LoadedImage> DecodeWhole(const std::string& path, const FileBytes& bytes);
   // The general loader; smart shrink may begin on `shrunkEarly` while it decodes.

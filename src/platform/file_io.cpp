@@ -132,12 +132,21 @@ std::optional<FileBytes> ReadFileBytes(const std::string& path) {
 
 namespace {
 
-// Creates a new file beside `path` (exclusively, so never through a link), lets `write` fill
-// it, flushes it and renames it over `path`; on any failure the new file is removed and `path`
-// is left as it was.
+// Whether the user may write the file at `path`, when there is one: the file is replaced by
+// renaming a new one over it, for which only the folder's permission counts, so its own
+// protection (mode, ACL, immutable attribute) is asked for here.
+bool MayReplace(const std::string& path) {
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
+}
+
+// Creates a new file beside the file `path` finally names (exclusively, so never through a
+// link), lets `write` fill it, flushes it and renames it over that file, so that a link at
+// `path` stays a link; on any failure the new file is removed and the file is left as it was.
 template <typename Write>
-bool ReplaceFileWith(const std::string& path, Write write) {
-  if (path.empty()) return false;
+bool ReplaceFileWith(const std::string& link_or_path, Write write) {
+  const std::optional<std::string> target = FinalLinkTarget(link_or_path);
+  if (!target || target->empty() || !MayReplace(*target)) return false;
+  const std::string& path = *target;
   std::string temp = path + ".XXXXXX";
   FileDescriptor file(::mkostemp(temp.data(), O_CLOEXEC));
   if (file.get() < 0) return false;

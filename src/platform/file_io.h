@@ -53,7 +53,9 @@ std::optional<std::vector<std::uint8_t>> ReadFilePrefix(const std::string& path,
 
 // Writes `bytes` to a new file beside `path`, flushes it and renames it over `path`; on any
 // failure the old file stays as it was and the new one is removed. The new file is named
-// `path` + "." + six letters or digits and is locked (flock) while it is written.
+// `path` + "." + six letters or digits and is locked (flock) while it is written. A link at
+// `path` is kept and the file it finally names (FinalLinkTarget) is replaced; an existing file
+// the user may not write (its mode, an ACL or the immutable attribute) is not replaced.
 bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // Removes the new files WriteFileAtomically left beside `path` when it was killed before its
@@ -69,8 +71,8 @@ void RemoveStaleAtomicWriteFiles(const std::string& path, std::chrono::seconds m
 std::optional<std::string> FinalLinkTarget(const std::string& path);
 
 // Copies the regular file `source` to `target` in the same way: into a new file beside
-// `target`, then renamed over it. A failed read or write leaves `target` as it was. Copying a
-// file onto itself is refused (see IsSameFile).
+// `target`, then renamed over it, links kept and protected files refused alike. A failed read
+// or write leaves `target` as it was. Copying a file onto itself is refused (see IsSameFile).
 bool CopyFileAtomically(const std::string& source, const std::string& target);
 
 // Whether both paths name one existing file (links followed), however they are spelled.

@@ -104,12 +104,12 @@ bool SaveSettingsFile(const std::string& path, const AppSettings& settings,
   constexpr std::chrono::seconds kStaleAfter(60);
   try {
     // A settings file kept as a link (dotfile managers do that) stays a link: its target is
-    // replaced instead.
+    // replaced instead (WriteFileAtomically), and the new files of a killed save lie beside it.
     const std::optional<std::string> target = FinalLinkTarget(path);
     if (!target) return false;
     RemoveStaleAtomicWriteFiles(path, kStaleAfter);
     if (*target != path) RemoveStaleAtomicWriteFiles(*target, kStaleAfter);
-    return WriteFileAtomically(*target, FormatSettingsFile(settings, shortcuts));
+    return WriteFileAtomically(path, FormatSettingsFile(settings, shortcuts));
   } catch (const std::bad_alloc&) {
     return false;
   }

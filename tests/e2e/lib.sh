@@ -15,6 +15,8 @@ VIEWER_HOME=$WORK/home
 mkdir -p "$VIEWER_HOME"
 # More "NAME=value" words for the viewer's environment (set by a test before start_viewer).
 VIEWER_ENV=()
+# A command that runs the viewer as another user (see run_viewers_as_a_normal_user).
+VIEWER_AS=()
 
 fail() {
   echo "FAIL: $*" >&2
@@ -79,8 +81,33 @@ mkdir -m 700 "$VIEWER_RUNTIME"
 # The command that starts the viewer with $VIEWER_HOME as its home, $VIEWER_RUNTIME as its
 # runtime folder no other settings folder in its environment and no Qt platform chosen for it; arguments follow it.
 viewer_command() {
-  VIEWER_COMMAND=(env -u XDG_CONFIG_HOME -u LOCALAPPDATA -u APPDATA -u QT_QPA_PLATFORM
+  VIEWER_COMMAND=("${VIEWER_AS[@]}" env -u XDG_CONFIG_HOME -u LOCALAPPDATA -u APPDATA -u QT_QPA_PLATFORM
     XDG_RUNTIME_DIR="$VIEWER_RUNTIME" HOME="$VIEWER_HOME" "${VIEWER_ENV[@]}" "$VEXLOR")
+}
+
+# Permissions mean nothing to root: when the test runs as root, the viewers it starts from now
+# on run as the user nobody (65534), from a copy of the binary that user can reach, with their
+# home and runtime folder given to that user. The X server takes any local client.
+# Files the viewer is to own are handed over with give_to_viewer.
+run_viewers_as_a_normal_user() {
+  [ "$(id -u)" = 0 ] || return 0
+  VIEWER_AS=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  chmod 711 "$WORK"
+  mkdir -p "$WORK/bin"
+  cp "$VEXLOR" "$WORK/bin/vexlor"
+  chmod 755 "$WORK/bin" "$WORK/bin/vexlor"
+  VEXLOR=$WORK/bin/vexlor
+  chown -R 65534:65534 "$VIEWER_HOME" "$VIEWER_RUNTIME"
+}
+
+# Makes the files and folders given (links themselves, not their targets) the viewer's user's.
+give_to_viewer() {
+  [ ${#VIEWER_AS[@]} -eq 0 ] || chown -R --no-dereference 65534:65534 "$@"
+}
+
+# Runs a command as the user the viewers run as.
+run_as_viewer() {
+  "${VIEWER_AS[@]}" "$@"
 }
 
 # Runs the viewer in the foreground in the folder $1 with the remaining arguments.

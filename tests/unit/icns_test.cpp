@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -23,8 +24,6 @@ void Append32(Bytes& bytes, std::uint32_t value) {
   for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(std::uint8_t(value >> shift));
 }
 
-void AppendText(Bytes& bytes, std::string_view text) { bytes.insert(bytes.end(), text.begin(), text.end()); }
-
 Bytes Concat(std::initializer_list<Bytes> parts) {
   Bytes all;
   for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
@@ -33,8 +32,7 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
 
 // An element with its length field set to header + data unless `length` says otherwise.
 Bytes Element(std::string_view type, const Bytes& data, std::int64_t length = -1) {
-  Bytes element;
-  AppendText(element, type);
+  Bytes element(type.begin(), type.end());
   Append32(element, std::uint32_t(length >= 0 ? length : std::int64_t(data.size()) + 8));
   element.insert(element.end(), data.begin(), data.end());
   return element;
@@ -42,8 +40,7 @@ Bytes Element(std::string_view type, const Bytes& data, std::int64_t length = -1
 
 // An ICNS file with the total length set to its size unless `total` says otherwise.
 Bytes Icns(std::initializer_list<Bytes> elements, std::int64_t total = -1) {
-  Bytes file;
-  AppendText(file, "icns");
+  Bytes file = {'i', 'c', 'n', 's'};
   const Bytes body = Concat(elements);
   Append32(file, std::uint32_t(total >= 0 ? total : std::int64_t(body.size()) + 8));
   file.insert(file.end(), body.begin(), body.end());
@@ -325,6 +322,88 @@ TEST(Icns, UndecodablePayloadGivesNothing) {
   EXPECT_FALSE(DecodeIcnsImageFrom(file, 0));
   EXPECT_FALSE(DecodeIcnsImageFrom(file, 1));
   EXPECT_TRUE(DecodeIcnsImageFrom(file, 2));
+}
+
+// What decoding every image element in file order and keeping the strictly taller gives.
+std::optional<Image> TallestByDecodingEach(ByteSpan file) {
+  std::optional<Image> best;
+  for (int i = 0; i < CountIcnsImagesIn(file); ++i) {
+    std::optional<Image> image = DecodeIcnsImageFrom(file, i);
+    if (image && image->Height() > (best ? best->Height() : 0)) best = std::move(image);
+  }
+  return best;
+}
+
+void ExpectSameImage(const std::optional<Image>& got, const std::optional<Image>& want) {
+  ASSERT_EQ(got.has_value(), want.has_value());
+  if (!want) return;
+  ASSERT_EQ(got->Width(), want->Width());
+  ASSERT_EQ(got->Height(), want->Height());
+  EXPECT_EQ(got->Depth(), want->Depth());
+  EXPECT_TRUE(std::equal(got->Pixels(), got->Pixels() + got->PixelCount(), want->Pixels()));
+}
+
+TEST(Icns, TallestIsWhatDecodingEveryElementKeeps) {
+  const auto png64 = PngOf(64, 64, MakePixel(1, 2, 3, 4));
+  const auto png512 = PngOf(512, 512, MakePixel(40, 50, 60));
+  ASSERT_TRUE(png64 && png512);
+  const Bytes broken_png = Bytes(png512->begin(), png512->begin() + 40);
+  const Bytes files[] = {
+      Icns({Element("is32", Planes(16)), Element("ic09", *png512), Element("s8mk", Mask(16, DiagonalAlpha))}),
+      // Planes with their mask win over a shorter payload; equal sides: the first.
+      Icns({Element("icp6", *png64), Element("it32", Concat({Bytes(4, 0), Pack(Planes(128))})),
+            Element("t8mk", Mask(128, DiagonalAlpha)), Element("ic07", *png64)}),
+      // A payload that declares 512 rows but breaks before any gives way to the next tallest.
+      Icns({Element("ic09", broken_png), Element("ih32", Planes(48)), Element("icp6", *png64)}),
+      Icns({Element("ic10", {1, 2, 3}), Element("junk", *png512)}),
+  };
+  for (const Bytes& file : files) {
+    SCOPED_TRACE(file.size());
+    ExpectSameImage(DecodeTallestIcnsImage(file), TallestByDecodingEach(file));
+  }
+  ASSERT_TRUE(DecodeTallestIcnsImage(files[1]));
+  EXPECT_EQ(DecodeTallestIcnsImage(files[1])->Height(), 128);
+  EXPECT_EQ(DecodeTallestIcnsImage(files[2])->Height(), 64);
+}
+
+TEST(Icns, FiftyThousandElementsDecodeTheTallestOnly) {
+  const auto png256 = PngOf(256, 256, MakePixel(200, 100, 50));
+  ASSERT_TRUE(png256);
+  Bytes file = {'i', 'c', 'n', 's'};
+  Append32(file, 0);
+  const Bytes small = Element("is32", Pack(Planes(16, White)));
+  const Bytes mask = Element("s8mk", Mask(16, DiagonalAlpha));
+  for (int i = 0; i < 50000; ++i) {
+    file.insert(file.end(), small.begin(), small.end());
+    if (i == 31000) {
+      const Bytes payload = Element("ic08", *png256);
+      file.insert(file.end(), payload.begin(), payload.end());
+    }
+  }
+  file.insert(file.end(), mask.begin(), mask.end());
+  const std::uint32_t total = std::uint32_t(file.size());
+  for (int k = 0; k < 4; ++k) file[4 + k] = std::uint8_t(total >> (24 - 8 * k));
+  ASSERT_EQ(CountIcnsImagesIn(file), 50001);
+
+  const std::optional<Image> tallest = DecodeTallestIcnsImage(file);
+  ASSERT_TRUE(tallest);
+  EXPECT_EQ(tallest->Height(), 256);
+  EXPECT_EQ(*ReadPixel(*tallest, 100, 100), MakePixel(200, 100, 50));
+  // The payload can be decoded in other ways; it is the 256-pixel PNG, not a copy.
+  const std::optional<ByteSpan> payload = TallestIcnsPayload(file);
+  ASSERT_TRUE(payload);
+  EXPECT_TRUE(std::equal(payload->begin(), payload->end(), png256->begin(), png256->end()));
+}
+
+TEST(Icns, PayloadOnlyWhenTheTallestIsACompressedElementKnownWithoutDecoding) {
+  const auto png64 = PngOf(64, 64, MakePixel(1, 2, 3, 4));
+  ASSERT_TRUE(png64);
+  // The tallest holds planes; no image element; a payload whose size only a decode tells.
+  const Bytes tiff_like = {'I', 'I', 42, 0, 8, 0, 0, 0, 0, 0};
+  EXPECT_FALSE(TallestIcnsPayload(Icns({Element("icp5", *png64), Element("it32", Concat({Bytes(4, 0), Planes(128)}))})));
+  EXPECT_FALSE(TallestIcnsPayload(Icns({Element("junk", {1, 2})})));
+  EXPECT_FALSE(TallestIcnsPayload(Icns({Element("icp6", *png64), Element("ic07", tiff_like)})));
+  EXPECT_TRUE(TallestIcnsPayload(Icns({Element("is32", Planes(16)), Element("icp6", *png64)})));
 }
 
 TEST(Icns, HostileWalksEnd) {

@@ -141,6 +141,76 @@ TEST(IcoReader, CountsAndDecodesEveryEntryFromMemoryAndFromAFile) {
   EXPECT_FALSE(DecodeIcoEntry(bmp, 0));
 }
 
+// What decoding every entry in file order and keeping the strictly taller gives.
+std::optional<Image> TallestByDecodingEach(ByteSpan file) {
+  std::optional<Image> best;
+  for (int i = 0; i < CountIcoEntriesIn(file); ++i) {
+    std::optional<Image> image = DecodeIcoEntryFrom(file, i);
+    if (image && image->Height() > (best ? best->Height() : 0)) best = std::move(image);
+  }
+  return best;
+}
+
+// A BMP core header (12 bytes, 16-bit sizes) in an icon entry: 24 bits, `side` square, black.
+Bytes CoreHeaderEntry(int side) {
+  Bytes dib;
+  Append32(dib, 12);
+  Append16(dib, unsigned(side));
+  Append16(dib, unsigned(side));
+  Append16(dib, 1);
+  Append16(dib, 24);
+  dib.resize(dib.size() + std::size_t(side) * ((std::size_t(side) * 3 + 3) / 4 * 4), 0);
+  return dib;
+}
+
+TEST(IcoReader, TallestIsWhatDecodingEveryEntryKeeps) {
+  Bytes broken = DibEntry(Pattern(64, 64), 24);
+  broken.resize(60);  // declares 64 rows, holds none
+  const std::vector<Entry> files[] = {
+      {{16, 16, 24, DibEntry(Pattern(16, 16), 24)}, {32, 32, 24, DibEntry(Pattern(32, 32), 24)},
+       {32, 32, 8, DibEntry(Filled(32, 32, kGreen), 8)}},
+      // Not square: the mask rows count; a broken tallest gives way; a core header is decoded.
+      {{16, 32, 1, DibEntry(Filled(16, 32, kRed), 1)}, {64, 64, 24, broken}, {40, 40, 24, CoreHeaderEntry(40)},
+       {48, 48, 24, DibEntry(Pattern(48, 48), 24)}},
+      {{64, 64, 24, broken}, {0, 0, 0, kPngSignature}},
+  };
+  for (const std::vector<Entry>& entries : files) {
+    const Bytes file = IcoFile(entries);
+    const std::optional<Image> want = TallestByDecodingEach(file);
+    const std::optional<Image> got = DecodeTallestIcoEntry(file);
+    ASSERT_EQ(got.has_value(), want.has_value()) << entries.size();
+    if (!want) continue;
+    EXPECT_EQ(got->Width(), want->Width());
+    EXPECT_EQ(PixelsOf(*got), PixelsOf(*want));
+  }
+  EXPECT_EQ(DecodeTallestIcoEntry(IcoFile(files[1]))->Height(), 64);  // 16 x 64 with its mask
+}
+
+TEST(IcoReader, ADirectoryOfThousandsOfEntriesDecodesOnlyTheTallest) {
+  // 60 000 directory records naming one 16-pixel bitmap, and one 32-pixel entry last.
+  const Bytes small = DibEntry(Pattern(16, 16), 24);
+  const Bytes large = DibEntry(Filled(32, 32, kBlue), 24);
+  constexpr int kCount = 60000;
+  Bytes file;
+  Append16(file, 0);
+  Append16(file, 1);
+  Append16(file, kCount);
+  const std::uint32_t small_at = std::uint32_t(6 + 16 * kCount);
+  const std::uint32_t large_at = small_at + std::uint32_t(small.size());
+  for (int i = 0; i < kCount; ++i) {
+    file.insert(file.end(), {16, 16, 0, 0, 1, 0, 24, 0});
+    const bool last = i == kCount - 1;
+    Append32(file, std::uint32_t(last ? large.size() : small.size()));
+    Append32(file, last ? large_at : small_at);
+  }
+  file.insert(file.end(), small.begin(), small.end());
+  file.insert(file.end(), large.begin(), large.end());
+  ASSERT_EQ(CountIcoEntriesIn(file), kCount);
+  const std::optional<Image> tallest = DecodeTallestIcoEntry(file);
+  ASSERT_TRUE(tallest);
+  EXPECT_EQ(PixelsOf(*tallest), PixelsOf(Filled(32, 32, kBlue)));
+}
+
 TEST(IcoReader, RejectsBadHeaders) {
   const Entry entry{16, 16, 24, DibEntry(Pattern(16, 16), 24)};
   const Bytes whole = IcoFile({entry});

@@ -1,9 +1,15 @@
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "platform/file_io.h"
 #include "platform/private_temp_folder.h"
@@ -117,6 +123,94 @@ TEST(FileIo, CopyReplacesTheTargetOnlyWithACompleteCopy) {
   EXPECT_EQ(testing::ReadBytes(source).size(), 5u);
   EXPECT_EQ(testing::ReadBytes(target), testing::ReadBytes(source));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 4);
+}
+
+// The files a user protects are protected from that user, not from root: run as root, `act`
+// runs in a child process as the user "nobody" (65534), who owns `folder` for it.
+bool ActsAsAnUnprivilegedUser(const std::string& folder, const std::function<bool()>& act) {
+  if (::geteuid() != 0) return act();
+  constexpr uid_t kNobody = 65534;
+  if (::chown(folder.c_str(), kNobody, kNobody) != 0) return false;
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+    ::_exit(dropped && act() ? 0 : 1);
+  }
+  int status = 0;
+  return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Sets or clears the immutable attribute; false where the file system does not keep it or
+// the user may not set it.
+bool SetImmutable(const std::string& path, bool on) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return done;
+}
+
+TEST(FileIo, AFileTheUserMayNotWriteIsNotReplaced) {
+  const std::uint8_t kept[] = {'k', 'e', 'p', 't'};
+  const std::uint8_t other[] = {'o', 't', 'h', 'e', 'r'};
+  TempDir dir;
+  const std::string source = dir.Write("source.jpg", other);
+  const std::string protected_file = dir.Write("photo.jpg", kept);
+  ASSERT_EQ(::chmod(protected_file.c_str(), 0444), 0);
+  const std::string free_file = dir.File("free.jpg");
+  // Each write runs as the user; whatever it returns, the file must be as it was.
+  EXPECT_TRUE(ActsAsAnUnprivilegedUser(dir.path(), [&] {
+    return !WriteFileAtomically(protected_file, other) && !CopyFileAtomically(source, protected_file) &&
+           WriteFileAtomically(free_file, other);
+  }));
+  EXPECT_EQ(testing::ReadBytes(protected_file), std::vector<std::uint8_t>(std::begin(kept), std::end(kept)));
+  EXPECT_EQ(testing::ReadBytes(free_file).size(), sizeof other);
+  // Only the three files: no new file was left beside the protected one.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
+}
+
+TEST(FileIo, AnImmutableFileIsNotReplacedEvenByRoot) {
+  const std::uint8_t kept[] = {'k', 'e', 'p', 't'};
+  const std::uint8_t other[] = {'o', 't', 'h', 'e', 'r'};
+  TempDir dir;
+  const std::string path = dir.Write("photo.png", kept);
+  if (!SetImmutable(path, true)) GTEST_SKIP() << "the immutable attribute cannot be set here";
+  const bool written = WriteFileAtomically(path, other);
+  SetImmutable(path, false);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(testing::ReadBytes(path), std::vector<std::uint8_t>(std::begin(kept), std::end(kept)));
+}
+
+TEST(FileIo, WritingThroughALinkReplacesItsTargetAndKeepsTheLink) {
+  const std::uint8_t old_bytes[] = {'o', 'l', 'd'};
+  const std::uint8_t new_bytes[] = {'n', 'e', 'w', '!'};
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("photos"));
+  const std::string target = dir.Write("photos/real.png", old_bytes);
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  // A relative link to a link, as a second name for the same file.
+  ASSERT_EQ(::symlink("photos/real.png", dir.File("first.png").c_str()), 0);
+  ASSERT_EQ(::symlink("first.png", dir.File("second.png").c_str()), 0);
+  ASSERT_TRUE(WriteFileAtomically(dir.File("second.png"), new_bytes));
+  for (const char* link : {"first.png", "second.png"}) {
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File(link))) << link;
+  }
+  EXPECT_EQ(testing::ReadBytes(target), std::vector<std::uint8_t>(std::begin(new_bytes), std::end(new_bytes)));
+  struct stat info {};
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  // A copy through the link lands in the target too; a link that names nothing makes its file.
+  const std::string source = dir.Write("source.png", old_bytes);
+  ASSERT_TRUE(CopyFileAtomically(source, dir.File("first.png")));
+  EXPECT_EQ(testing::ReadBytes(target), testing::ReadBytes(source));
+  ASSERT_EQ(::symlink("photos/made.png", dir.File("dangling.png").c_str()), 0);
+  ASSERT_TRUE(WriteFileAtomically(dir.File("dangling.png"), new_bytes));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("dangling.png")));
+  EXPECT_EQ(testing::ReadBytes(dir.File("photos/made.png")).size(), sizeof new_bytes);
 }
 
 TEST(FileIo, FileReaderReadsPartsAndStopsAtTheEnd) {

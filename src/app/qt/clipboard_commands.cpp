@@ -65,20 +65,19 @@ void ClipboardCommands::CopyText(const std::string& text) {
   PutClipboardText(state_.settings.copy_text_in_quotes == 1 ? InDoubleQuotes(text) : text);
 }
 
+// The clipboard's image offer, else the image of a data URI in its text, decoded by the loader
+// as a file is (within its budget, straight into the shrunk size where it will be shown so).
 std::optional<LoadedImage> ClipboardCommands::ReadClipboardImage() {
-  std::optional<Image> image;
   const std::vector<std::string> types = ClipboardTypes();
   if (const std::optional<std::size_t> type = FirstClipboardImageType(types)) {
-    if (const auto bytes = ClipboardBytes(types[*type], kMaxClipboardBytes)) {
-      image = DecodeClipboardImage(*bytes);
+    if (auto bytes = ClipboardBytes(types[*type], kMaxClipboardBytes)) {
+      if (auto loaded = loader_.LoadPasted(std::move(*bytes), SettleClipboardAlpha)) return loaded;
     }
   }
-  if (!image) {
-    const std::string text = ClipboardText(kMaxClipboardTextBytes);
-    image = DecodeDataUriImage(StripQuotesView(text));
-  }
-  if (!image) return std::nullopt;
-  return loader_.Adopt(std::move(*image));
+  const std::string text = ClipboardText(kMaxClipboardTextBytes);
+  std::optional<std::vector<std::uint8_t>> payload = DataUriPayload(StripQuotesView(text));
+  if (!payload) return std::nullopt;
+  return loader_.LoadPasted(std::move(*payload), nullptr);
 }
 
 bool ClipboardCommands::PasteFromClipboard(bool pathAllowed) {

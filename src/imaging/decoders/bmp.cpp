@@ -46,6 +46,14 @@ std::optional<ShrunkImage> DecodeBmpShrunk(ByteSpan data, const ShrinkRequest& r
   }
 }
 
+std::optional<std::pair<int, int>> BmpDeclaredSize(ByteSpan data) {
+  if (!HasFileHeader(data)) return std::nullopt;
+  const std::optional<bmp::DibLayout> layout =
+      bmp::ReadDibLayout(data.subspan(bmp::kFileHeaderSize), FileOptions(data));
+  if (!layout) return std::nullopt;
+  return std::make_pair(layout->width, layout->height);
+}
+
 }  // namespace
 
 std::optional<Image> DecodeBmpMemory(ByteSpan data) {
@@ -55,6 +63,7 @@ std::optional<Image> DecodeBmpMemory(ByteSpan data) {
 
 std::optional<Image> DecodeDibMemory(ByteSpan dib) { return DecodeGuarded(dib, {}); }
 
-const ImageDecoder kBmpDecoder{"bmp", RecognisesBmp, DecodeBmpMemory, nullptr, DecodeBmpShrunk};
+const ImageDecoder kBmpDecoder{"bmp",           RecognisesBmp,  DecodeBmpMemory,
+                               nullptr,         DecodeBmpShrunk, BmpDeclaredSize};
 
 }  // namespace vexlor

@@ -1,6 +1,8 @@
 #pragma once
 // The decoders of the decoder chain, one file each.
 
+#include <optional>
+
 #include "imaging/decoder.h"
 
 namespace vexlor {
@@ -8,6 +10,9 @@ namespace vexlor {
 // Icon files through our stand-in for the system's icon support: gives an icon object (no
 // drawing surface) for the best entry of the first entry's size.
 extern const ImageDecoder kSystemIconDecoder;
+// The PNG file of the entry kSystemIconDecoder shows, when that entry is one; the icon object
+// it makes of it has the PNG's pixels.
+std::optional<ByteSpan> IcoPngEntry(ByteSpan data);
 extern const ImageDecoder kBmpDecoder;
 extern const ImageDecoder kPngDecoder;
 extern const ImageDecoder kJpeg2000Decoder;

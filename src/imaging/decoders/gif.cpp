@@ -175,6 +175,35 @@ std::optional<Image> gif::Decode(ByteSpan data, std::size_t decodedFrameBytes) {
   }
 }
 
-const ImageDecoder kGifDecoder{"gif", RecognisesGif, DecodeGif};
+namespace {
+
+// The canvas a decode makes: the logical screen, or the first frame's rectangle when that is
+// wider or taller (Frames::SettleCanvas). Extensions before the first frame are skipped unread.
+std::optional<std::pair<int, int>> GifDeclaredSize(ByteSpan data) {
+  constexpr std::size_t kScreenEnd = 13;
+  if (!RecognisesGif(data) || data.size() < kScreenEnd) return std::nullopt;
+  const auto le16 = [&data](std::size_t at) { return int(data[at]) | (int(data[at + 1]) << 8); };
+  const int screen_width = le16(6);
+  const int screen_height = le16(8);
+  std::size_t pos = kScreenEnd;
+  if (data[10] & 0x80) pos += 3 * (std::size_t(2) << (data[10] & 7));  // global colour table
+  while (pos < data.size() && data[pos] == 0x21) {  // extension: label, then sub-blocks
+    pos += 2;
+    while (pos < data.size() && data[pos] != 0) pos += std::size_t(data[pos]) + 1;
+    ++pos;
+  }
+  if (pos + 9 > data.size() || data[pos] != 0x2C) return std::nullopt;
+  const int frame_width = le16(pos + 5);
+  const int frame_height = le16(pos + 7);
+  const bool frame_larger = frame_width > screen_width || frame_height > screen_height;
+  const int width = frame_larger ? frame_width : screen_width;
+  const int height = frame_larger ? frame_height : screen_height;
+  if (width == 0 || height == 0 || !IsAcceptableImageSize(width, height)) return std::nullopt;
+  return std::make_pair(width, height);
+}
+
+}  // namespace
+
+const ImageDecoder kGifDecoder{"gif", RecognisesGif, DecodeGif, nullptr, nullptr, GifDeclaredSize};
 
 }  // namespace vexlor

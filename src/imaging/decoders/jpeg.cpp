@@ -339,10 +339,41 @@ std::optional<Image> DecodeJpegWith(ByteSpan data, DecodeProgress* progress) {
 
 std::optional<Image> DecodeJpeg(ByteSpan data) { return DecodeJpegWith(data, nullptr); }
 
+// The size in the frame header (SOFn), found by walking the markers before it as libjpeg does.
+std::optional<std::pair<int, int>> JpegDeclaredSize(ByteSpan data) {
+  if (!RecognisesJpeg(data)) return std::nullopt;
+  std::size_t pos = 2;
+  while (pos + 4 <= data.size()) {
+    // Stray bytes before a marker, fill bytes and a stuffed zero (no marker) are skipped.
+    if (data[pos] != 0xFF || data[pos + 1] == 0xFF || data[pos + 1] == 0x00) {
+      ++pos;
+      continue;
+    }
+    const std::uint8_t marker = data[pos + 1];
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length follows
+      pos += 2;
+      continue;
+    }
+    if (marker == 0xD9 || marker == 0xDA) return std::nullopt;  // image end or scan, no frame
+    const std::size_t length = (std::size_t(data[pos + 2]) << 8) | data[pos + 3];
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      if (length < 8 || pos + 9 > data.size()) return std::nullopt;
+      const int height = (data[pos + 5] << 8) | data[pos + 6];
+      const int width = (data[pos + 7] << 8) | data[pos + 8];
+      if (width == 0 || height == 0 || !IsAcceptableImageSize(width, height)) return std::nullopt;
+      return std::make_pair(width, height);
+    }
+    // libjpeg reads a length below 2 as a segment without data.
+    pos += 2 + std::max<std::size_t>(length, 2);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-const ImageDecoder kJpegDecoder{"jpeg", RecognisesJpeg, DecodeJpeg, DecodeJpegReporting,
-                                DecodeJpegShrunk};
+const ImageDecoder kJpegDecoder{"jpeg",         RecognisesJpeg,      DecodeJpeg,
+                                DecodeJpegReporting, DecodeJpegShrunk, JpegDeclaredSize};
 
 std::optional<Image> DecodeJpegReporting(ByteSpan data, DecodeProgress& progress) {
   return DecodeJpegWith(data, &progress);

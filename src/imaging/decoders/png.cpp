@@ -188,8 +188,21 @@ std::optional<ShrunkImage> DecodePngShrunk(ByteSpan data, const ShrinkRequest& r
   }
 }
 
+// The size in the IHDR chunk, which libpng requires to come first.
+std::optional<std::pair<int, int>> PngDeclaredSize(ByteSpan data) {
+  constexpr std::size_t kIhdrEnd = sizeof(kPngSignature) + 8 + 8;
+  if (!RecognisesPng(data) || data.size() < kIhdrEnd || std::memcmp(data.data() + 12, "IHDR", 4) != 0) {
+    return std::nullopt;
+  }
+  const png_uint_32 width = png_get_uint_32(data.data() + 16);
+  const png_uint_32 height = png_get_uint_32(data.data() + 20);
+  if (width == 0 || height == 0 || !IsAcceptableImageSize(width, height)) return std::nullopt;
+  return std::make_pair(int(width), int(height));
+}
+
 }  // namespace
 
-const ImageDecoder kPngDecoder{"png", RecognisesPng, DecodePng, nullptr, DecodePngShrunk};
+const ImageDecoder kPngDecoder{"png", RecognisesPng, DecodePng, nullptr, DecodePngShrunk,
+                               PngDeclaredSize};
 
 }  // namespace vexlor

@@ -97,14 +97,18 @@ bool ApplyAndMask(ByteSpan dib, const bmp::DibLayout& layout, Image& image) {
   return true;
 }
 
-std::optional<Image> DecodeBitmapEntry(ByteSpan dib) {
+std::optional<bmp::DibLayout> BitmapEntryLayout(ByteSpan dib) {
   const auto header = bmp::ReadDibHeader(dib);
   if (!header) return std::nullopt;
   // The header's height counts the colour bitmap and the AND mask below it.
   bmp::DibOptions options;
   options.height = header->height / 2;
   options.alphaInRgb32 = true;
-  const auto layout = bmp::ReadDibLayout(dib, options);
+  return bmp::ReadDibLayout(dib, options);
+}
+
+std::optional<Image> DecodeBitmapEntry(ByteSpan dib) {
+  const auto layout = BitmapEntryLayout(dib);
   if (!layout) return std::nullopt;
   auto image = bmp::DecodeDibPixels(dib, *layout);
   if (!image) return std::nullopt;
@@ -119,10 +123,24 @@ bool RecognisesIco(ByteSpan data) {
   return count > 0 && ico::DirectoryFits(data, count);
 }
 
-std::optional<Image> DecodeIco(ByteSpan data) {
+// The data of the entry the system would show.
+std::optional<ByteSpan> ChosenEntry(ByteSpan data) {
   if (!RecognisesIco(data)) return std::nullopt;
   const int chosen = ChooseEntry(data, ico::HeaderEntryCount(data));
-  const auto entry = EntryData(data, ico::ReadDirectoryEntry(data, chosen));
+  return EntryData(data, ico::ReadDirectoryEntry(data, chosen));
+}
+
+std::optional<std::pair<int, int>> IcoDeclaredSize(ByteSpan data) {
+  const auto entry = ChosenEntry(data);
+  if (!entry) return std::nullopt;
+  if (IsPng(*entry)) return kPngDecoder.declaredSize(*entry);
+  const auto layout = BitmapEntryLayout(*entry);
+  if (!layout) return std::nullopt;
+  return std::make_pair(layout->width, layout->height);
+}
+
+std::optional<Image> DecodeIco(ByteSpan data) {
+  const auto entry = ChosenEntry(data);
   if (!entry) return std::nullopt;
   std::optional<Image> image;
   try {
@@ -136,6 +154,13 @@ std::optional<Image> DecodeIco(ByteSpan data) {
 
 }  // namespace
 
-const ImageDecoder kSystemIconDecoder{"system_icon", RecognisesIco, DecodeIco};
+std::optional<ByteSpan> IcoPngEntry(ByteSpan data) {
+  const auto entry = ChosenEntry(data);
+  if (!entry || !IsPng(*entry)) return std::nullopt;
+  return entry;
+}
+
+const ImageDecoder kSystemIconDecoder{"system_icon", RecognisesIco, DecodeIco, nullptr, nullptr,
+                                      IcoDeclaredSize};
 
 }  // namespace vexlor
