@@ -20,7 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace vexlor;
   if (size == 0) return 0;
   FolderScanOptions options;
-  options.loadWebpViaDwebp = (data[0] & 1) != 0;
   options.style = (data[0] & 2) != 0 ? PathStyle::Windows : PathStyle::Posix;
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
