@@ -169,15 +169,17 @@ std::vector<int> ReadDelays(ByteSpan data, const JxlBasicInfo& info) {
 }
 
 bool IsSrgb(const JxlColorEncoding& encoding) {
-  return (encoding.color_space == JXL_COLOR_SPACE_RGB ||
-          encoding.color_space == JXL_COLOR_SPACE_GRAY) &&
-         encoding.white_point == JXL_WHITE_POINT_D65 && encoding.primaries == JXL_PRIMARIES_SRGB &&
+  // A grey encoding has no primaries: the library leaves that field as it found it.
+  const bool grey = encoding.color_space == JXL_COLOR_SPACE_GRAY;
+  return (grey || encoding.color_space == JXL_COLOR_SPACE_RGB) &&
+         encoding.white_point == JXL_WHITE_POINT_D65 &&
+         (grey || encoding.primaries == JXL_PRIMARIES_SRGB) &&
          encoding.transfer_function == JXL_TRANSFER_FUNCTION_SRGB;
 }
 
 // The colours of the decoded pixels: none when they are sRGB, else their ICC profile.
 SharedColourDescription ReadColour(const JxlDecoder* decoder) {
-  JxlColorEncoding encoding;
+  JxlColorEncoding encoding{};
   if (JxlDecoderGetColorAsEncodedProfile(decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA,
                                          &encoding) == JXL_DEC_SUCCESS &&
       IsSrgb(encoding)) {
