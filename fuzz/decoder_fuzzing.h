@@ -28,12 +28,12 @@ inline void DecodeAndStep(const ImageDecoder& decoder, const std::uint8_t* data,
 }  // namespace vexlor::fuzzing
 
 // The two entry points of a fuzz target for one decoder.
-#define VEXLOR_DECODER_FUZZ_TARGET(decoder)                                          \
-  extern "C" int LLVMFuzzerInitialize(int*, char***) {                               \
-    vexlor::fuzzing::LowerSizeLimit();                                               \
-    return 0;                                                                        \
-  }                                                                                  \
+#define VEXLOR_DECODER_FUZZ_TARGET(decoder)                                           \
+  extern "C" int LLVMFuzzerInitialize(int*, char***) {                                \
+    vexlor::fuzzing::LowerSizeLimit();                                                \
+    return 0;                                                                         \
+  }                                                                                   \
   extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) { \
-    vexlor::fuzzing::DecodeAndStep(decoder, data, size);                             \
-    return 0;                                                                        \
+    vexlor::fuzzing::DecodeAndStep(decoder, data, size);                              \
+    return 0;                                                                         \
   }

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<Image> image = Image::Create(4, 2, 24, MakePixel(10, 200, 30));
   image->SetColour(DescriptionOf(IccBytes(bytes.begin(), bytes.end())));
   ConvertImageColours(*image, png);
-  if (const std::optional<CmykToSrgb> cmyk = CmykToSrgb::For(IccBytes(bytes.begin(), bytes.end()))) {
+  if (const std::optional<CmykToSrgb> cmyk =
+          CmykToSrgb::For(IccBytes(bytes.begin(), bytes.end()))) {
     std::uint8_t row[8] = {0, 50, 100, 150, 200, 250, 0, 255};
     cmyk->ConvertRow(row, 2, true);
   }

@@ -23,14 +23,14 @@ namespace {
 void CheckShrunkDecode(vexlor::ByteSpan bytes, const std::optional<vexlor::Image>& whole) {
   const vexlor::ImageDecoder* decoder = vexlor::RecogniseImage(bytes);
   if (decoder == nullptr || decoder->decodeShrunk == nullptr) return;
-  const vexlor::ShrinkRequest third{[](int width, int height) {
-                                      return std::optional(std::make_pair(std::max(1, width / 3),
-                                                                          std::max(1, height / 3)));
-                                    },
-                                    {}};
+  const vexlor::ShrinkRequest third{
+      [](int width, int height) {
+        return std::optional(std::make_pair(std::max(1, width / 3), std::max(1, height / 3)));
+      },
+      {}};
   const std::optional<vexlor::ShrunkImage> shrunk = decoder->decodeShrunk(bytes, third);
-  if (shrunk && (!whole || shrunk->fullWidth != whole->Width() ||
-                 shrunk->fullHeight != whole->Height())) {
+  if (shrunk &&
+      (!whole || shrunk->fullWidth != whole->Width() || shrunk->fullHeight != whole->Height())) {
     __builtin_trap();
   }
 }

@@ -30,14 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::optional<vexlor::Image> found = vexlor::DecodeTallestIcnsImage(file);
   if (found.has_value() != tallest.has_value()) __builtin_trap();
-  if (found && (found->Width() != tallest->Width() || found->Height() != tallest->Height() ||
-                !std::equal(found->Pixels(), found->Pixels() + found->PixelCount(), tallest->Pixels()))) {
+  if (found &&
+      (found->Width() != tallest->Width() || found->Height() != tallest->Height() ||
+       !std::equal(found->Pixels(), found->Pixels() + found->PixelCount(), tallest->Pixels()))) {
     __builtin_trap();
   }
   // The payload offered, when it decodes, is the element the search shows.
   if (const std::optional<vexlor::ByteSpan> payload = vexlor::TallestIcnsPayload(file)) {
     const std::optional<vexlor::Image> decoded = vexlor::DecodeImageMemory(*payload);
-    if (decoded && (!found || decoded->Width() != found->Width() || decoded->Height() != found->Height())) {
+    if (decoded &&
+        (!found || decoded->Width() != found->Width() || decoded->Height() != found->Height())) {
       __builtin_trap();
     }
   }

@@ -71,8 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::optional<Image> found = DecodeTallestIcoEntry(bytes);
   if (found.has_value() != tallest.has_value()) __builtin_trap();
-  if (found && (found->Width() != tallest->Width() || found->Height() != tallest->Height() ||
-                !std::equal(found->Pixels(), found->Pixels() + found->PixelCount(), tallest->Pixels()))) {
+  if (found &&
+      (found->Width() != tallest->Width() || found->Height() != tallest->Height() ||
+       !std::equal(found->Pixels(), found->Pixels() + found->PixelCount(), tallest->Pixels()))) {
     __builtin_trap();
   }
   return 0;

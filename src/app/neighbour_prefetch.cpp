@@ -10,9 +10,10 @@ namespace vexlor {
 namespace {
 
 bool SameDisplays(const std::vector<DisplaySize>& a, const std::vector<DisplaySize>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const DisplaySize& x, const DisplaySize& y) {
-    return x.width == y.width && x.height == y.height;
-  });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const DisplaySize& x, const DisplaySize& y) {
+                      return x.width == y.width && x.height == y.height;
+                    });
 }
 
 bool SameProfile(const SharedColourDescription& a, const SharedColourDescription& b) {
@@ -34,8 +35,8 @@ bool SameConditions(const PrefetchConditions& a, const PrefetchConditions& b) {
 }
 
 std::optional<LoadedImage> DecodeNeighbour(const std::string& path,
-                                                 const PrefetchConditions& conditions,
-                                                 const std::function<bool()>& stop) {
+                                           const PrefetchConditions& conditions,
+                                           const std::function<bool()>& stop) {
   if (stop()) return std::nullopt;
   LoaderEnvironment environment;
   environment.settings = conditions.settings;
@@ -80,7 +81,8 @@ void NeighbourPrefetch::Want(std::vector<std::string> paths, PrefetchConditions 
     });
     queue_.clear();
     for (const std::string& path : wanted_) {
-      const bool ready = std::any_of(ready_.begin(), ready_.end(), [&path](const Ready& r) { return r.path == path; });
+      const bool ready = std::any_of(ready_.begin(), ready_.end(),
+                                     [&path](const Ready& r) { return r.path == path; });
       const bool busy = path == busyPath_ && !stopBusy_;
       if (!ready && !busy && !Contains(queue_, path)) queue_.push_back(path);
     }
@@ -95,7 +97,7 @@ void NeighbourPrefetch::Want(std::vector<std::string> paths, PrefetchConditions 
 }
 
 std::optional<LoadedImage> NeighbourPrefetch::Take(const std::string& path,
-                                                         const PrefetchConditions& conditions) {
+                                                   const PrefetchConditions& conditions) {
   std::vector<Ready> dropped;
   std::optional<Ready> taken;
   {

@@ -37,14 +37,15 @@ bool SameConditions(const PrefetchConditions& a, const PrefetchConditions& b);
 // Decodes one file as the viewer's loader would, into the image it shows (smart-shrunk, the
 // full-size copy deferred). `stop` turns true once the result is no longer wanted.
 using NeighbourDecoder = std::function<std::optional<LoadedImage>(
-    const std::string& path, const PrefetchConditions& conditions, const std::function<bool()>& stop)>;
+    const std::string& path, const PrefetchConditions& conditions,
+    const std::function<bool()>& stop)>;
 
 // The loading pipeline without the external WebP converter (a .webp file that only the
 // converter reads is left to the event-loop thread), with the full-size copy of a shrunk image
 // made only when asked for.
 std::optional<LoadedImage> DecodeNeighbour(const std::string& path,
-                                                 const PrefetchConditions& conditions,
-                                                 const std::function<bool()>& stop);
+                                           const PrefetchConditions& conditions,
+                                           const std::function<bool()>& stop);
 
 class NeighbourPrefetch {
  public:

@@ -43,7 +43,8 @@ class StartFilePrefetch {
   // The display sizes and the profile shown images are converted to (null: sRGB), once the
   // toolkit knows them. Must be called (possibly with an empty list) before Take or
   // destruction when the worker was started; later calls are ignored.
-  void PublishDisplays(std::vector<DisplaySize> displays, SharedColourDescription outputProfile = nullptr);
+  void PublishDisplays(std::vector<DisplaySize> displays,
+                       SharedColourDescription outputProfile = nullptr);
 
   // Waits for the worker and returns its load of `path` when it loaded that path and the file
   // is still the same; nothing loaded otherwise. Temporary files the worker made are added to

@@ -25,10 +25,12 @@ std::string MakeDataUri(std::string_view type, std::span<const std::uint8_t> byt
 }
 
 std::optional<std::vector<std::uint8_t>> DataUriPayload(std::string_view text) {
-  if (text.size() < kPrefix.size() || !EqualsIgnoringAsciiCase(text.substr(0, kPrefix.size()), kPrefix)) {
+  if (text.size() < kPrefix.size() ||
+      !EqualsIgnoringAsciiCase(text.substr(0, kPrefix.size()), kPrefix)) {
     return std::nullopt;
   }
-  const std::string_view payload = TextViewAfterOccurrence(text, ";base64,", 1, LetterCase::Ignored);
+  const std::string_view payload =
+      TextViewAfterOccurrence(text, ";base64,", 1, LetterCase::Ignored);
   if (payload.empty()) return std::nullopt;
   return Base64Decode(payload);
 }
@@ -47,7 +49,8 @@ std::optional<ImageDataUri> MakeImageDataUri(const Image& image) {
   std::optional<EncodedBytes> png = EncodePng(image, image.Depth());
   if (!png) return std::nullopt;
   std::optional<EncodedBytes> jpeg = EncodeJpeg(image, kDataUriJpegQuality);
-  const std::optional<std::size_t> jpegBytes = jpeg ? std::optional<std::size_t>(jpeg->size()) : std::nullopt;
+  const std::optional<std::size_t> jpegBytes =
+      jpeg ? std::optional<std::size_t>(jpeg->size()) : std::nullopt;
   ImageDataUri uri;
   if (DataUriPrefersJpeg(image.Depth(), png->size(), jpegBytes)) {
     png.reset();

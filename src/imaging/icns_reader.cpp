@@ -52,8 +52,8 @@ void ForEachElement(ByteSpan file, Visit&& visit) {
   while (pos < end && size - pos >= std::int64_t(kHeaderBytes)) {
     const std::int64_t length = std::int32_t(ReadBigEndian32(file, std::size_t(pos) + 4));
     if (length < std::int64_t(kHeaderBytes)) return;
-    const IcnsElement element{FindElementType(file.subspan(std::size_t(pos), 4)),
-                              std::size_t(pos), length};
+    const IcnsElement element{FindElementType(file.subspan(std::size_t(pos), 4)), std::size_t(pos),
+                              length};
     if (!visit(element)) return;
     pos += length;
   }
@@ -176,8 +176,9 @@ std::vector<IcnsElement> ImageElements(ByteSpan file) {
 // Plane elements are as tall as their type says; a compressed payload as its headers say.
 EntryHeight ElementHeight(ByteSpan file, const IcnsElement& element) {
   if (element.type->data != IcnsElementData::Compressed) {
-    return ElementData(file, element, PlanesSkip(*element.type)) ? EntryHeight(DeclaredHeight{element.type->side})
-                                                                 : EntryHeight(WillNotDecode{});
+    return ElementData(file, element, PlanesSkip(*element.type))
+               ? EntryHeight(DeclaredHeight{element.type->side})
+               : EntryHeight(WillNotDecode{});
   }
   const auto data = ElementData(file, element, 0);
   return data ? PayloadHeight(*data) : EntryHeight(WillNotDecode{});
@@ -188,8 +189,7 @@ EntryHeight ElementHeight(ByteSpan file, const IcnsElement& element) {
 std::optional<Image> DecodeTallestIcnsImage(ByteSpan file) {
   const std::vector<IcnsElement> elements = ImageElements(file);
   return DecodeTallestEntry(
-      int(elements.size()),
-      [&](int i) { return ElementHeight(file, elements[std::size_t(i)]); },
+      int(elements.size()), [&](int i) { return ElementHeight(file, elements[std::size_t(i)]); },
       [&](int i) { return DecodeElement(file, elements[std::size_t(i)]); });
 }
 

@@ -151,7 +151,8 @@ std::optional<Image> Image::Copy() const {
     }
     if (!copy->frames_) return std::nullopt;
     if (frameCanvas_) {
-      const std::size_t count = std::size_t(frames_->CanvasWidth()) * std::size_t(frames_->CanvasHeight());
+      const std::size_t count =
+          std::size_t(frames_->CanvasWidth()) * std::size_t(frames_->CanvasHeight());
       copy->frameCanvas_ = AllocatePixels(count);
       if (!copy->frameCanvas_) return std::nullopt;
       std::memcpy(copy->frameCanvas_.get(), frameCanvas_.get(), count * sizeof(Pixel));

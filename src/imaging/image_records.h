@@ -19,8 +19,8 @@ using ImagePtr = std::unique_ptr<vexlor::Image>;
 // from its file. There is no separate drawing handle: the shell wraps the image's own pixels
 // to draw them.
 struct LoadedImage {
-  std::string Path;  // "" for an image taken from the clipboard
-  ImagePtr Image;    // after smart shrink
+  std::string Path;                   // "" for an image taken from the clipboard
+  ImagePtr Image;                     // after smart shrink
   int Width = 0, Height = 0;          // size of Image
   int FullWidth = 0, FullHeight = 0;  // size as decoded, before smart shrink
   bool Shrunk = false;

@@ -46,7 +46,9 @@ class StopWhen final : public DecodeProgress {
   const std::function<bool()>& stop_;
 };
 
-bool IsIconFile(ByteSpan file) { return CountIcoEntriesIn(file) > 0 || CountIcnsImagesIn(file) > 0; }
+bool IsIconFile(ByteSpan file) {
+  return CountIcoEntriesIn(file) > 0 || CountIcnsImagesIn(file) > 0;
+}
 
 // Entry `index` of an ICO or ICNS file, or with -1 the tallest entry; none for other files.
 std::optional<Image> DecodeIcon(ByteSpan file, int index) {
@@ -107,7 +109,8 @@ std::optional<LoadedImage> ImageLoader::Adopt(Image image) {
   return loaded;
 }
 
-std::optional<LoadedImage> ImageLoader::LoadPasted(std::vector<std::uint8_t> bytes, ImageAdjustment adjust) {
+std::optional<LoadedImage> ImageLoader::LoadPasted(std::vector<std::uint8_t> bytes,
+                                                   ImageAdjustment adjust) {
   if (bytes.empty()) return std::nullopt;
   auto owner = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
   const ByteSpan data(*owner);
@@ -119,16 +122,19 @@ std::optional<LoadedImage> ImageLoader::LoadPasted(std::vector<std::uint8_t> byt
   return Adopt(std::move(*image));
 }
 
-std::optional<LoadedImage> ImageLoader::DecodeShrunk(ByteSpan data, std::shared_ptr<const void> owner,
+std::optional<LoadedImage> ImageLoader::DecodeShrunk(ByteSpan data,
+                                                     std::shared_ptr<const void> owner,
                                                      ImageAdjustment adjust) {
-  if (!env_.deferFullImage || env_.settings.DisableSmartShrink || !env_.displays) return std::nullopt;
+  if (!env_.deferFullImage || env_.settings.DisableSmartShrink || !env_.displays)
+    return std::nullopt;
   // The image inside an icon file is shrunk as the same file on its own would be.
   const std::optional<ShrinkableImage> part = FindShrinkableImage(data);
   if (!part) return std::nullopt;
   const ShrinkRequest request{
       [this](int width, int height) -> std::optional<std::pair<int, int>> {
         const std::optional<DisplaySize> size = SmartShrinkSize(width, height, env_.displays());
-        if (!size || PixelBytes(size->width, size->height) > env_.decodeBudgetBytes) return std::nullopt;
+        if (!size || PixelBytes(size->width, size->height) > env_.decodeBudgetBytes)
+          return std::nullopt;
         return std::make_pair(size->width, size->height);
       },
       env_.stopRequested};
@@ -157,7 +163,8 @@ std::optional<LoadedImage> ImageLoader::DecodeShrunk(ByteSpan data, std::shared_
   return loaded;
 }
 
-std::optional<LoadedImage> ImageLoader::DecodeWhole(const std::string& path, const FileBytes& bytes) {
+std::optional<LoadedImage> ImageLoader::DecodeWhole(const std::string& path,
+                                                    const FileBytes& bytes) {
   std::optional<Image> shrunkEarly;
   std::optional<Image> image = DecodeGeneral(bytes, shrunkEarly);
   TraceStartPoint("decoded");
@@ -172,15 +179,15 @@ std::optional<LoadedImage> ImageLoader::DecodeWhole(const std::string& path, con
   return SmartShrink(std::move(*image), std::move(shrunkEarly));
 }
 
-std::optional<Image> ImageLoader::DecodeGeneral(const FileBytes& bytes, std::optional<Image>& shrunkEarly) {
+std::optional<Image> ImageLoader::DecodeGeneral(const FileBytes& bytes,
+                                                std::optional<Image>& shrunkEarly) {
   if (!env_.shrinkWhileDecoding || env_.settings.DisableSmartShrink || !env_.displays) {
     if (!env_.stopRequested) return DecodeImageMemory(bytes.Bytes());
     StopWhen observer(env_.stopRequested);
     return DecodeImageMemory(bytes.Bytes(), &observer);
   }
-  ShrinkWhileDecoding shrink([this](int width, int height) {
-    return SmartShrinkSize(width, height, env_.displays());
-  });
+  ShrinkWhileDecoding shrink(
+      [this](int width, int height) { return SmartShrinkSize(width, height, env_.displays()); });
   std::optional<Image> image = DecodeImageMemory(bytes.Bytes(), &shrink);
   if (!image) return std::nullopt;
   const std::optional<DisplaySize> size =
@@ -214,7 +221,8 @@ LoadedImage ImageLoader::SmartShrink(Image image, std::optional<Image> shrunkEar
   loaded.Height = loaded.FullHeight = image.Height();
   loaded.Image = std::make_unique<Image>(std::move(image));
   if (env_.settings.DisableSmartShrink || !env_.displays) return loaded;
-  const std::optional<DisplaySize> size = SmartShrinkSize(loaded.Width, loaded.Height, env_.displays());
+  const std::optional<DisplaySize> size =
+      SmartShrinkSize(loaded.Width, loaded.Height, env_.displays());
   if (!size) return loaded;
   TraceStartPoint("shrink begins");
   // The decoded image itself becomes the full-size copy, which saves copying it.
@@ -258,7 +266,8 @@ std::optional<Image> FlattenIconImage(Image icon) {
   return flat;
 }
 
-std::optional<DisplaySize> SmartShrinkSize(int width, int height, const std::vector<DisplaySize>& displays) {
+std::optional<DisplaySize> SmartShrinkSize(int width, int height,
+                                           const std::vector<DisplaySize>& displays) {
   if (displays.empty() || width <= 0 || height <= 0) return std::nullopt;
   int largest = 0;
   for (const DisplaySize& d : displays) largest = std::max({largest, d.width, d.height});

@@ -109,7 +109,8 @@ std::optional<Image> FlattenIconImage(Image icon);
 
 // The size smart shrink gives an image, or none when it is left as it is: only when both sides
 // exceed the largest display side D does the image shrink, its shorter side becoming D.
-std::optional<DisplaySize> SmartShrinkSize(int width, int height, const std::vector<DisplaySize>& displays);
+std::optional<DisplaySize> SmartShrinkSize(int width, int height,
+                                           const std::vector<DisplaySize>& displays);
 
 // The file's last modification time as local-time seconds, 0 when it cannot be read.
 std::int64_t FileDateLocal(const std::string& path);

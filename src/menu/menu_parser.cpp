@@ -14,9 +14,7 @@ namespace vexlor {
 namespace {
 
 // Element names inside the two sections compare trimmed and lower-cased.
-std::string SectionName(std::string_view name) {
-  return ToAsciiLower(Trim(name, kWhiteSpace));
-}
+std::string SectionName(std::string_view name) { return ToAsciiLower(Trim(name, kWhiteSpace)); }
 
 // Command numbers wrap like the 32-bit integers they are.
 CommandId WrappingAdd(CommandId number, std::int64_t delta) {

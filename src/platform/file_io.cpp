@@ -23,11 +23,17 @@ namespace {
 class FileDescriptor {
  public:
   explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() { if (fd_ >= 0) ::close(fd_); }
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int get() const { return fd_; }
-  int release() { int fd = fd_; fd_ = -1; return fd; }
+  int release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
 
  private:
   int fd_;
@@ -67,7 +73,8 @@ std::optional<std::size_t> ReadRegularFile(const std::string& path, std::uint64_
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return std::nullopt;
   struct stat info {};
-  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return std::nullopt;
+  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0)
+    return std::nullopt;
   if (std::uint64_t(info.st_size) > kMaxWholeFileBytes) return std::nullopt;
   if (identity != nullptr) *identity = IdentityOf(info);
   const std::size_t size = std::size_t(std::min<std::uint64_t>(std::uint64_t(info.st_size), limit));
@@ -88,7 +95,8 @@ std::optional<std::size_t> ReadRegularFile(const std::string& path, std::uint64_
   return done;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadFileUpTo(const std::string& path, std::uint64_t limit) {
+std::optional<std::vector<std::uint8_t>> ReadFileUpTo(const std::string& path,
+                                                      std::uint64_t limit) {
   std::vector<std::uint8_t> bytes;
   const auto done = ReadRegularFile(path, limit, [&bytes](std::size_t size) {
     bytes.resize(size);
@@ -105,7 +113,8 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) 
   return ReadFileUpTo(path, kMaxWholeFileBytes);
 }
 
-std::optional<std::vector<std::uint8_t>> ReadFilePrefix(const std::string& path, std::size_t count) {
+std::optional<std::vector<std::uint8_t>> ReadFilePrefix(const std::string& path,
+                                                        std::size_t count) {
   return ReadFileUpTo(path, count);
 }
 
@@ -161,7 +170,8 @@ bool ReplaceFileWith(const std::string& link_or_path, Write write) {
     ::umask(mask);
     mode &= ~mask;
   }
-  const bool written = write(file.get()) && ::fchmod(file.get(), mode) == 0 && ::fsync(file.get()) == 0;
+  const bool written =
+      write(file.get()) && ::fchmod(file.get(), mode) == 0 && ::fsync(file.get()) == 0;
   const bool closed = ::close(file.release()) == 0;
   if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
     ::unlink(temp.c_str());
@@ -214,7 +224,8 @@ bool IsStaleLeftover(int folder, const char* name, std::chrono::seconds min_age)
       info.st_nlink != 1) {
     return false;
   }
-  if (std::int64_t(::time(nullptr)) - std::int64_t(info.st_mtim.tv_sec) < min_age.count()) return false;
+  if (std::int64_t(::time(nullptr)) - std::int64_t(info.st_mtim.tv_sec) < min_age.count())
+    return false;
   if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) return false;
   // Still the file that was checked, not one put under the name since.
   struct stat now {};
@@ -225,7 +236,8 @@ bool IsStaleLeftover(int folder, const char* name, std::chrono::seconds min_age)
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
-  return ReplaceFileWith(path, [bytes](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
+  return ReplaceFileWith(path,
+                         [bytes](int fd) { return WriteAll(fd, bytes.data(), bytes.size()); });
 }
 
 bool CopyFileAtomically(const std::string& source, const std::string& target) {
@@ -246,7 +258,8 @@ std::optional<FileReader> FileReader::Open(const std::string& path) {
   if (path.empty()) return std::nullopt;
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info {};
-  if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
+  if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      info.st_size < 0) {
     return std::nullopt;
   }
   return FileReader(file.release(), std::uint64_t(info.st_size));
@@ -256,7 +269,9 @@ FileReader::~FileReader() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-FileReader::FileReader(FileReader&& other) noexcept : fd_(other.fd_), size_(other.size_) { other.fd_ = -1; }
+FileReader::FileReader(FileReader&& other) noexcept : fd_(other.fd_), size_(other.size_) {
+  other.fd_ = -1;
+}
 
 FileReader& FileReader::operator=(FileReader&& other) noexcept {
   if (this != &other) {

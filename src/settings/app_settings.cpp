@@ -19,14 +19,13 @@ constexpr SettingSpec Flag(std::string_view group, std::string_view key, int S::
   return {group, key, T::Bool, member, default_value, "", false};
 }
 
-constexpr SettingSpec Text(std::string_view group, std::string_view key,
-                           std::string S::*member, std::string_view default_value) {
+constexpr SettingSpec Text(std::string_view group, std::string_view key, std::string S::*member,
+                           std::string_view default_value) {
   return {group, key, T::String, member, 0, default_value, false};
 }
 
 constexpr SettingSpec List(std::string_view group, std::string_view key,
-                           std::vector<OpenWithAction> S::*member,
-                           std::string_view default_value) {
+                           std::vector<OpenWithAction> S::*member, std::string_view default_value) {
   return {group, key, T::Programs, member, 0, default_value, false};
 }
 
@@ -66,11 +65,11 @@ constexpr std::array kTable = {
 AppSettings::AppSettings() {
   for (const SettingSpec& spec : kTable) {
     if (auto number = std::get_if<int S::*>(&spec.member)) {
-      this->**number = spec.number_default;
+      this->** number = spec.number_default;
     } else if (auto text = std::get_if<std::string S::*>(&spec.member)) {
-      this->**text = std::string(spec.text_default);
+      this->** text = std::string(spec.text_default);
     } else if (auto list = std::get_if<std::vector<OpenWithAction> S::*>(&spec.member)) {
-      this->**list = ParsePrograms(spec.text_default);
+      this->** list = ParsePrograms(spec.text_default);
     }
   }
 }

@@ -61,8 +61,8 @@ struct SettingSpec {
   std::string_view group;
   std::string_view key;
   SettingType type;
-  SettingMember member;       // int for Int and Bool, string for String, list for Programs
-  int number_default;         // Int and Bool
+  SettingMember member;           // int for Int and Bool, string for String, list for Programs
+  int number_default;             // Int and Bool
   std::string_view text_default;  // String and Programs, as the file spells it
   bool written_only_when_not_negative;
 };

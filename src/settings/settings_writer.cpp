@@ -20,9 +20,7 @@ bool HasLineBreak(std::string_view text) {
 }
 
 // A key must be a name on one line; a value that would break its line is written empty.
-bool IsWritable(const SettingLine& line) {
-  return !line.key.empty() && !HasLineBreak(line.key);
-}
+bool IsWritable(const SettingLine& line) { return !line.key.empty() && !HasLineBreak(line.key); }
 
 // The value of one key as the file spells it; none when the key is left out.
 std::optional<std::string> FormatValue(const SettingSpec& spec, const AppSettings& settings) {
@@ -34,11 +32,10 @@ std::optional<std::string> FormatValue(const SettingSpec& spec, const AppSetting
     }
     case SettingType::Bool:
       return settings.*std::get<int AppSettings::*>(spec.member) != 0 ? "1" : "0";
-    case SettingType::String:
-      return settings.*std::get<std::string AppSettings::*>(spec.member);
+    case SettingType::String: return settings.*std::get<std::string AppSettings::*>(spec.member);
     case SettingType::Programs:
-      return FormatPrograms(settings.*std::get<std::vector<OpenWithAction> AppSettings::*>(
-          spec.member));
+      return FormatPrograms(settings.*
+                            std::get<std::vector<OpenWithAction> AppSettings::*>(spec.member));
   }
   return std::nullopt;
 }

@@ -16,8 +16,8 @@ namespace vexlor {
 enum class ImageFileFormat { Bmp, Png, Jpeg };
 
 enum class Viewing {
-  Shown,         // the viewer decodes it
-  NotShown,      // an extension Save As knows, not a file the viewer opens
+  Shown,     // the viewer decodes it
+  NotShown,  // an extension Save As knows, not a file the viewer opens
 };
 
 struct ImageFormatRow {

@@ -35,7 +35,8 @@ struct Row {
 std::vector<Row> Rows(std::string_view text) {
   const std::vector<std::string_view> fields = SplitFields(text, '|');
   std::vector<Row> rows;
-  for (std::size_t i = 0; i + 1 < fields.size(); i += 2) rows.push_back({fields[i], WithoutSpaces(fields[i + 1])});
+  for (std::size_t i = 0; i + 1 < fields.size(); i += 2)
+    rows.push_back({fields[i], WithoutSpaces(fields[i + 1])});
   return rows;
 }
 
@@ -126,7 +127,8 @@ CompletedSavePath CompleteSavePath(std::string_view chosen, std::string_view pat
                                    PathStyle style) {
   CompletedSavePath result{std::string(chosen)};
   while (!result.path.empty() && result.path.back() == '.') result.path.pop_back();
-  if (result.path.empty() || FilePart(result.path, style).find('.') != std::string::npos) return result;
+  if (result.path.empty() || FilePart(result.path, style).find('.') != std::string::npos)
+    return result;
 
   const std::vector<Row> rows = Rows(pattern);
   if (row < 0 || std::size_t(row) >= rows.size()) return result;

@@ -38,7 +38,8 @@ int SampleSwappedInks(const cmsUInt16Number in[], cmsUInt16Number out[], void* c
 IccBytes CmykProfileSwappingCyanAndMagenta() {
   cmsHPROFILE srgb = cmsCreate_sRGBProfile();
   cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-  cmsHTRANSFORM toLab = cmsCreateTransform(srgb, TYPE_RGB_DBL, lab, TYPE_Lab_16, INTENT_RELATIVE_COLORIMETRIC, 0);
+  cmsHTRANSFORM toLab =
+      cmsCreateTransform(srgb, TYPE_RGB_DBL, lab, TYPE_Lab_16, INTENT_RELATIVE_COLORIMETRIC, 0);
   cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
   cmsSetProfileVersion(profile, 4.3);
   cmsSetDeviceClass(profile, cmsSigOutputClass);
@@ -67,7 +68,8 @@ IccBytes ColordProfile(const std::string& name) {
 
 IccBytes ChannelSwappingProfile() {
   const cmsCIExyY white{0.3127, 0.3290, 1.0};  // D65, as sRGB
-  const cmsCIExyYTRIPLE primaries{{0.3000, 0.6000, 1.0}, {0.6400, 0.3300, 1.0}, {0.1500, 0.0600, 1.0}};
+  const cmsCIExyYTRIPLE primaries{
+      {0.3000, 0.6000, 1.0}, {0.6400, 0.3300, 1.0}, {0.1500, 0.0600, 1.0}};
   cmsToneCurve* curve = SrgbCurve();
   cmsToneCurve* curves[3] = {curve, curve, curve};
   IccBytes bytes = Saved(cmsCreateRGBProfile(&white, &primaries, curves));

@@ -34,12 +34,14 @@ int main(int argc, char** argv) {
   }
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
   xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, std::uint16_t(name.size()), name.c_str()), nullptr);
+      connection, xcb_intern_atom(connection, 0, std::uint16_t(name.size()), name.c_str()),
+      nullptr);
   if (atom == nullptr) return 1;
   xcb_void_cookie_t done =
       bytes.empty() ? xcb_delete_property_checked(connection, root, atom->atom)
-                    : xcb_change_property_checked(connection, XCB_PROP_MODE_REPLACE, root, atom->atom,
-                                                  XCB_ATOM_CARDINAL, 8, std::uint32_t(bytes.size()), bytes.data());
+                    : xcb_change_property_checked(connection, XCB_PROP_MODE_REPLACE, root,
+                                                  atom->atom, XCB_ATOM_CARDINAL, 8,
+                                                  std::uint32_t(bytes.size()), bytes.data());
   std::free(atom);
   xcb_generic_error_t* error = xcb_request_check(connection, done);
   xcb_disconnect(connection);

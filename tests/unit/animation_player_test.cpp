@@ -44,7 +44,9 @@ struct Playback {
   int redraws = 0;
   std::int64_t now = 0;
 
-  void Start(Image& image) { player.Start(image, now, [this] { ++redraws; }); }
+  void Start(Image& image) {
+    player.Start(image, now, [this] { ++redraws; });
+  }
   // The frame shown at each of `times` (absolute milliseconds).
   std::vector<int> FramesAt(const std::vector<std::int64_t>& times) {
     std::vector<int> frames;
@@ -175,10 +177,10 @@ TEST(AnimationPlayer, AFrameChangeThatOutlastsTheFrameGivesItItsTimeFromWhenItEn
   Image image = Animation({10, 20, 30, 40});
   Playback p;
   p.Start(image);
-  EXPECT_EQ(p.FramesAt({10}), std::vector<int>{1});  // frame 1 is due until 30
-  p.player.AfterFrameChange(29);  // changed in time: nothing moves
+  EXPECT_EQ(p.FramesAt({10}), std::vector<int>{1});           // frame 1 is due until 30
+  p.player.AfterFrameChange(29);                              // changed in time: nothing moves
   EXPECT_EQ(p.FramesAt({29, 30}), (std::vector<int>{1, 2}));  // frame 2 until 60
-  p.player.AfterFrameChange(75);  // the change took until after 60
+  p.player.AfterFrameChange(75);                              // the change took until after 60
   EXPECT_EQ(p.FramesAt({104, 105}), (std::vector<int>{2, 3}));
   p.player.Pause(PauseMode::Pause, 110);
   p.player.AfterFrameChange(500);  // paused: the time left stays

@@ -29,8 +29,9 @@ Image Copied(const Image& image) { return std::move(*image.Copy()); }
 // The same conversion made by Little CMS directly on packed RGB bytes, as a second opinion
 // on our pixel layout.
 Image ReferenceConversion(const Image& image, const IccBytes& from, const IccBytes& to) {
-  cmsHPROFILE source = from.empty() ? cmsCreate_sRGBProfile()
-                                    : cmsOpenProfileFromMem(from.data(), cmsUInt32Number(from.size()));
+  cmsHPROFILE source = from.empty()
+                           ? cmsCreate_sRGBProfile()
+                           : cmsOpenProfileFromMem(from.data(), cmsUInt32Number(from.size()));
   cmsHPROFILE target = to.empty() ? cmsCreate_sRGBProfile()
                                   : cmsOpenProfileFromMem(to.data(), cmsUInt32Number(to.size()));
   cmsHTRANSFORM transform =
@@ -38,7 +39,8 @@ Image ReferenceConversion(const Image& image, const IccBytes& from, const IccByt
   Image out = Copied(image);
   for (std::size_t i = 0; i < out.PixelCount(); ++i) {
     const Pixel p = out.Pixels()[i];
-    std::uint8_t rgb[3] = {std::uint8_t(PixelRed(p)), std::uint8_t(PixelGreen(p)), std::uint8_t(PixelBlue(p))};
+    std::uint8_t rgb[3] = {std::uint8_t(PixelRed(p)), std::uint8_t(PixelGreen(p)),
+                           std::uint8_t(PixelBlue(p))};
     cmsDoTransform(transform, rgb, rgb, 1);
     out.Pixels()[i] = MakePixel(rgb[0], rgb[1], rgb[2], PixelAlpha(p));
   }
@@ -49,9 +51,11 @@ Image ReferenceConversion(const Image& image, const IccBytes& from, const IccByt
 }
 
 TEST(ColourConversion, AChannelSwappingProfileSwapsRedAndGreen) {
-  const std::vector<Pixel> colours = {MakePixel(255, 0, 0), MakePixel(0, 255, 0), MakePixel(200, 50, 10),
-                                      MakePixel(30, 220, 140), MakePixel(128, 128, 128)};
-  Image image = Tagged(testing::MakeStripesImage(int(colours.size()), 1, 24, colours), ChannelSwappingProfile());
+  const std::vector<Pixel> colours = {MakePixel(255, 0, 0), MakePixel(0, 255, 0),
+                                      MakePixel(200, 50, 10), MakePixel(30, 220, 140),
+                                      MakePixel(128, 128, 128)};
+  Image image = Tagged(testing::MakeStripesImage(int(colours.size()), 1, 24, colours),
+                       ChannelSwappingProfile());
   ASSERT_TRUE(ConvertImageColours(image, nullptr));
   for (std::size_t i = 0; i < colours.size(); ++i) {
     const Pixel got = image.Pixels()[i];
@@ -73,7 +77,8 @@ TEST(ColourConversion, ShippedProfilesConvertAsLittleCmsDoesOnPackedRgb) {
   }
   // Wide-gamut values look more saturated once they are meant as such: Adobe RGB's pure green
   // is beyond sRGB's, so it comes out as sRGB's own green.
-  Image green = Tagged(*Image::Create(1, 1, 24, MakePixel(0, 255, 0)), ColordProfile("AdobeRGB1998"));
+  Image green =
+      Tagged(*Image::Create(1, 1, 24, MakePixel(0, 255, 0)), ColordProfile("AdobeRGB1998"));
   ConvertImageColours(green, nullptr);
   EXPECT_LE(PixelRed(green.Pixels()[0]), 1u);
   EXPECT_EQ(PixelGreen(green.Pixels()[0]), 255u);
@@ -108,7 +113,8 @@ TEST(ColourConversion, UntaggedImagesAreConvertedToADisplayProfile) {
 TEST(ColourConversion, BrokenAndUnusableProfilesAreIgnored) {
   const IccBytes adobe = ColordProfile("AdobeRGB1998");
   IccBytes garbageAfterHeader = adobe;
-  for (std::size_t i = 128; i < garbageAfterHeader.size(); ++i) garbageAfterHeader[i] = std::uint8_t(i * 31);
+  for (std::size_t i = 128; i < garbageAfterHeader.size(); ++i)
+    garbageAfterHeader[i] = std::uint8_t(i * 31);
   IccBytes lyingTagTable = adobe;
   lyingTagTable[131] = 0xFF;  // far more tags than the profile holds
   IccBytes hugeDeclaredSize = adobe;
@@ -137,7 +143,8 @@ TEST(ColourConversion, BrokenAndUnusableProfilesAreIgnored) {
 
 TEST(ColourConversion, GreyImagesAreConvertedThroughTheirGreyProfile) {
   // A linear grey profile: half the light is sRGB's 188.
-  const std::vector<Pixel> greys = {MakePixel(0, 0, 0), MakePixel(128, 128, 128), MakePixel(255, 255, 255)};
+  const std::vector<Pixel> greys = {MakePixel(0, 0, 0), MakePixel(128, 128, 128),
+                                    MakePixel(255, 255, 255)};
   Image image = Tagged(testing::MakeStripesImage(3, 2, 24, greys), testing::GreyProfile(1.0));
   ASSERT_TRUE(ConvertImageColours(image, nullptr));
   const int expected[] = {0, 188, 255};

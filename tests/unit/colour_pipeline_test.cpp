@@ -40,7 +40,9 @@ Image Tagged(const Image& image, const IccBytes& profile) {
 }
 
 std::string ProfileOf(const Image& image) {
-  return image.Colour() ? std::string(image.Colour()->iccProfile.begin(), image.Colour()->iccProfile.end()) : "";
+  return image.Colour()
+             ? std::string(image.Colour()->iccProfile.begin(), image.Colour()->iccProfile.end())
+             : "";
 }
 std::string AsText(const IccBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -62,7 +64,8 @@ Bytes TiffWithProfile(const TempDir& dir, int width, int height, int samples, in
   TIFFSetField(tiff, TIFFTAG_ICCPROFILE, std::uint32_t(profile.size()), profile.data());
   std::vector<std::uint8_t> row(std::size_t(width) * std::size_t(samples));
   for (int y = 0; y < height; ++y) {
-    for (std::size_t i = 0; i < row.size(); ++i) row[i] = std::uint8_t(sample(int(i) / samples, y, int(i) % samples));
+    for (std::size_t i = 0; i < row.size(); ++i)
+      row[i] = std::uint8_t(sample(int(i) / samples, y, int(i) % samples));
     TIFFWriteScanline(tiff, row.data(), std::uint32_t(y), 0);
   }
   TIFFClose(tiff);
@@ -71,16 +74,18 @@ Bytes TiffWithProfile(const TempDir& dir, int width, int height, int samples, in
 
 // An RGB TIFF of the image's pixels.
 Bytes TiffWithProfile(const TempDir& dir, const Image& image, const IccBytes& profile) {
-  return TiffWithProfile(dir, image.Width(), image.Height(), 3, PHOTOMETRIC_RGB, profile, [&](int x, int y, int s) {
-    const Pixel p = image.Row(y)[x];
-    return s == 0 ? PixelRed(p) : s == 1 ? PixelGreen(p) : PixelBlue(p);
-  });
+  return TiffWithProfile(dir, image.Width(), image.Height(), 3, PHOTOMETRIC_RGB, profile,
+                         [&](int x, int y, int s) {
+                           const Pixel p = image.Row(y)[x];
+                           return s == 0 ? PixelRed(p) : s == 1 ? PixelGreen(p) : PixelBlue(p);
+                         });
 }
 
 TEST(FileColours, EncodersEmbedTheProfileAndDecodersReadItBackOnBothPaths) {
   const IccBytes profile = ColordProfile("AdobeRGB1998");
   const Image photo = Tagged(MakePhotoLikeImage(120, 90, 2), profile);
-  const ShrinkRequest half{[](int w, int h) { return std::optional(std::make_pair(w / 2, h / 2)); }, {}};
+  const ShrinkRequest half{[](int w, int h) { return std::optional(std::make_pair(w / 2, h / 2)); },
+                           {}};
   TempDir dir;
   struct Case {
     const char* name;
@@ -89,7 +94,11 @@ TEST(FileColours, EncodersEmbedTheProfileAndDecodersReadItBackOnBothPaths) {
   const std::vector<Case> cases = {
       {"PNG 24", *EncodePng(photo, 24)},
       {"PNG 32", *EncodePng(photo, 32)},
-      {"PNG palette", *EncodePng(Tagged(testing::MakeStripesImage(64, 64, 24, {MakePixel(1, 2, 3), MakePixel(200, 100, 0)}), profile), 8)},
+      {"PNG palette",
+       *EncodePng(Tagged(testing::MakeStripesImage(64, 64, 24,
+                                                   {MakePixel(1, 2, 3), MakePixel(200, 100, 0)}),
+                         profile),
+                  8)},
       {"JPEG", *EncodeJpeg(photo, 90)},
       {"TIFF", TiffWithProfile(dir, photo, profile)},
   };
@@ -121,9 +130,10 @@ TEST(FileColours, CmykTiffWithAProfileIsConvertedByTheProfile) {
   // The profile exchanges what cyan and magenta take away, which plain CMYK never does.
   TempDir dir;
   const Bytes file = CmykTiffWithProfile(dir, testing::CmykProfileSwappingCyanAndMagenta());
-  const Pixel expected[] = {MakePixel(255, 255, 255), MakePixel(255, 0, 255), MakePixel(0, 255, 255),
-                            MakePixel(0, 0, 0)};
-  const ShrinkRequest half{[](int w, int h) { return std::optional(std::make_pair(w / 2, h / 2)); }, {}};
+  const Pixel expected[] = {MakePixel(255, 255, 255), MakePixel(255, 0, 255),
+                            MakePixel(0, 255, 255), MakePixel(0, 0, 0)};
+  const ShrinkRequest half{[](int w, int h) { return std::optional(std::make_pair(w / 2, h / 2)); },
+                           {}};
   const std::optional<Image> whole = DecodeImageMemory(file);
   const std::optional<ShrunkImage> shrunk = kTiffDecoder.decodeShrunk(file, half);
   ASSERT_TRUE(whole && shrunk);
@@ -142,7 +152,8 @@ TEST(FileColours, CmykTiffWithAProfileIsConvertedByTheProfile) {
 }
 
 // A loader of files in `dir` onto displays of the given size, converting to `output` when set.
-ImageLoader LoaderFor(TempFileSet& temp, int display, std::function<SharedColourDescription()> output) {
+ImageLoader LoaderFor(TempFileSet& temp, int display,
+                      std::function<SharedColourDescription()> output) {
   LoaderEnvironment environment;
   environment.displays = [display] { return std::vector<DisplaySize>{{display, display}}; };
   environment.deferFullImage = true;
@@ -153,7 +164,8 @@ ImageLoader LoaderFor(TempFileSet& temp, int display, std::function<SharedColour
 TEST(ShownColours, TheShownImageIsConvertedAndTheFilesOwnPixelsAreKept) {
   TempDir dir;
   const Image photo = MakePhotoLikeImage(300, 200, 11);
-  const std::string path = dir.Write("swapped.png", *EncodePng(Tagged(photo, ChannelSwappingProfile()), 24));
+  const std::string path =
+      dir.Write("swapped.png", *EncodePng(Tagged(photo, ChannelSwappingProfile()), 24));
   for (int display : {1000, 100}) {  // as it is, then smart-shrunk
     SCOPED_TRACE(display);
     TempFileSet temp;
@@ -182,7 +194,8 @@ TEST(ShownColours, TheShownImageIsConvertedAndTheFilesOwnPixelsAreKept) {
 TEST(ShownColours, NothingIsDoneWithColourManagementOffOrForUntaggedImagesOnSrgb) {
   TempDir dir;
   const Image photo = MakePhotoLikeImage(60, 40, 12);
-  const std::string tagged = dir.Write("tagged.png", *EncodePng(Tagged(photo, ChannelSwappingProfile()), 24));
+  const std::string tagged =
+      dir.Write("tagged.png", *EncodePng(Tagged(photo, ChannelSwappingProfile()), 24));
   const std::string untagged = dir.Write("plain.png", *EncodePng(photo, 24));
   struct Case {
     const char* name;
@@ -192,7 +205,8 @@ TEST(ShownColours, NothingIsDoneWithColourManagementOffOrForUntaggedImagesOnSrgb
   const std::vector<Case> cases = {
       {"off", tagged, {}},
       {"untagged on sRGB", untagged, [] { return SharedColourDescription(); }},
-      {"sRGB-tagged on sRGB", dir.Write("srgb.png", *EncodePng(Tagged(photo, ColordProfile("sRGB")), 24)),
+      {"sRGB-tagged on sRGB",
+       dir.Write("srgb.png", *EncodePng(Tagged(photo, ColordProfile("sRGB")), 24)),
        [] { return SharedColourDescription(); }},
   };
   for (const Case& c : cases) {
@@ -248,7 +262,8 @@ TEST(ShownColours, SaveWritesTheFilesOwnPixelsAndProfileAndTheClipboardGetsSrgb)
       ASSERT_EQ(SaveCurrentImageTo(current, target), SaveOutcome::Encoded) << name;
       const std::optional<Image> saved = LoadImageGeneral(target);
       ASSERT_TRUE(saved) << name;
-      EXPECT_LE(MaxChannelDifference(*saved, photo), std::string(name).ends_with(".jpg") ? 40 : 0) << name;
+      EXPECT_LE(MaxChannelDifference(*saved, photo), std::string(name).ends_with(".jpg") ? 40 : 0)
+          << name;
       if (!std::string(name).ends_with(".bmp")) {
         EXPECT_EQ(ProfileOf(*saved), AsText(profile)) << name;
       }

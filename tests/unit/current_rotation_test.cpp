@@ -61,7 +61,8 @@ TEST(RotateCurrent, SlotsAreMadeFromTheShownImageNotTheFullSizeCopy) {
   current.Shrunk = true;
   current.FullWidth = 80;
   current.FullHeight = 60;
-  current.FullImage = DeferredImage(std::make_unique<Image>(testing::MakeGradientImage(80, 60, 24)));
+  current.FullImage =
+      DeferredImage(std::make_unique<Image>(testing::MakeGradientImage(80, 60, 24)));
   ASSERT_TRUE(RotateCurrent(current, 1, false));
   EXPECT_EQ(current.ShownImage()->Width(), 6);
   EXPECT_EQ(current.ShownImage()->Height(), 8);

@@ -71,7 +71,8 @@ Bytes ScreenGif(int width, int height, int frame_w = 1, int frame_h = 1) {
   for (std::size_t at = 0; at < codes.size(); at += 255) {
     const std::size_t n = std::min<std::size_t>(255, codes.size() - at);
     gif.push_back(std::uint8_t(n));
-    gif.insert(gif.end(), codes.begin() + std::ptrdiff_t(at), codes.begin() + std::ptrdiff_t(at + n));
+    gif.insert(gif.end(), codes.begin() + std::ptrdiff_t(at),
+               codes.begin() + std::ptrdiff_t(at + n));
   }
   gif.insert(gif.end(), {0, 0x3B});
   return gif;
@@ -111,7 +112,8 @@ Bytes BitmapEntry(const Image& image) {
   dib.erase(dib.begin(), dib.begin() + 14);
   const std::uint32_t doubled = std::uint32_t(2 * image.Height());
   for (int i = 0; i < 4; ++i) dib[8 + std::size_t(i)] = std::uint8_t(doubled >> (8 * i));
-  dib.resize(dib.size() + std::size_t(image.Height()) * ((std::size_t(image.Width()) + 31) / 32 * 4), 0);
+  dib.resize(
+      dib.size() + std::size_t(image.Height()) * ((std::size_t(image.Width()) + 31) / 32 * 4), 0);
   return dib;
 }
 
@@ -152,7 +154,8 @@ TEST(DeclaredSize, NoneWhereTheHeadersDoNotSayIt) {
   png[12] = 'X';  // not IHDR first
   Bytes jpeg = Encoded(EncodeJpeg(testing::MakePhotoLikeImage(8, 8), 90));
   jpeg.resize(20);  // cut before its frame header
-  for (const Bytes& data : {png, jpeg, ScreenGif(0, 0, 0, 0), Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0}}) {
+  for (const Bytes& data :
+       {png, jpeg, ScreenGif(0, 0, 0, 0), Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0}}) {
     EXPECT_EQ(Declared(data), std::nullopt);
     EXPECT_FALSE(DecodeImageMemory(data));
   }
@@ -184,7 +187,8 @@ TEST(DecodeBudget, ALoaderDecodesNothingLargerThanItsBudget) {
   BudgetFixture f;
   f.loader.Environment().decodeBudgetBytes = 1 << 20;
   EXPECT_FALSE(f.loader.Load(f.dir.Write("wide.gif", ScreenGif(600, 600))));
-  const std::optional<LoadedImage> small = f.loader.Load(f.dir.Write("small.gif", ScreenGif(300, 200)));
+  const std::optional<LoadedImage> small =
+      f.loader.Load(f.dir.Write("small.gif", ScreenGif(300, 200)));
   ASSERT_TRUE(small);
   EXPECT_EQ(small->Width, 300);
   // Shown shrunk, a large PNG costs only its shrunk copy.
@@ -200,7 +204,8 @@ TEST(DecodeBudget, ANeighbourTooLargeForItsShareIsLeftForTheStep) {
   TempDir dir;
   PrefetchConditions screen;
   screen.displays = {{1024, 768}};
-  EXPECT_FALSE(DecodeNeighbour(dir.Write("huge.gif", ScreenGif(23000, 23000)), screen, [] { return false; }));
+  EXPECT_FALSE(DecodeNeighbour(dir.Write("huge.gif", ScreenGif(23000, 23000)), screen,
+                               [] { return false; }));
   const std::optional<LoadedImage> small =
       DecodeNeighbour(dir.Write("small.gif", ScreenGif(64, 48)), screen, [] { return false; });
   ASSERT_TRUE(small);
@@ -230,7 +235,8 @@ TEST(DecodeBudget, APngIsDecodedShrunkWhateverHoldsIt) {
   const struct {
     const char* name;
     Bytes file;
-  } holders[] = {{"plain.png", png}, {"held.ico", IcoHolding(png)}, {"held.icns", IcnsHolding(png)}};
+  } holders[] = {
+      {"plain.png", png}, {"held.ico", IcoHolding(png)}, {"held.icns", IcnsHolding(png)}};
   for (const auto& holder : holders) {
     SCOPED_TRACE(holder.name);
     BudgetFixture f;

@@ -28,8 +28,8 @@ std::string WriteJpeg(const TempDir& dir, const std::string& name, int w, int h)
   return WriteJpegFile(dir, name, MakePhotoLikeImage(w, h, 9));
 }
 
-LoadedImage Load(const std::string& path, const std::vector<DisplaySize>& displays,
-                 bool defer, bool disable_shrink = false) {
+LoadedImage Load(const std::string& path, const std::vector<DisplaySize>& displays, bool defer,
+                 bool disable_shrink = false) {
   TempFileSet temp_files;
   LoaderEnvironment environment{{}, [displays] { return displays; }, "", {}};
   environment.settings.DisableSmartShrink = disable_shrink;

@@ -15,7 +15,9 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
-void Append(Bytes& out, const std::string& text) { out.insert(out.end(), text.begin(), text.end()); }
+void Append(Bytes& out, const std::string& text) {
+  out.insert(out.end(), text.begin(), text.end());
+}
 void PutBig(Bytes& out, std::uint64_t value, int size) {
   for (int i = size - 1; i >= 0; --i) out.push_back(std::uint8_t(value >> (8 * i)));
 }
@@ -180,9 +182,9 @@ const std::vector<std::uint32_t> kSrgbChromaticities = {31270, 32900, 64000, 330
 TEST(PngColourChunks, EachChunkIsRead) {
   const Bytes profile = testing::ColordProfile("AdobeRGB1998");
   ASSERT_FALSE(profile.empty());
-  const PngColourChunks found = ReadPngColourChunks(PngWith(
-      2, {PngChunk("iCCP", Iccp(profile)), PngChunk("gAMA", BigEndianWords({45455})),
-          PngChunk("cHRM", BigEndianWords(kSrgbChromaticities)), PngChunk("sRGB", {0})}));
+  const PngColourChunks found = ReadPngColourChunks(
+      PngWith(2, {PngChunk("iCCP", Iccp(profile)), PngChunk("gAMA", BigEndianWords({45455})),
+                  PngChunk("cHRM", BigEndianWords(kSrgbChromaticities)), PngChunk("sRGB", {0})}));
   EXPECT_EQ(found.iccProfile, profile);
   EXPECT_TRUE(found.srgb);
   EXPECT_EQ(found.gamma, 45455u);
@@ -229,8 +231,8 @@ TEST(PngFileColour, IccpWinsThenSrgbThenGammaAndChromaticities) {
   const Bytes adobe = testing::ColordProfile("AdobeRGB1998");
   const Bytes gamma = PngChunk("gAMA", BigEndianWords({100000}));
   const Bytes chrm = PngChunk("cHRM", BigEndianWords(kSrgbChromaticities));
-  const SharedColourDescription tagged =
-      PngFileColour(PngWith(2, {PngChunk("iCCP", Iccp(adobe)), PngChunk("sRGB", {0}), gamma, chrm}));
+  const SharedColourDescription tagged = PngFileColour(
+      PngWith(2, {PngChunk("iCCP", Iccp(adobe)), PngChunk("sRGB", {0}), gamma, chrm}));
   ASSERT_TRUE(tagged);
   EXPECT_EQ(tagged->iccProfile, adobe);
   EXPECT_FALSE(PngFileColour(PngWith(2, {PngChunk("sRGB", {0}), gamma, chrm})));
@@ -281,7 +283,8 @@ TEST(TiffIccProfile, ReadFromClassicAndBigTiffInEitherByteOrder) {
   for (bool little : {true, false}) {
     for (bool big : {false, true}) {
       EXPECT_EQ(ReadTiffIccProfile(TiffWith(profile, little, big)), profile) << little << big;
-      EXPECT_EQ(ReadTiffIccProfile(TiffWith({1, 2, 3}, little, big)), (Bytes{1, 2, 3})) << little << big;
+      EXPECT_EQ(ReadTiffIccProfile(TiffWith({1, 2, 3}, little, big)), (Bytes{1, 2, 3}))
+          << little << big;
     }
   }
 }

@@ -51,10 +51,12 @@ TEST(ExifOrientation, OrientationValuesGiveQuarterTurnsInEitherByteOrder) {
     unsigned orientation;
     int turns;
   };
-  const Case cases[] = {{1, 0}, {2, -1}, {3, 2}, {4, -1}, {5, -1}, {6, 1}, {7, -1}, {8, 3}, {0, -1}, {9, -1}};
+  const Case cases[] = {{1, 0}, {2, -1}, {3, 2}, {4, -1}, {5, -1},
+                        {6, 1}, {7, -1}, {8, 3}, {0, -1}, {9, -1}};
   for (bool big : {true, false}) {
     for (const Case& c : cases) {
-      const Bytes file = Jpeg({ExifSegment(Tiff(big, {{0x010F, 7}, {kOrientation, c.orientation}}))});
+      const Bytes file =
+          Jpeg({ExifSegment(Tiff(big, {{0x010F, 7}, {kOrientation, c.orientation}}))});
       EXPECT_EQ(RotationOf(file), c.turns) << (big ? "MM " : "II ") << c.orientation;
     }
   }
@@ -67,7 +69,8 @@ TEST(ExifOrientation, TheExifSegmentIsFoundAmongTheSegmentsBeforeTheImageData) {
   EXPECT_EQ(RotationOf(Jpeg({JfifSegment(), exif})), 1);
   EXPECT_EQ(RotationOf(Jpeg({JfifSegment(), xmp, quantisation, exif})), 1);
   // Fill bytes may stand before a marker.
-  EXPECT_EQ(RotationOf(Concat({kStart, {0xFF, 0xFF}, JfifSegment(), {0xFF}, exif, kScanAndEnd})), 1);
+  EXPECT_EQ(RotationOf(Concat({kStart, {0xFF, 0xFF}, JfifSegment(), {0xFF}, exif, kScanAndEnd})),
+            1);
   // Nothing after the start of the image data counts.
   EXPECT_EQ(RotationOf(Concat({kStart, JfifSegment(), kScanAndEnd, exif})), -1);
   EXPECT_EQ(RotationOf(Jpeg({JfifSegment(), xmp})), -1);
@@ -75,7 +78,9 @@ TEST(ExifOrientation, TheExifSegmentIsFoundAmongTheSegmentsBeforeTheImageData) {
 
 TEST(ExifOrientation, OnlyTheFirstIfdIsSearched) {
   EXPECT_EQ(RotationOf(Jpeg({ExifSegment(Tiff(false, {{0x0100, 4}}, {{kOrientation, 8}}))})), -1);
-  EXPECT_EQ(RotationOf(Jpeg({ExifSegment(Tiff(false, {{0x0100, 4}, {kOrientation, 8}}, {{0x0100, 1}}))})), 3);
+  EXPECT_EQ(
+      RotationOf(Jpeg({ExifSegment(Tiff(false, {{0x0100, 4}, {kOrientation, 8}}, {{0x0100, 1}}))})),
+      3);
 }
 
 TEST(ExifOrientation, OtherFilesHaveNone) {
@@ -84,7 +89,8 @@ TEST(ExifOrientation, OtherFilesHaveNone) {
   EXPECT_EQ(RotationOf({0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}), -1);
   EXPECT_EQ(RotationOf(Jpeg({JfifSegment()})), -1);
   // Bytes that are not a marker where one should be.
-  EXPECT_EQ(RotationOf(Concat({kStart, {0x00, 0xE1}, ExifSegment(Tiff(true, {{kOrientation, 6}}))})), -1);
+  EXPECT_EQ(
+      RotationOf(Concat({kStart, {0x00, 0xE1}, ExifSegment(Tiff(true, {{kOrientation, 6}}))})), -1);
 }
 
 // A cut file is rewritten upright only where its tag is whole, and then in one byte only.

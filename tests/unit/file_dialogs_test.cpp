@@ -11,10 +11,11 @@ namespace vexlor {
 namespace {
 
 TEST(MakeDialogFilter, DescriptionsListTheirPatterns) {
-  EXPECT_EQ(MakeDialogFilter(OpenImagePattern()),
-            "Images (*.bmp;*.jpg;*.jpeg;*.jp2;*.png;*.gif;*.ico;*.icns;*.webp;*.tif;*.tiff;*.heic;*.heif;"
-            "*.avif;*.jxl)|*.bmp;*.jpg;*.jpeg;*.jp2;*.png;*.gif;*.ico;*.icns;*.webp;*.tif;*.tiff;*.heic;"
-            "*.heif;*.avif;*.jxl|All Files (*.*)|*.*");
+  EXPECT_EQ(
+      MakeDialogFilter(OpenImagePattern()),
+      "Images (*.bmp;*.jpg;*.jpeg;*.jp2;*.png;*.gif;*.ico;*.icns;*.webp;*.tif;*.tiff;*.heic;*.heif;"
+      "*.avif;*.jxl)|*.bmp;*.jpg;*.jpeg;*.jp2;*.png;*.gif;*.ico;*.icns;*.webp;*.tif;*.tiff;*.heic;"
+      "*.heif;*.avif;*.jxl|All Files (*.*)|*.*");
   struct Case {
     std::string_view pattern;
     const char* filter;
@@ -39,12 +40,13 @@ TEST(FilterIndexForName, PicksTheRowOfTheExtension) {
     int row;
   };
   const Case cases[] = {
-      {&save, "b.PNG", -1, 0},       {&save, "photo.jpeg", 0, 1},  {&save, "x.bmp", 0, 2},
-      {&save, "jpg", 0, 1},          {&save, " bmp ", 0, 2},       {&save, "bmp.", 0, 2},
-      {&save, "x.gif", 2, 2},        {&save, "x.gif", -3, 0},      {&save, "", 1, 1},
-      {&open, "x.TIFF", 1, 0},       {&open, "notes.txt", 0, 1},  {&open, "archive.tar.gz", 0, 1},
+      {&save, "b.PNG", -1, 0}, {&save, "photo.jpeg", 0, 1}, {&save, "x.bmp", 0, 2},
+      {&save, "jpg", 0, 1},    {&save, " bmp ", 0, 2},      {&save, "bmp.", 0, 2},
+      {&save, "x.gif", 2, 2},  {&save, "x.gif", -3, 0},     {&save, "", 1, 1},
+      {&open, "x.TIFF", 1, 0}, {&open, "notes.txt", 0, 1},  {&open, "archive.tar.gz", 0, 1},
   };
-  for (const Case& c : cases) EXPECT_EQ(FilterIndexForName(*c.filter, c.name, c.defaultIndex), c.row) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(FilterIndexForName(*c.filter, c.name, c.defaultIndex), c.row) << c.name;
   // The last all-files row wins.
   EXPECT_EQ(FilterIndexForName("All|*.*|A|*.a|Everything|*.*", "x.q", 1), 2);
 }
@@ -77,11 +79,13 @@ TEST(CompleteSavePath, AppendsTheChosenRowsExtensionWhenNoneWasTyped) {
       {"/p/shot", SavePatterns(), 3, "/p/shot", false},
   };
   for (const Case& c : cases) {
-    const CompletedSavePath completed = CompleteSavePath(c.chosen, c.pattern, c.row, PathStyle::Posix);
+    const CompletedSavePath completed =
+        CompleteSavePath(c.chosen, c.pattern, c.row, PathStyle::Posix);
     EXPECT_EQ(completed.path, c.path) << c.chosen;
     EXPECT_EQ(completed.extensionAdded, c.added) << c.chosen;
   }
-  EXPECT_EQ(CompleteSavePath("C:\\p.d\\shot", SavePatterns(), 0, PathStyle::Windows).path, "C:\\p.d\\shot.png");
+  EXPECT_EQ(CompleteSavePath("C:\\p.d\\shot", SavePatterns(), 0, PathStyle::Windows).path,
+            "C:\\p.d\\shot.png");
 }
 
 TEST(FileDialogs, StartInTheNearestExistingFolderWithTheRowOfTheFile) {
@@ -90,7 +94,8 @@ TEST(FileDialogs, StartInTheNearestExistingFolderWithTheRowOfTheFile) {
   FileDialogMemory memory;
   memory.extensionAdded = true;
 
-  FileDialogSetup setup = PrepareFileDialog(memory, root + "gone/deeper/photo.JPG", SavePatterns(), -1);
+  FileDialogSetup setup =
+      PrepareFileDialog(memory, root + "gone/deeper/photo.JPG", SavePatterns(), -1);
   EXPECT_EQ(setup.folder, root);
   EXPECT_EQ(setup.fileName, "photo.JPG");
   EXPECT_EQ(setup.filter, MakeDialogFilter(SavePatterns()));

@@ -80,7 +80,8 @@ TEST_F(FolderFilesTest, ListsViewableNamesSortedWithoutRegardToCase) {
 
 TEST_F(FolderFilesTest, WebpHeifAvifAndJpegXlAreListed) {
   Make({"a.jpg", "e.webp", "F.WEBP", "d.tga", "p.heic", "q.HEIF", "r.avif", "s.jxl", "t.heics"});
-  EXPECT_EQ(Listed("a.jpg"), (Names{"a.jpg", "e.webp", "F.WEBP", "p.heic", "q.HEIF", "r.avif", "s.jxl"}));
+  EXPECT_EQ(Listed("a.jpg"),
+            (Names{"a.jpg", "e.webp", "F.WEBP", "p.heic", "q.HEIF", "r.avif", "s.jxl"}));
 }
 
 TEST_F(FolderFilesTest, TheCurrentFileIsListedWhateverItsExtension) {

@@ -331,8 +331,7 @@ TEST(GifDecoder, ResizedAnimationStillSelectsFrames) {
 // One frame whose row y has index y % 8, stored interlaced.
 GifSpec InterlacedSpec() {
   FrameSpec frame = Fill(0, 0, 3, 11, 0);
-  for (int y = 0; y < 11; ++y)
-    std::fill_n(frame.indices.begin() + y * 3, 3, std::uint8_t(y % 8));
+  for (int y = 0; y < 11; ++y) std::fill_n(frame.indices.begin() + y * 3, 3, std::uint8_t(y % 8));
   frame.interlaced = true;
   return GifSpec{3, 11, kColors, {frame}};
 }
@@ -461,10 +460,16 @@ TEST(GifDecoder, DepthIs32WhenAnyPixelCanBeTransparent) {
       {"transparent index", {4, 4, kColors, {Fill(0, 0, 4, 4, 1), transparent}}, 32},
       {"first frame leaves a hole", {4, 4, kColors, {Fill(0, 0, 4, 3, 1)}}, 32},
       {"cleared and painted again",
-       {4, 4, kColors, {Fill(0, 0, 4, 4, 1), disposed(Fill(1, 1, 2, 2, 2), 2), Fill(0, 0, 4, 4, 3)}},
+       {4,
+        4,
+        kColors,
+        {Fill(0, 0, 4, 4, 1), disposed(Fill(1, 1, 2, 2, 2), 2), Fill(0, 0, 4, 4, 3)}},
        24},
       {"cleared and left empty",
-       {4, 4, kColors, {Fill(0, 0, 4, 4, 1), disposed(Fill(1, 1, 2, 2, 2), 2), Fill(0, 0, 1, 1, 3)}},
+       {4,
+        4,
+        kColors,
+        {Fill(0, 0, 4, 4, 1), disposed(Fill(1, 1, 2, 2, 2), 2), Fill(0, 0, 1, 1, 3)}},
        32},
       {"first frame restored to the empty canvas",
        {4, 4, kColors, {disposed(Fill(0, 0, 4, 4, 1), 3), Fill(0, 0, 1, 1, 3)}},
@@ -496,10 +501,10 @@ TEST(GifDecoder, TruncatedFileKeepsTheFramesThatDecodedFully) {
     auto image = Decode(Bytes(full.begin(), full.begin() + std::ptrdiff_t(length)));
     return image ? image->FrameCount() : 0;
   };
-  EXPECT_EQ(framesIn(full.size() - 1), 4);          // no trailer
-  EXPECT_EQ(framesIn(firstTwo.size() - 1), 2);      // cut right after frame 1
-  EXPECT_EQ(framesIn(firstTwo.size() + 12), 2);     // cut inside frame 2
-  EXPECT_EQ(framesIn(firstOne.size() - 3), 0);      // cut inside frame 0's data
+  EXPECT_EQ(framesIn(full.size() - 1), 4);       // no trailer
+  EXPECT_EQ(framesIn(firstTwo.size() - 1), 2);   // cut right after frame 1
+  EXPECT_EQ(framesIn(firstTwo.size() + 12), 2);  // cut inside frame 2
+  EXPECT_EQ(framesIn(firstOne.size() - 3), 0);   // cut inside frame 0's data
   EXPECT_EQ(framesIn(20), 0);
 
   for (std::size_t length = 0; length < full.size(); ++length) {
@@ -529,7 +534,8 @@ TEST(GifDecoder, ALaterFrameWhoseDataEndsEarlyDrawsTheRowsItReaches) {
 TEST(GifDecoder, CorruptedBytesNeverCrash) {
   const Bytes full = EncodeGif(VariedSpec());
   for (std::size_t i = 0; i < full.size(); ++i) {
-    for (std::uint8_t value : {std::uint8_t(0x00), std::uint8_t(0xFF), std::uint8_t(full[i] ^ 0x55)}) {
+    for (std::uint8_t value :
+         {std::uint8_t(0x00), std::uint8_t(0xFF), std::uint8_t(full[i] ^ 0x55)}) {
       Bytes bytes = full;
       bytes[i] = value;
       auto image = Decode(bytes);
@@ -579,8 +585,27 @@ TEST(GifDecoder, ManyTinyFramesWithTheirOwnColoursCostInProportionToTheFile) {
   constexpr int kFrames = 100000;
   Bytes bytes = HandMade(1, 1, {});
   for (int k = 0; k < kFrames; ++k) {
-    const Bytes frame = {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0x80, std::uint8_t(k), std::uint8_t(k >> 8),
-                         7, 200, 100, 50, 0x02, 0x02, 0x4C, 0x01, 0x00};
+    const Bytes frame = {0x2C,
+                         0,
+                         0,
+                         0,
+                         0,
+                         1,
+                         0,
+                         1,
+                         0,
+                         0x80,
+                         std::uint8_t(k),
+                         std::uint8_t(k >> 8),
+                         7,
+                         200,
+                         100,
+                         50,
+                         0x02,
+                         0x02,
+                         0x4C,
+                         0x01,
+                         0x00};
     bytes.insert(bytes.end(), frame.begin(), frame.end());
   }
   bytes.push_back(0x3B);
@@ -603,8 +628,8 @@ TEST(GifDecoder, HandMadeTinyImageDecodes) {
 TEST(GifDecoder, RejectsHostileSizes) {
   // A frame of 65535 x 65535 pixels: larger than any image the program accepts.
   Bytes huge = kTinyImage;
-  huge.insert(huge.end(), {0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0x02, 0x02, 0x4C, 0x01,
-                           0x00, 0x3B});
+  huge.insert(huge.end(),
+              {0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0x02, 0x02, 0x4C, 0x01, 0x00, 0x3B});
   EXPECT_FALSE(Decode(HandMade(1, 1, huge)));
   // A logical screen too large to allocate.
   EXPECT_FALSE(Decode(HandMade(0xFFFF, 0xFFFF, kTinyImage)));
@@ -612,8 +637,8 @@ TEST(GifDecoder, RejectsHostileSizes) {
   EXPECT_FALSE(Decode(HandMade(1, 1, {0x3B})));
   // A first frame of 17993 x 14648 (which would make the canvas that large) over one pixel's
   // data: it does not decode, and nothing of its size is allocated on the way.
-  EXPECT_FALSE(Decode(HandMade(16, 12, {0x2C, 0, 0, 0, 0, 0x49, 0x46, 0x38, 0x39, 0, 0x02, 0x02,
-                                        0x4C, 0x01, 0x00, 0x3B})));
+  EXPECT_FALSE(Decode(HandMade(
+      16, 12, {0x2C, 0, 0, 0, 0, 0x49, 0x46, 0x38, 0x39, 0, 0x02, 0x02, 0x4C, 0x01, 0x00, 0x3B})));
 }
 
 TEST(GifDecoder, GeneralLoaderFindsGifs) {
@@ -629,7 +654,8 @@ TEST(GifDecoder, FuzzSeedsAreSmallAndDecode) {
   const std::pair<const char*, Bytes> seeds[] = {
       {"disposal.gif", EncodeGif(DisposalSpec())},
       {"varied.gif", varied},
-      {"varied_cut.gif", Bytes(varied.begin(), varied.begin() + std::ptrdiff_t(varied.size() * 2 / 3))},
+      {"varied_cut.gif",
+       Bytes(varied.begin(), varied.begin() + std::ptrdiff_t(varied.size() * 2 / 3))},
       {"interlaced.gif", EncodeGif(InterlacedSpec())},
       {"local_map.gif", EncodeGif(LocalMapSpec())},
       {"no_colour_map.gif", WithoutColourMap(GifSpec{2, 1, kColors, {Fill(0, 0, 2, 1, 5)}})},

@@ -97,13 +97,15 @@ Bytes Pack(const Bytes& raw) {
       ++literal;
     }
     packed.push_back(std::uint8_t(literal - 1));
-    packed.insert(packed.end(), raw.begin() + std::ptrdiff_t(i), raw.begin() + std::ptrdiff_t(i + literal));
+    packed.insert(packed.end(), raw.begin() + std::ptrdiff_t(i),
+                  raw.begin() + std::ptrdiff_t(i + literal));
     i += literal;
   }
   return packed;
 }
 
-void ExpectPixels(const Image& image, int side, const ColourAt& colour, std::uint8_t (*alpha)(int, int)) {
+void ExpectPixels(const Image& image, int side, const ColourAt& colour,
+                  std::uint8_t (*alpha)(int, int)) {
   ASSERT_EQ(image.Width(), side);
   ASSERT_EQ(image.Height(), side);
   EXPECT_EQ(image.Depth(), 32);
@@ -127,7 +129,8 @@ TEST(IcnsElementTypes, ListsTheKnownTypesInOrder) {
                                "t8mk", "icp4", "icp5", "icp6", "ic07", "ic08", "ic09",
                                "ic10", "ic11", "ic12", "ic13", "ic14"};
   ASSERT_EQ(IcnsElementTypes.size(), 19u);
-  for (std::size_t i = 0; i < IcnsElementTypes.size(); ++i) EXPECT_EQ(IcnsElementTypes[i].type, order[i]);
+  for (std::size_t i = 0; i < IcnsElementTypes.size(); ++i)
+    EXPECT_EQ(IcnsElementTypes[i].type, order[i]);
   EXPECT_EQ(IcnsElementTypes[6].side, 128);
   EXPECT_EQ(IcnsElementTypes[6].data, IcnsElementData::PlanesAfterPrefix);
   EXPECT_EQ(IcnsElementTypes[7].kind, IcnsElementKind::Mask);
@@ -141,18 +144,18 @@ TEST(UnpackBits, Runs) {
     std::optional<Bytes> unpacked;
   };
   const Case cases[] = {
-      {{0x02, 'a', 'b', 'c'}, Bytes{'a', 'b', 'c'}},                      // literal of 3
-      {{0x00, 'z'}, Bytes{'z'}},                                          // literal of 1
-      {{0xFE, 'x'}, Bytes{'x', 'x', 'x'}},                                // -2: three times
-      {{0xFF, 'y'}, Bytes{'y', 'y'}},                                     // -1: twice
-      {{0x80, 0x01, 'p', 'q', 0x80}, Bytes{'p', 'q'}},                    // -128 does nothing
-      {{0x81, 0}, Bytes(128, 0)},                                         // -127: 128 times
+      {{0x02, 'a', 'b', 'c'}, Bytes{'a', 'b', 'c'}},                       // literal of 3
+      {{0x00, 'z'}, Bytes{'z'}},                                           // literal of 1
+      {{0xFE, 'x'}, Bytes{'x', 'x', 'x'}},                                 // -2: three times
+      {{0xFF, 'y'}, Bytes{'y', 'y'}},                                      // -1: twice
+      {{0x80, 0x01, 'p', 'q', 0x80}, Bytes{'p', 'q'}},                     // -128 does nothing
+      {{0x81, 0}, Bytes(128, 0)},                                          // -127: 128 times
       {{0x01, 'a', 'b', 0xFD, 'c'}, Bytes{'a', 'b', 'c', 'c', 'c', 'c'}},  // mixed
-      {{0x02, 'a', 'b'}, std::nullopt},                                   // literal past the end
-      {{0x00, 'a', 0x05}, std::nullopt},                                  // a literal with nothing after
-      {{0xFE}, std::nullopt},                                             // repeat without byte
-      {{}, std::nullopt},                                                 // total 0
-      {{0x80, 0x80}, std::nullopt},                                       // only no-ops
+      {{0x02, 'a', 'b'}, std::nullopt},                                    // literal past the end
+      {{0x00, 'a', 0x05}, std::nullopt},  // a literal with nothing after
+      {{0xFE}, std::nullopt},             // repeat without byte
+      {{}, std::nullopt},                 // total 0
+      {{0x80, 0x80}, std::nullopt},       // only no-ops
   };
   for (const Case& c : cases) {
     const auto got = UnpackBits(c.packed);
@@ -171,8 +174,9 @@ TEST(Icns, CountsKnownImageElementsOnly) {
                            Element("is32", Planes(16)), Element("s8mk", Mask(16, DiagonalAlpha))});
   EXPECT_EQ(CountIcnsImagesIn(file), 3);
   // Unknown types and types in another letter case are skipped.
-  const Bytes mixed = Icns({Element("IS32", Planes(16)), Element("abcd", {9, 9}), Element("TOC ", {}),
-                            Element("Ic07", {1}), Element("il32", Planes(32)), Element("t8mk", {})});
+  const Bytes mixed =
+      Icns({Element("IS32", Planes(16)), Element("abcd", {9, 9}), Element("TOC ", {}),
+            Element("Ic07", {1}), Element("il32", Planes(32)), Element("t8mk", {})});
   EXPECT_EQ(CountIcnsImagesIn(mixed), 1);
   auto image = DecodeIcnsImageFrom(mixed, 0);
   ASSERT_TRUE(image);
@@ -224,7 +228,8 @@ TEST(Icns, It32PlanesFollowAFourBytePrefix) {
   Bytes packed = {0xDE, 0xAD, 0xBE, 0xEF};
   const Bytes stream = Pack(raw);
   packed.insert(packed.end(), stream.begin(), stream.end());
-  image = DecodeIcnsImageFrom(Icns({Element("it32", packed), Element("t8mk", Mask(128, DiagonalAlpha))}), 0);
+  image = DecodeIcnsImageFrom(
+      Icns({Element("it32", packed), Element("t8mk", Mask(128, DiagonalAlpha))}), 0);
   ASSERT_TRUE(image);
   ExpectPixels(*image, 128, TestColour, DiagonalAlpha);
 }
@@ -246,7 +251,8 @@ TEST(Icns, MaskOfTheSameSideGivesAlpha) {
       {"no mask", Icns({is32}), nullptr},
       {"mask of another side", Icns({is32, l8mk}), nullptr},
       {"short mask", Icns({is32, Element("s8mk", Bytes(255, 3))}), nullptr},
-      {"short first mask stops the search", Icns({is32, Element("s8mk", Bytes(10, 3)), s8mk}), nullptr},
+      {"short first mask stops the search", Icns({is32, Element("s8mk", Bytes(10, 3)), s8mk}),
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -317,7 +323,8 @@ TEST(Icns, CompressedPayloadsGoToTheGeneralDecoderWithoutMask) {
 }
 
 TEST(Icns, UndecodablePayloadGivesNothing) {
-  const Bytes file = Icns({Element("icp4", {1, 2, 3, 4, 5}), Element("ic10", {}), Element("is32", Planes(16))});
+  const Bytes file =
+      Icns({Element("icp4", {1, 2, 3, 4, 5}), Element("ic10", {}), Element("is32", Planes(16))});
   EXPECT_EQ(CountIcnsImagesIn(file), 3);
   EXPECT_FALSE(DecodeIcnsImageFrom(file, 0));
   EXPECT_FALSE(DecodeIcnsImageFrom(file, 1));
@@ -349,7 +356,8 @@ TEST(Icns, TallestIsWhatDecodingEveryElementKeeps) {
   ASSERT_TRUE(png64 && png512);
   const Bytes broken_png = Bytes(png512->begin(), png512->begin() + 40);
   const Bytes files[] = {
-      Icns({Element("is32", Planes(16)), Element("ic09", *png512), Element("s8mk", Mask(16, DiagonalAlpha))}),
+      Icns({Element("is32", Planes(16)), Element("ic09", *png512),
+            Element("s8mk", Mask(16, DiagonalAlpha))}),
       // Planes with their mask win over a shorter payload; equal sides: the first.
       Icns({Element("icp6", *png64), Element("it32", Concat({Bytes(4, 0), Pack(Planes(128))})),
             Element("t8mk", Mask(128, DiagonalAlpha)), Element("ic07", *png64)}),
@@ -400,7 +408,8 @@ TEST(Icns, PayloadOnlyWhenTheTallestIsACompressedElementKnownWithoutDecoding) {
   ASSERT_TRUE(png64);
   // The tallest holds planes; no image element; a payload whose size only a decode tells.
   const Bytes tiff_like = {'I', 'I', 42, 0, 8, 0, 0, 0, 0, 0};
-  EXPECT_FALSE(TallestIcnsPayload(Icns({Element("icp5", *png64), Element("it32", Concat({Bytes(4, 0), Planes(128)}))})));
+  EXPECT_FALSE(TallestIcnsPayload(
+      Icns({Element("icp5", *png64), Element("it32", Concat({Bytes(4, 0), Planes(128)}))})));
   EXPECT_FALSE(TallestIcnsPayload(Icns({Element("junk", {1, 2})})));
   EXPECT_FALSE(TallestIcnsPayload(Icns({Element("icp6", *png64), Element("ic07", tiff_like)})));
   EXPECT_TRUE(TallestIcnsPayload(Icns({Element("is32", Planes(16)), Element("icp6", *png64)})));
@@ -423,7 +432,8 @@ TEST(Icns, HostileWalksEnd) {
       {"negative total", Icns({is32}, 0xFFFFFFF0u), 0},
       {"total inside the first element", Icns({is32, is32}, 12), 1},
       {"total cuts the walk", Icns({is32, is32}, 8 + is32.size()), 1},
-      {"partial header at the end", Concat({Icns({is32}, 0x7FFFFFFF), {'i', 's', '3', '2', 0, 0}}), 1},
+      {"partial header at the end", Concat({Icns({is32}, 0x7FFFFFFF), {'i', 's', '3', '2', 0, 0}}),
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -437,7 +447,8 @@ TEST(Icns, HostileWalksEnd) {
   // An it32 element too short for its prefix.
   EXPECT_FALSE(DecodeIcnsImageFrom(Icns({Element("it32", {1, 2})}), 0));
   // A mask that reaches past the end is not applied.
-  auto image = DecodeIcnsImageFrom(Icns({is32, Element("s8mk", Mask(16, DiagonalAlpha), 8 + 300)}), 0);
+  auto image =
+      DecodeIcnsImageFrom(Icns({is32, Element("s8mk", Mask(16, DiagonalAlpha), 8 + 300)}), 0);
   ASSERT_TRUE(image);
   ExpectPixels(*image, 16, TestColour, nullptr);
 }
@@ -468,7 +479,8 @@ TEST(Icns, ReadsFiles) {
 
 // The seed corpora of fuzz/fuzz_icns and fuzz/fuzz_unpackbits. To write them, run
 //   VEXLOR_WRITE_FUZZ_SEEDS=fuzz/corpus/fuzz_icns unit_tests --gtest_filter='IcnsFuzzSeeds.Icns'
-//   VEXLOR_WRITE_FUZZ_SEEDS=fuzz/corpus/fuzz_unpackbits unit_tests --gtest_filter='IcnsFuzzSeeds.UnpackBits'
+//   VEXLOR_WRITE_FUZZ_SEEDS=fuzz/corpus/fuzz_unpackbits unit_tests
+//   --gtest_filter='IcnsFuzzSeeds.UnpackBits'
 // Without the variable the tests only check that every seed is made and small.
 using Seeds = std::vector<std::pair<std::string, Bytes>>;
 
@@ -483,17 +495,21 @@ Seeds IcnsSeeds() {
   Bytes broken = Pack(Planes(16));
   broken.push_back(0x05);
   Seeds seeds = {
-      {"is32_s8mk.icns", Icns({Element("is32", Pack(Planes(16))), Element("s8mk", Mask(16, HalfAlpha))})},
+      {"is32_s8mk.icns",
+       Icns({Element("is32", Pack(Planes(16))), Element("s8mk", Mask(16, HalfAlpha))})},
       {"il32_raw.icns", Icns({Element("il32", Planes(32, Bands))})},
       {"it32_packed.icns", Icns({Element("it32", it32), Element("t8mk", Bytes(64, 200))})},
-      {"mixed_types.icns", Icns({Element("TOC ", {'i', 's', '3', '2', 0, 0, 1, 8}), Element("IS32", {}),
-                                 Element("ih32", Pack(Planes(48, Bands))), Element("h8mk", Bytes(100, 7)),
-                                 Element("ic07", {0x89, 'P', 'N', 'G'})})},
+      {"mixed_types.icns",
+       Icns({Element("TOC ", {'i', 's', '3', '2', 0, 0, 1, 8}), Element("IS32", {}),
+             Element("ih32", Pack(Planes(48, Bands))), Element("h8mk", Bytes(100, 7)),
+             Element("ic07", {0x89, 'P', 'N', 'G'})})},
       {"failed_unpack.icns", Icns({Element("is32", broken), Element("s8mk", Mask(16, HalfAlpha))})},
-      {"hostile_lengths.icns", Icns({Element("is32", Pack(Planes(16, Bands))), Element("il32", {}, 4)}, 0x7FFFFFFF)},
+      {"hostile_lengths.icns",
+       Icns({Element("is32", Pack(Planes(16, Bands))), Element("il32", {}, 4)}, 0x7FFFFFFF)},
   };
   if (const auto png = PngOf(16, 16, MakePixel(10, 200, 30, 150)))
-    seeds.push_back({"icp4_png.icns", Icns({Element("icp4", *png), Element("s8mk", Mask(16, HalfAlpha))})});
+    seeds.push_back(
+        {"icp4_png.icns", Icns({Element("icp4", *png), Element("s8mk", Mask(16, HalfAlpha))})});
   return seeds;
 }
 

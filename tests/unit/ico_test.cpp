@@ -34,7 +34,7 @@ std::uint32_t Get32(const Bytes& b, std::size_t at) {
 struct Entry {
   int width = 16;  // directory bytes: 0 means 256
   int height = 16;
-  int bits = 0;    // directory bit count; 0 leaves it to the data
+  int bits = 0;  // directory bit count; 0 leaves it to the data
   Bytes data;
 };
 
@@ -73,7 +73,8 @@ Bytes DibEntry(const Image& image, int depth, const std::vector<std::string>& ma
   for (int y = image.Height() - 1; y >= 0; --y) {
     Bytes row(stride, 0);
     for (int x = 0; x < image.Width(); ++x) {
-      if (std::size_t(y) < mask.size() && mask[y][x] == '1') row[x / 8] |= std::uint8_t(0x80 >> (x % 8));
+      if (std::size_t(y) < mask.size() && mask[y][x] == '1')
+        row[x / 8] |= std::uint8_t(0x80 >> (x % 8));
     }
     dib.insert(dib.end(), row.begin(), row.end());
   }
@@ -167,10 +168,13 @@ TEST(IcoReader, TallestIsWhatDecodingEveryEntryKeeps) {
   Bytes broken = DibEntry(Pattern(64, 64), 24);
   broken.resize(60);  // declares 64 rows, holds none
   const std::vector<Entry> files[] = {
-      {{16, 16, 24, DibEntry(Pattern(16, 16), 24)}, {32, 32, 24, DibEntry(Pattern(32, 32), 24)},
+      {{16, 16, 24, DibEntry(Pattern(16, 16), 24)},
+       {32, 32, 24, DibEntry(Pattern(32, 32), 24)},
        {32, 32, 8, DibEntry(Filled(32, 32, kGreen), 8)}},
       // Not square: the mask rows count; a broken tallest gives way; a core header is decoded.
-      {{16, 32, 1, DibEntry(Filled(16, 32, kRed), 1)}, {64, 64, 24, broken}, {40, 40, 24, CoreHeaderEntry(40)},
+      {{16, 32, 1, DibEntry(Filled(16, 32, kRed), 1)},
+       {64, 64, 24, broken},
+       {40, 40, 24, CoreHeaderEntry(40)},
        {48, 48, 24, DibEntry(Pattern(48, 48), 24)}},
       {{64, 64, 24, broken}, {0, 0, 0, kPngSignature}},
   };
@@ -233,7 +237,8 @@ TEST(IcoReader, RejectsBadHeaders) {
 
 TEST(IcoReader, OneEntryPastTheEndRejectsTheWholeFileForTheCount) {
   const Image image = Pattern(16, 16);
-  const Bytes sound = IcoFile({{16, 16, 24, DibEntry(image, 24)}, {16, 16, 24, DibEntry(image, 24)}});
+  const Bytes sound =
+      IcoFile({{16, 16, 24, DibEntry(image, 24)}, {16, 16, 24, DibEntry(image, 24)}});
   ASSERT_EQ(CountIcoEntriesIn(sound), 2);
 
   Bytes past_end = sound;
@@ -385,9 +390,7 @@ TEST(SystemIcon, TakesTheMostBitsAmongEntriesOfTheFirstEntrysSize) {
       {"highest bits of the same size, first on ties",
        {{16, 16, 4, red4}, {32, 32, 32, large32}, {16, 16, 8, green8}, {16, 16, 8, blue8}},
        kGreen},
-      {"other sizes do not count",
-       {{16, 16, 4, red4}, {32, 32, 32, large32}},
-       kRed},
+      {"other sizes do not count", {{16, 16, 4, red4}, {32, 32, 32, large32}}, kRed},
       {"directory bit count 0 reads the header's",
        {{16, 16, 4, red4}, {16, 16, 0, green8}},
        kGreen},
@@ -482,7 +485,8 @@ TEST(SystemIcon, BrokenChosenEntryGivesNone) {
     EXPECT_TRUE(kSystemIconDecoder.recognises(file));
     EXPECT_FALSE(kSystemIconDecoder.decode(file));
   }
-  Bytes past_end = IcoFile({{16, 16, 24, DibEntry(Filled(16, 16, kGreen), 24)}, {16, 16, 4, sound}});
+  Bytes past_end =
+      IcoFile({{16, 16, 24, DibEntry(Filled(16, 16, kGreen), 24)}, {16, 16, 4, sound}});
   Put32(past_end, DirectoryAt(0) + 12, std::uint32_t(past_end.size()));
   EXPECT_FALSE(kSystemIconDecoder.decode(past_end));
 }

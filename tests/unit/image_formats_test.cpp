@@ -48,8 +48,8 @@ TEST(ImageFormats, DrawingsAreTheFormatsOfFlatGraphics) {
   for (const char* ext : {"bmp", "PNG", "gif", "ico", "icns"}) {
     EXPECT_TRUE(IsDrawingExtension(ext)) << ext;
   }
-  for (const char* ext :
-       {"jpg", "jpeg", "jp2", "jpg2", "tif", "tiff", "webp", "heic", "heif", "avif", "jxl", "", "txt"}) {
+  for (const char* ext : {"jpg", "jpeg", "jp2", "jpg2", "tif", "tiff", "webp", "heic", "heif",
+                          "avif", "jxl", "", "txt"}) {
     EXPECT_FALSE(IsDrawingExtension(ext)) << ext;
   }
 }

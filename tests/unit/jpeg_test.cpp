@@ -64,8 +64,9 @@ bool WriteWithLibjpeg(WriterContext& context, const JpegLayout& layout, const By
   if (layout.progressive) jpeg_simple_progression(cinfo);
   jpeg_start_compress(cinfo, TRUE);
   while (cinfo->next_scanline < cinfo->image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(samples.data()) +
-                   std::size_t(cinfo->next_scanline) * std::size_t(layout.width * layout.components);
+    JSAMPROW row =
+        const_cast<JSAMPROW>(samples.data()) +
+        std::size_t(cinfo->next_scanline) * std::size_t(layout.width * layout.components);
     jpeg_write_scanlines(cinfo, &row, 1);
   }
   jpeg_finish_compress(cinfo);
@@ -118,7 +119,8 @@ int Distance(const Image& image, int x, int y, Pixel expected) {
 TEST(JpegDecoder, ReadsGreyscaleAsOpaqueGreyWithDepth8) {
   const int w = 40, h = 24;
   const Bytes samples = Samples(w, h, 1, [](int x, int y, int) { return x * 5 + y; });
-  const Bytes file = WriteJpegWithLibjpeg({w, h, 1, JCS_GRAYSCALE, JCS_GRAYSCALE, false, 100}, samples);
+  const Bytes file =
+      WriteJpegWithLibjpeg({w, h, 1, JCS_GRAYSCALE, JCS_GRAYSCALE, false, 100}, samples);
   auto image = kJpegDecoder.decode(file);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->Depth(), 24);
@@ -166,7 +168,8 @@ TEST(JpegDecoder, ConvertsAdobeCmykAndYcckToRgb) {
     EXPECT_EQ(image->Depth(), 24);
     EXPECT_EQ(image->SourceDepth(), 24);
     EXPECT_TRUE(IsOpaque(*image));
-    for (int b = 0; b < 4; ++b) EXPECT_LE(Distance(*image, b * 16 + 8, 8, bands[b].expected), 6) << "band " << b;
+    for (int b = 0; b < 4; ++b)
+      EXPECT_LE(Distance(*image, b * 16 + 8, 8, bands[b].expected), 6) << "band " << b;
   }
 }
 
@@ -195,13 +198,15 @@ TEST(JpegDecoder, CmykWithAProfileIsConvertedByTheProfile) {
       {0, 0, 0, 255, MakePixel(0, 0, 0)},
   }};
   const Bytes samples = InkBandSamples(bands);
-  const Bytes file = WithIccProfile(WriteJpegWithLibjpeg({64, 16, 4, JCS_CMYK, JCS_CMYK, false, 100}, samples), profile);
+  const Bytes file = WithIccProfile(
+      WriteJpegWithLibjpeg({64, 16, 4, JCS_CMYK, JCS_CMYK, false, 100}, samples), profile);
   auto image = kJpegDecoder.decode(file);
   ASSERT_TRUE(image);
   EXPECT_TRUE(IsOpaque(*image));
   // The values are sRGB now: the CMYK profile no longer describes them.
   EXPECT_FALSE(image->Colour());
-  for (int b = 0; b < 4; ++b) EXPECT_LE(Distance(*image, b * 16 + 8, 8, bands[b].expected), 8) << "band " << b;
+  for (int b = 0; b < 4; ++b)
+    EXPECT_LE(Distance(*image, b * 16 + 8, 8, bands[b].expected), 8) << "band " << b;
 }
 
 TEST(JpegDecoder, ReadsProgressiveFilesLikeBaselineOnes) {
@@ -352,13 +357,15 @@ TEST(JpegDecoder, TruncatedFilesLookAsPlainLibjpegDecodesThem) {
   const Case cases[] = {
       {"baseline 4:2:0", EncodeJpeg(photo, 90).value_or(Bytes())},
       {"progressive", WriteJpegWithLibjpeg({72, 200, 3, JCS_RGB, JCS_YCbCr, true, 90}, rgb)},
-      {"greyscale", WriteJpegWithLibjpeg({72, 200, 1, JCS_GRAYSCALE, JCS_GRAYSCALE, false, 90}, grey)},
+      {"greyscale",
+       WriteJpegWithLibjpeg({72, 200, 1, JCS_GRAYSCALE, JCS_GRAYSCALE, false, 90}, grey)},
   };
   for (const Case& c : cases) {
     ASSERT_GT(c.file.size(), 1000u) << c.name;
     for (double kept : {0.2, 0.5, 0.9}) {
       for (std::size_t size : {std::size_t(double(c.file.size()) * kept), c.file.size() - 2}) {
-        SCOPED_TRACE(::testing::Message() << c.name << ", " << size << " of " << c.file.size() << " bytes");
+        SCOPED_TRACE(::testing::Message()
+                     << c.name << ", " << size << " of " << c.file.size() << " bytes");
         const Bytes cut(c.file.begin(), c.file.begin() + std::ptrdiff_t(size));
         auto ours = kJpegDecoder.decode(cut);
         auto reference = DecodeWithPlainLibjpeg(cut);

@@ -75,9 +75,11 @@ TEST(FlattenIconImage, KeepsSizeAndDepthAndMakesASurface) {
 
 // Whether `path` is a conversion output for the source file `name`: "<name>.XXXXXX.tmp" in
 // `folder`, six letters or digits in place of the X.
-bool IsConversionOutput(const std::string& path, const std::string& folder, const std::string& name) {
+bool IsConversionOutput(const std::string& path, const std::string& folder,
+                        const std::string& name) {
   const std::string head = folder + name + ".";
-  if (path.size() != head.size() + 10 || !path.starts_with(head) || !path.ends_with(".tmp")) return false;
+  if (path.size() != head.size() + 10 || !path.starts_with(head) || !path.ends_with(".tmp"))
+    return false;
   return std::all_of(path.begin() + long(head.size()), path.end() - 4,
                      [](unsigned char c) { return std::isalnum(c) != 0; });
 }
@@ -91,14 +93,14 @@ struct LoaderFixture {
   ImageLoader loader;
 
   explicit LoaderFixture(LoadSettings settings = {})
-      : loader(
-            LoaderEnvironment{settings, [this] { return displays; }, dir.path() + "/tmp/",
-                              WebpConverter{"dwebp",
-                                            [this](const std::string&, const std::vector<std::string>& args) {
-                                              converter_calls.push_back(args);
-                                              return false;
-                                            }}},
-            temp_files) {
+      : loader(LoaderEnvironment{settings, [this] { return displays; }, dir.path() + "/tmp/",
+                                 WebpConverter{"dwebp",
+                                               [this](const std::string&,
+                                                      const std::vector<std::string>& args) {
+                                                 converter_calls.push_back(args);
+                                                 return false;
+                                               }}},
+               temp_files) {
     std::filesystem::create_directory(dir.path() + "/tmp");
   }
 
@@ -190,15 +192,17 @@ TEST(LoadImageFile, WebpOffMeansNoConversion) {
 
 // A JPEG with an EXIF block asking for `orientation` right after its start marker; 0 for none.
 std::vector<std::uint8_t> JpegWithOrientation(int orientation) {
-  const std::optional<EncodedBytes> jpeg = EncodeJpeg(*Image::Create(8, 6, 24, MakePixel(9, 8, 7)), 90);
+  const std::optional<EncodedBytes> jpeg =
+      EncodeJpeg(*Image::Create(8, 6, 24, MakePixel(9, 8, 7)), 90);
   if (!jpeg) return {};
   std::vector<std::uint8_t> file(jpeg->begin(), jpeg->end());
   if (orientation == 0) return file;
   const std::vector<std::uint8_t> exif = {
-      0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0, 0,              // APP1 "Exif"
-      'M', 'M', 0, 42, 0, 0, 0, 8,                              // big-endian TIFF header
-      0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, std::uint8_t(orientation), 0, 0,  // one SHORT
-      0, 0, 0, 0};                                              // no further IFD
+      0xFF, 0xE1, 0,    34,   'E', 'x', 'i', 'f', 0, 0,  // APP1 "Exif"
+      'M',  'M',  0,    42,   0,   0,   0,   8,          // big-endian TIFF header
+      0,    1,    0x01, 0x12, 0,   3,   0,   0,   0, 1, 0, std::uint8_t(orientation),
+      0,    0,               // one SHORT
+      0,    0,    0,    0};  // no further IFD
   file.insert(file.begin() + 2, exif.begin(), exif.end());
   return file;
 }
@@ -230,7 +234,8 @@ TEST(AdoptImage, ShrinksAsAFileWouldAndHasNoFile) {
   const std::string path = f.WriteBmp("big.bmp", 2600, 2700, MakePixel(4, 5, 6));
   if (path.empty()) GTEST_SKIP() << "BMP encoder not available";
   const std::optional<LoadedImage> fromFile = f.loader.Load(path);
-  const std::optional<LoadedImage> adopted = f.loader.Adopt(*Image::Create(2600, 2700, 24, MakePixel(4, 5, 6)));
+  const std::optional<LoadedImage> adopted =
+      f.loader.Adopt(*Image::Create(2600, 2700, 24, MakePixel(4, 5, 6)));
   ASSERT_TRUE(fromFile);
   ASSERT_TRUE(adopted);
   EXPECT_TRUE(adopted->Shrunk);
@@ -255,7 +260,8 @@ TEST(LoadImageFile, RealWebpInProcessAndThroughDwebp) {
   ASSERT_EQ(std::system(("cwebp -quiet -lossless '" + source + "' -o '" + webp + "'").c_str()), 0);
   std::filesystem::create_directory(dir.path() + "/tmp");
   TempFileSet temp_files;
-  ImageLoader loader(LoaderEnvironment{{}, [] { return kTwoDisplays; }, dir.path() + "/tmp/", {}}, temp_files);
+  ImageLoader loader(LoaderEnvironment{{}, [] { return kTwoDisplays; }, dir.path() + "/tmp/", {}},
+                     temp_files);
   const std::optional<LoadedImage> loaded = loader.Load(webp);
   ASSERT_TRUE(loaded);
   EXPECT_EQ(loaded->Image->Width(), 16);
@@ -308,7 +314,8 @@ TEST(LoadImageFile, TheConverterNeverWritesThroughPlantedFiles) {
   ASSERT_EQ(temp_files.Paths().size(), 3u);
   temp_files.DeleteAll();
 
-  EXPECT_EQ(ReadBytes(victim), std::vector<std::uint8_t>(std::begin(victim_bytes), std::end(victim_bytes)));
+  EXPECT_EQ(ReadBytes(victim),
+            std::vector<std::uint8_t>(std::begin(victim_bytes), std::end(victim_bytes)));
   EXPECT_TRUE(std::filesystem::is_symlink(tmp + "linked.webp.tmp"));
   EXPECT_TRUE(std::filesystem::is_symlink(tmp + "dangling.webp.tmp"));
   EXPECT_FALSE(std::filesystem::exists(absent));

@@ -58,7 +58,8 @@ class HeldDecoder {
   void Release() { released_ = true; }
   bool WaitForStarts(int count) {
     const auto until = std::chrono::steady_clock::now() + kLimit;
-    while (started_ < count && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+    while (started_ < count && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(1ms);
     return started_ >= count;
   }
   int Started() const { return started_; }
@@ -123,7 +124,8 @@ TEST(NeighbourPrefetch, AFileChangedAfterItsDecodeIsNotHandedOver) {
     std::function<void(const TempDir&, const std::string&)> apply;
   };
   const std::vector<Change> changes = {
-      {"replaced by another size", [](const TempDir& dir, const std::string&) { WriteGradientPng(dir, "b.png", 9, 7); }},
+      {"replaced by another size",
+       [](const TempDir& dir, const std::string&) { WriteGradientPng(dir, "b.png", 9, 7); }},
       {"rewritten, same length, later time",
        [](const TempDir& dir, const std::string& path) {
          const auto before = std::filesystem::file_size(path);

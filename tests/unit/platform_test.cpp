@@ -54,9 +54,12 @@ TEST(PrivateTempFolder, ARuntimeLinkIsRefusedHoweverItIsSpelled) {
     std::string expected;
   };
   const Case cases[] = {
-      {runtime + "/", runtime + "/"}, {runtime + "//", runtime + "/"},
-      {link, own},                    {link + "/", own},
-      {link + "//", own},             {link + "/.", own},
+      {runtime + "/", runtime + "/"},
+      {runtime + "//", runtime + "/"},
+      {link, own},
+      {link + "/", own},
+      {link + "//", own},
+      {link + "/.", own},
       {runtime + "/sub/..", own},
   };
   for (const Case& c : cases) {
@@ -86,7 +89,8 @@ TEST(FileIo, AtomicWriteReplacesOrLeavesTheOldFile) {
   const std::uint8_t second[] = {'n', 'e', 'w', '!'};
   ASSERT_TRUE(WriteFileAtomically(path, first));
   ASSERT_TRUE(WriteFileAtomically(path, second));
-  EXPECT_EQ(testing::ReadBytes(path), std::vector<std::uint8_t>(std::begin(second), std::end(second)));
+  EXPECT_EQ(testing::ReadBytes(path),
+            std::vector<std::uint8_t>(std::begin(second), std::end(second)));
   // A target that is a folder cannot be replaced; nothing is left behind.
   const std::string folder = dir.File("folder");
   std::filesystem::create_directory(folder);
@@ -134,7 +138,8 @@ bool ActsAsAnUnprivilegedUser(const std::string& folder, const std::function<boo
   const pid_t child = ::fork();
   if (child < 0) return false;
   if (child == 0) {
-    const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+    const bool dropped =
+        ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
     ::_exit(dropped && act() ? 0 : 1);
   }
   int status = 0;
@@ -164,10 +169,11 @@ TEST(FileIo, AFileTheUserMayNotWriteIsNotReplaced) {
   const std::string free_file = dir.File("free.jpg");
   // Each write runs as the user; whatever it returns, the file must be as it was.
   EXPECT_TRUE(ActsAsAnUnprivilegedUser(dir.path(), [&] {
-    return !WriteFileAtomically(protected_file, other) && !CopyFileAtomically(source, protected_file) &&
-           WriteFileAtomically(free_file, other);
+    return !WriteFileAtomically(protected_file, other) &&
+           !CopyFileAtomically(source, protected_file) && WriteFileAtomically(free_file, other);
   }));
-  EXPECT_EQ(testing::ReadBytes(protected_file), std::vector<std::uint8_t>(std::begin(kept), std::end(kept)));
+  EXPECT_EQ(testing::ReadBytes(protected_file),
+            std::vector<std::uint8_t>(std::begin(kept), std::end(kept)));
   EXPECT_EQ(testing::ReadBytes(free_file).size(), sizeof other);
   // Only the three files: no new file was left beside the protected one.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
@@ -199,7 +205,8 @@ TEST(FileIo, WritingThroughALinkReplacesItsTargetAndKeepsTheLink) {
   for (const char* link : {"first.png", "second.png"}) {
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File(link))) << link;
   }
-  EXPECT_EQ(testing::ReadBytes(target), std::vector<std::uint8_t>(std::begin(new_bytes), std::end(new_bytes)));
+  EXPECT_EQ(testing::ReadBytes(target),
+            std::vector<std::uint8_t>(std::begin(new_bytes), std::end(new_bytes)));
   struct stat info {};
   ASSERT_EQ(::stat(target.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);

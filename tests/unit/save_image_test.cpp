@@ -24,10 +24,10 @@ namespace vexlor {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using testing::FileSizeLimit;
 using testing::MaxChannelDifference;
 using testing::MeanChannelDifference;
 using testing::ReadBytes;
-using testing::FileSizeLimit;
 using testing::TempDir;
 
 // A JPEG with an application segment of its own after the start of image, which a re-encode
@@ -81,18 +81,20 @@ std::size_t EntriesIn(const std::string& folder) {
 
 TEST(SaveExtensions, TablesFollowTheFormats) {
   for (const char* ext : {"bmp", "jpg", "JPEG", "Png"}) EXPECT_TRUE(IsSavableExtension(ext)) << ext;
-  for (const char* ext : {"", "gif", "tif", "jpg2", "pngx", "ico"}) EXPECT_FALSE(IsSavableExtension(ext)) << ext;
+  for (const char* ext : {"", "gif", "tif", "jpg2", "pngx", "ico"})
+    EXPECT_FALSE(IsSavableExtension(ext)) << ext;
 
   struct Pair {
     const char* a;
     const char* b;
     bool same;
   };
-  const Pair pairs[] = {{"jpg", "JPEG", true}, {"tif", "tiff", true},  {"HTM", "html", true},
-                        {"png", "PNG", true},  {"gif", "gif", true},   {"", "", true},
+  const Pair pairs[] = {{"jpg", "JPEG", true}, {"tif", "tiff", true},   {"HTM", "html", true},
+                        {"png", "PNG", true},  {"gif", "gif", true},    {"", "", true},
                         {"jpg", "png", false}, {"jpeg", "jpg2", false}, {"tif", "jpg", false},
                         {"bmp", "", false}};
-  for (const Pair& p : pairs) EXPECT_EQ(SameFormatExtensions(p.a, p.b), p.same) << p.a << " " << p.b;
+  for (const Pair& p : pairs)
+    EXPECT_EQ(SameFormatExtensions(p.a, p.b), p.same) << p.a << " " << p.b;
 }
 
 TEST(SaveFormatForExtension, TheTableChoosesTheEncoderAndOtherExtensionsGetBmp) {
@@ -101,9 +103,9 @@ TEST(SaveFormatForExtension, TheTableChoosesTheEncoderAndOtherExtensionsGetBmp) 
     const char* extension;
     std::optional<F> format;
   } cases[] = {
-      {"jpg", F::Jpeg}, {"JPEG", F::Jpeg}, {"Png", F::Png}, {"bmp", F::Bmp}, {"gif", F::Bmp},
-      {"tif", F::Bmp},  {"jp2", F::Bmp},   {"txt", F::Bmp}, {"", F::Bmp},
-      {"jpg2", std::nullopt},           {"JPG2", std::nullopt},
+      {"jpg", F::Jpeg}, {"JPEG", F::Jpeg},      {"Png", F::Png},        {"bmp", F::Bmp},
+      {"gif", F::Bmp},  {"tif", F::Bmp},        {"jp2", F::Bmp},        {"txt", F::Bmp},
+      {"", F::Bmp},     {"jpg2", std::nullopt}, {"JPG2", std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SaveFormatForExtension(c.extension), c.format) << c.extension;
@@ -117,8 +119,9 @@ TEST(EncodeImageByExtension, TheExtensionChoosesTheEncoder) {
     const char* name;
     const char* format;
   };
-  const Case cases[] = {{"a.png", "png"}, {"a.PNG", "png"}, {"a.jpg", "jpeg"}, {"a.JPEG", "jpeg"},
-                        {"a.bmp", "bmp"}, {"a.tif", "bmp"}, {"noextension", "bmp"}};
+  const Case cases[] = {{"a.png", "png"},      {"a.PNG", "png"}, {"a.jpg", "jpeg"},
+                        {"a.JPEG", "jpeg"},    {"a.bmp", "bmp"}, {"a.tif", "bmp"},
+                        {"noextension", "bmp"}};
   for (const Case& c : cases) {
     ASSERT_TRUE(EncodeImageByExtension(image, dir.File(c.name))) << c.name;
     EXPECT_EQ(FormatOf(dir.File(c.name)), c.format) << c.name;
@@ -194,7 +197,8 @@ TEST(SaveCurrentImageTo, KeptBytesAreWhatACopyWrites) {
 // to drop or garble the partial edge.
 TEST(SaveCurrentImageTo, ATurnedJpegWithPartialEdgeBlocksIsEncodedWithItsTurnedPixels) {
   TempDir dir;
-  const std::string path = dir.Write("photo.jpg", JpegWithMetadata(testing::MakePhotoLikeImage(40, 30)));
+  const std::string path =
+      dir.Write("photo.jpg", JpegWithMetadata(testing::MakePhotoLikeImage(40, 30)));
   CurrentImageRecord current = Opened(path);
   ASSERT_TRUE(RotateCurrent(current, 1, false));
 
@@ -279,8 +283,9 @@ TEST(SaveCurrentImageTo, AShrunkImageIsSavedAtFullSizeTurnedForTheSaveOnly) {
   current.Width = 8, current.Height = 6, current.FullWidth = 80, current.FullHeight = 60;
   current.FrameCount = 1;
   current.Shrunk = true;
-  current.FullImage = DeferredImage::Later(
-      [](const std::function<bool()>&) { return std::optional<Image>(testing::MakeGradientImage(80, 60, 24)); });
+  current.FullImage = DeferredImage::Later([](const std::function<bool()>&) {
+    return std::optional<Image>(testing::MakeGradientImage(80, 60, 24));
+  });
   const Image& full = *current.FullImage.Get();
 
   EXPECT_EQ(SaveCurrentImageTo(current, dir.File("unturned.bmp")), SaveOutcome::Encoded);

@@ -52,10 +52,10 @@ TEST(SettingValues, ParseSettingBool) {
     int expected;
   };
   const std::vector<Case> cases = {
-      {"Yes", 0, 1},     {"ON", 0, 1},    {"en", 0, 1},      {"1", 0, 1},      {" y ", 0, 1},
-      {"TRUE", 0, 1},    {"Enable", 0, 1}, {"enabled", 0, 1}, {"\tyes\t", 0, 1}, {"2", 1, 0},
-      {"off", 1, 0},     {"nope", 1, 0},  {"0", 1, 0},      {"no", 1, 0},     {"false", 1, 0},
-      {"yes please", 1, 0}, {"", 1, 1},   {"", 0, 0},       {"   ", 1, 1},
+      {"Yes", 0, 1},        {"ON", 0, 1},     {"en", 0, 1},      {"1", 0, 1},       {" y ", 0, 1},
+      {"TRUE", 0, 1},       {"Enable", 0, 1}, {"enabled", 0, 1}, {"\tyes\t", 0, 1}, {"2", 1, 0},
+      {"off", 1, 0},        {"nope", 1, 0},   {"0", 1, 0},       {"no", 1, 0},      {"false", 1, 0},
+      {"yes please", 1, 0}, {"", 1, 1},       {"", 0, 0},        {"   ", 1, 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseSettingBool(c.text, c.default_value), c.expected) << '"' << c.text << '"';
@@ -68,10 +68,17 @@ TEST(SettingValues, ParseSettingInt) {
     int expected;
   };
   const std::vector<Case> cases = {
-      {"12px", 12},          {"-5", -5},          {"+7", 7},
-      {"", 0},               {"abc", 0},          {"- 5", 0},
-      {"0x10", 0},           {"3000 ", 3000},     {"2147483647", INT_MAX},
-      {"-2147483648", INT_MIN}, {"99999999999999999999", INT_MAX},
+      {"12px", 12},
+      {"-5", -5},
+      {"+7", 7},
+      {"", 0},
+      {"abc", 0},
+      {"- 5", 0},
+      {"0x10", 0},
+      {"3000 ", 3000},
+      {"2147483647", INT_MAX},
+      {"-2147483648", INT_MIN},
+      {"99999999999999999999", INT_MAX},
       {"-99999999999999999999", INT_MIN},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseSettingInt(c.text), c.expected) << c.text;
@@ -134,14 +141,14 @@ TEST(IniDocument, WithoutAByteOrderMarkValidUtf8IsUtf8AndAnythingElseLatin1) {
     std::string expected;  // as UTF-8
   };
   const Case cases[] = {
-      {"\xC3\x9C ber", "\xC3\x9C ber"},                    // "Über" written as UTF-8
+      {"\xC3\x9C ber", "\xC3\x9C ber"},  // "Über" written as UTF-8
       {"\xE2\x82\xAC \xF0\x9F\x98\x80", "\xE2\x82\xAC \xF0\x9F\x98\x80"},
-      {"\xDC ber", "\xC3\x9C ber"},                         // "Über" written as Latin-1
-      {"\xC3\x9C \xFF", "\xC3\x83\xC2\x9C \xC3\xBF"},      // one byte spoils the whole file
-      {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                      // overlong
-      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},            // a surrogate
+      {"\xDC ber", "\xC3\x9C ber"},                              // "Über" written as Latin-1
+      {"\xC3\x9C \xFF", "\xC3\x83\xC2\x9C \xC3\xBF"},            // one byte spoils the whole file
+      {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                          // overlong
+      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},              // a surrogate
       {"\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80"},  // above U+10FFFF
-      {"\xC3", "\xC3\x83"},                                // cut short
+      {"\xC3", "\xC3\x83"},                                      // cut short
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ReadText("[Paths]\nLastPath = " + c.value + "\n").last_path, c.expected) << c.value;
@@ -177,8 +184,18 @@ TEST(IniDocument, GroupKeepsEveryLineInFileOrder) {
 
 TEST(IniDocument, BrokenTextNeverFails) {
   const std::vector<std::string> files = {
-      "[", "[]", "[Window", "[Window\nWindowX=3", "=", "\r\r\n\n\r", "\xEF\xBB", "\xEF\xBB\xBF",
-      std::string("[Window]\nWindowX=\0" "5\n", 20), "[Window]]\nWindowX=4",
+      "[",
+      "[]",
+      "[Window",
+      "[Window\nWindowX=3",
+      "=",
+      "\r\r\n\n\r",
+      "\xEF\xBB",
+      "\xEF\xBB\xBF",
+      std::string("[Window]\nWindowX=\0"
+                  "5\n",
+                  20),
+      "[Window]]\nWindowX=4",
   };
   for (const std::string& file : files) {
     const AppSettings s = ReadText(file);
@@ -192,11 +209,11 @@ TEST(SettingsReader, EmptyValues) {
   const AppSettings s = ReadText(
       "[Window]\nWindowW =\nWindowH = 300\nShowStatusbar = \nCustomColor=\n"
       "[Paths]\nProgramS =\nLastPath =   \n[Settings]\nSingleInstance=\n");
-  EXPECT_EQ(s.show_statusbar, 1);       // an empty boolean keeps its default
+  EXPECT_EQ(s.show_statusbar, 1);  // an empty boolean keeps its default
   EXPECT_EQ(s.single_instance, 1);
-  EXPECT_EQ(s.window_w, 0);             // an empty integer reads 0
+  EXPECT_EQ(s.window_w, 0);  // an empty integer reads 0
   EXPECT_EQ(s.window_custom_color, 0);
-  EXPECT_TRUE(s.programs.empty());      // an empty list stays empty
+  EXPECT_TRUE(s.programs.empty());  // an empty list stays empty
   EXPECT_EQ(s.last_path, "");
 }
 
@@ -324,7 +341,9 @@ std::string ExpectedDefaultFile() {
          "\r\n"
          "[Paths]\r\n"
          "LastPath = \r\n"
-         "Programs = " + std::string(kDefaultPrograms) + "\r\n"
+         "Programs = " +
+         std::string(kDefaultPrograms) +
+         "\r\n"
          "\r\n"
          "[Settings]\r\n"
          "DisableUpdateCheck = 0\r\n"
@@ -412,9 +431,9 @@ TEST(SettingsWriter, RoundTripKeepsEveryValue) {
 
 TEST(SettingsSave, UserCommentsAndUnknownKeysAreDropped) {
   TempDir dir;
-  const std::string path = dir.Write(
-      "vexlor.ini", Bytes("; my own notes\n[Window]\nWindowW=800\nWindowH=600\nMine=1\n"
-                          "CustomColor=-1\n[Extra]\nKey=Value\n"));
+  const std::string path =
+      dir.Write("vexlor.ini", Bytes("; my own notes\n[Window]\nWindowW=800\nWindowH=600\nMine=1\n"
+                                    "CustomColor=-1\n[Extra]\nKey=Value\n"));
   ASSERT_TRUE(SaveSettingsFile(path, LoadSettingsFile(path), {}));
   const std::string text = Text(testing::ReadBytes(path));
   EXPECT_EQ(text.find("my own notes"), std::string::npos);
@@ -588,11 +607,10 @@ TEST(SettingsSave, NewFilesOfAKilledSaveAreRemovedAtTheNextSave) {
 
   std::vector<std::string> names = FolderNames(dir.path());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"other.ini.a1B2c3", "vexlor.ini", "vexlor.ini.D1r3ct",
-                                             "vexlor.ini.L0ck3d", "vexlor.ini.Q9x7Z0",
-                                             "vexlor.ini.S1mL1k", "vexlor.ini.a1-2c3",
-                                             "vexlor.ini.a1B2c3d", "vexlor.ini.backup",
-                                             "vexlor.ini.bak"}));
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "other.ini.a1B2c3", "vexlor.ini", "vexlor.ini.D1r3ct", "vexlor.ini.L0ck3d",
+                       "vexlor.ini.Q9x7Z0", "vexlor.ini.S1mL1k", "vexlor.ini.a1-2c3",
+                       "vexlor.ini.a1B2c3d", "vexlor.ini.backup", "vexlor.ini.bak"}));
   EXPECT_EQ(testing::ReadBytes(path), FormatSettingsFile(AppSettings(), {}));
 }
 

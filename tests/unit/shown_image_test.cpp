@@ -37,7 +37,8 @@ TEST(ShownImage, ShowTakesEverythingTheLoadGaveAndTurnsAsTheFileAsks) {
   loaded.Shrunk = true;
   loaded.FullWidth = 640;
   loaded.FullHeight = 480;
-  loaded.FullImage = DeferredImage(std::make_unique<Image>(testing::MakeGradientImage(640, 480, 24)));
+  loaded.FullImage =
+      DeferredImage(std::make_unique<Image>(testing::MakeGradientImage(640, 480, 24)));
   const Image* image = loaded.Image.get();
   EXPECT_EQ(shown.Show(std::move(loaded)), kNewImage);
 

@@ -24,8 +24,8 @@ Image NoiseImage(int width, int height, std::uint32_t seed) {
     for (int x = 0; x < width; ++x) {
       state = state * 1664525u + 1013904223u;
       // A gradient with noise, roughly like a photo.
-      image->Row(y)[x] = MakePixel((x * 255 / width + (state >> 28)) & 0xFF, (y * 255 / height) & 0xFF,
-                                   (state >> 16) & 0xFF);
+      image->Row(y)[x] = MakePixel((x * 255 / width + (state >> 28)) & 0xFF,
+                                   (y * 255 / height) & 0xFF, (state >> 16) & 0xFF);
     }
   }
   return std::move(*image);

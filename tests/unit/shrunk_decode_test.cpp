@@ -47,8 +47,9 @@ Bytes TopDownBmp(const Image& image) {
   const std::size_t stride = (std::size_t(image.Width()) * 3 + 3) / 4 * 4;
   Bytes flipped = file;
   for (int y = 0; y < image.Height(); ++y) {
-    std::copy_n(file.begin() + std::ptrdiff_t(offset + std::size_t(y) * stride), stride,
-                flipped.begin() + std::ptrdiff_t(offset + std::size_t(image.Height() - 1 - y) * stride));
+    std::copy_n(
+        file.begin() + std::ptrdiff_t(offset + std::size_t(y) * stride), stride,
+        flipped.begin() + std::ptrdiff_t(offset + std::size_t(image.Height() - 1 - y) * stride));
   }
   Put32(flipped, 22, std::uint32_t(-image.Height()));
   return flipped;
@@ -108,7 +109,11 @@ std::vector<ShrunkCase> RowWiseFiles() {
       {"jpeg", Encoded(EncodeJpeg(photo, 90)), {100, 67}},
       {"png 24-bit", Encoded(EncodePng(photo, 24)), {100, 67}},
       {"png with alpha", Encoded(EncodePng(alpha, 32)), {64, 48}},
-      {"png palette", Encoded(EncodePng(testing::MakeStripesImage(200, 150, 24, {MakePixel(1, 2, 3), MakePixel(250, 9, 9)}, 3), 8)), {80, 60}},
+      {"png palette",
+       Encoded(EncodePng(
+           testing::MakeStripesImage(200, 150, 24, {MakePixel(1, 2, 3), MakePixel(250, 9, 9)}, 3),
+           8)),
+       {80, 60}},
       {"bmp 24-bit bottom-up", Encoded(EncodeBmp(photo, 24)), {150, 101}},
       {"bmp 24-bit top-down", TopDownBmp(photo), {150, 101}},
       {"bmp 8-bit", Encoded(EncodeBmp(photo, 8)), {100, 67}},

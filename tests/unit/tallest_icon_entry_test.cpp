@@ -65,7 +65,10 @@ TEST(TallestIconEntry, KeepsTheFirstOfTheTallestWithAsFewDecodesAsItTakes) {
       {"no entries", {}, -1, 0},
       {"the tallest alone is decoded", {Declared(16), Declared(512), Declared(32)}, 1, 1},
       {"the first of equals", {Declared(16), Declared(64), Declared(64)}, 1, 1},
-      {"a broken tallest gives way to the next", {Declared(128), DeclaredButBroken(256), Declared(64)}, 0, 2},
+      {"a broken tallest gives way to the next",
+       {Declared(128), DeclaredButBroken(256), Declared(64)},
+       0,
+       2},
       {"entries known to fail are never decoded", {Refused(), Declared(8), Refused()}, 1, 1},
       {"an unknown entry is decoded and can win", {Declared(32), Unknown(48), Declared(16)}, 1, 1},
       {"an unknown entry as tall as an earlier one loses to it", {Declared(48), Unknown(48)}, 0, 2},
@@ -104,7 +107,8 @@ TEST(TallestIconEntry, FirstCandidateOnlyWhenNoOtherEntryMustBeDecoded) {
   const std::vector<FakeEntry> known = {Declared(16), Refused(), Declared(256), Declared(256)};
   const std::vector<FakeEntry> with_unknown = {Declared(16), Unknown(8), Declared(256)};
   const auto first = [](const std::vector<FakeEntry>& entries) {
-    return FirstTallestCandidate(int(entries.size()), [&](int i) { return entries[std::size_t(i)].said; });
+    return FirstTallestCandidate(int(entries.size()),
+                                 [&](int i) { return entries[std::size_t(i)].said; });
   };
   EXPECT_EQ(first(known), 2);
   EXPECT_EQ(first(with_unknown), std::nullopt);

@@ -436,14 +436,22 @@ TEST(ShowsSmartFitInFullscreen, DrawingsAtNaturalSizePhotographsFitted) {
     bool smartFit;
   };
   const Case cases[] = {
-      {"/pictures/logo.png", true},   {"C:\\Pictures\\Logo.PNG", true},
-      {"shot.bmp", true},             {"anim.Gif", true},
-      {"app.ico", true},              {"app.icns", true},
-      {"sticker.WebP", false},        {"phone.heic", false},
-      {"web.avif", false},            {"camera.jxl", false},
-      {"/pictures/photo.jpg", false}, {"scan.tif", false},
-      {"", false},                    {"/pictures.png/photo", false},
-      {"noextension", false},         {"archive.png.jpg", false},
+      {"/pictures/logo.png", true},
+      {"C:\\Pictures\\Logo.PNG", true},
+      {"shot.bmp", true},
+      {"anim.Gif", true},
+      {"app.ico", true},
+      {"app.icns", true},
+      {"sticker.WebP", false},
+      {"phone.heic", false},
+      {"web.avif", false},
+      {"camera.jxl", false},
+      {"/pictures/photo.jpg", false},
+      {"scan.tif", false},
+      {"", false},
+      {"/pictures.png/photo", false},
+      {"noextension", false},
+      {"archive.png.jpg", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ShowsSmartFitInFullscreen(c.path), c.smartFit) << c.path;

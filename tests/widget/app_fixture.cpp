@@ -54,19 +54,18 @@ std::string AppTest::WritePng(const std::string& name, int width, int height) {
   return WriteGradientPng(dir_, name, width, height);
 }
 
-std::string AppTest::WriteJpeg(const std::string& name, const Image& image,
-                               int exifOrientation) {
+std::string AppTest::WriteJpeg(const std::string& name, const Image& image, int exifOrientation) {
   std::vector<std::uint8_t> jpeg = EncodeJpeg(image, 90).value_or(std::vector<std::uint8_t>());
   EXPECT_GT(jpeg.size(), 20u);
   EXPECT_EQ(jpeg[3], 0xE0);  // APP0 (JFIF) right after the start of image
   if (exifOrientation > 0 && jpeg.size() > 20) {
     const std::uint8_t o = std::uint8_t(exifOrientation);
     const std::vector<std::uint8_t> exif = {
-        0xFF, 0xE1, 0x00, 34, 'E', 'x', 'i', 'f', 0, 0,  // segment, length 2 + 6 + 26
-        'M', 'M', 0x00, 42, 0, 0, 0, 8,                  // TIFF header, first IFD at 8
-        0, 1,                                            // one entry:
-        0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, o, 0, 0,        // orientation, SHORT, 1 value
-        0, 0, 0, 0};                                     // no next IFD
+        0xFF, 0xE1, 0x00, 34, 'E', 'x', 'i', 'f', 0, 0,        // segment, length 2 + 6 + 26
+        'M',  'M',  0x00, 42, 0,   0,   0,   8,                // TIFF header, first IFD at 8
+        0,    1,                                               // one entry:
+        0x01, 0x12, 0,    3,  0,   0,   0,   1,   0, o, 0, 0,  // orientation, SHORT, 1 value
+        0,    0,    0,    0};                                  // no next IFD
     const std::size_t afterApp0 = 4 + ((std::size_t(jpeg[4]) << 8) | jpeg[5]);
     jpeg.insert(jpeg.begin() + std::ptrdiff_t(afterApp0), exif.begin(), exif.end());
   }

@@ -196,7 +196,8 @@ TEST_F(Clipboard, PasteReadsADataUriInCapitalsQuotedAndBrokenIntoLines) {
 }
 
 TEST_F(Clipboard, ADataUriWithoutBase64ShowsNothing) {
-  PutClipboardText("data:image/png," + Base64Encode(EncodePng(MakeGradientImage(4, 4, 24), 24).value()));
+  PutClipboardText("data:image/png," +
+                   Base64Encode(EncodePng(MakeGradientImage(4, 4, 24), 24).value()));
   app_->Commands().Fire(CMD_PasteImage);
   EXPECT_FALSE(state_.shown.Current().HasImage());
 }

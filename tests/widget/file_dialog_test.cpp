@@ -146,8 +146,7 @@ TEST(ToolkitFileDialog, TheProgramDialogListsFoldersAndProgramsOnly) {
   const TempDir dir;
   const std::uint8_t bytes[] = {'#', '!'};
   fs::permissions(dir.Write("tool", bytes), fs::perms::owner_all);
-  fs::permissions(dir.Write("picture.png", bytes),
-                  fs::perms::owner_read | fs::perms::owner_write);
+  fs::permissions(dir.Write("picture.png", bytes), fs::perms::owner_read | fs::perms::owner_write);
   fs::create_directories(dir.File("folder"));
   QStringList listed;
   int allFiles = 0;

@@ -122,8 +122,9 @@ TEST_F(FullscreenTest, EscapeAndReturnOnTheFullscreenWindowLeave) {
     app_->Commands().Fire(CMD_Fullscreen);
     ASSERT_TRUE(state_.fullscreenActive);
     FullscreenWindow* window = CurrentWindow();
-    EXPECT_EQ(app_->Commands().Dispatch().ShortcutCommand(window, key == Qt::Key_Escape ? 0x1B : 0x0D),
-              std::optional<CommandId>(CMD_Close));
+    EXPECT_EQ(
+        app_->Commands().Dispatch().ShortcutCommand(window, key == Qt::Key_Escape ? 0x1B : 0x0D),
+        std::optional<CommandId>(CMD_Close));
     Press(Mode().View(), key);
     EXPECT_FALSE(state_.fullscreenActive) << key;
     EXPECT_FALSE(state_.quitRequested);

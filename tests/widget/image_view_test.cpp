@@ -42,7 +42,8 @@ QRgb Background(const ImageView& view) {
 }
 
 TEST_F(ImageViewWidget, ASmallImageIsCentredAtOneToOneOverTheBackground) {
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("red.png", Flat(100, 50, 24, MakePixel(220, 20, 30)))));
+  ASSERT_TRUE(app_->Opening().OpenImageFile(
+      WritePng("red.png", Flat(100, 50, 24, MakePixel(220, 20, 30)))));
   ShowWindow();
   ImageView& view = Window().View();
   const QImage shot = view.grab().toImage();
@@ -57,7 +58,8 @@ TEST_F(ImageViewWidget, ASmallImageIsCentredAtOneToOneOverTheBackground) {
 }
 
 TEST_F(ImageViewWidget, ALargeImageIsFittedAndFollowsTheWindow) {
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("wide.png", Flat(2000, 1000, 24, MakePixel(10, 200, 60)))));
+  ASSERT_TRUE(app_->Opening().OpenImageFile(
+      WritePng("wide.png", Flat(2000, 1000, 24, MakePixel(10, 200, 60)))));
   ShowWindow();
   ImageView& view = Window().View();
   const ImageViewModel& model = view.Model();
@@ -97,7 +99,8 @@ TEST_F(ImageViewWidget, AZoomedViewDrawsTheVisiblePartAndScrolls) {
   // Stripes of 1 pixel: at 10x each is 10 screen pixels wide.
   Image image = Flat(200, 100, 24, 0);
   for (int y = 0; y < 100; ++y) {
-    for (int x = 0; x < 200; ++x) image.Row(y)[x] = (x % 2) ? MakePixel(255, 255, 255) : MakePixel(0, 0, 0);
+    for (int x = 0; x < 200; ++x)
+      image.Row(y)[x] = (x % 2) ? MakePixel(255, 255, 255) : MakePixel(0, 0, 0);
   }
   ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("stripes.png", image)));
   ShowWindow();
@@ -131,7 +134,8 @@ TEST_F(ImageViewWidget, AZoomedViewDrawsTheVisiblePartAndScrolls) {
 }
 
 TEST_F(ImageViewWidget, ATinyImageShowsAtItsMinimumZoom) {
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("dot.png", Flat(2, 2, 24, MakePixel(9, 9, 200)))));
+  ASSERT_TRUE(
+      app_->Opening().OpenImageFile(WritePng("dot.png", Flat(2, 2, 24, MakePixel(9, 9, 200)))));
   ShowWindow();
   EXPECT_EQ(Window().View().Canvas()->size(), QSize(20, 20));
   const QImage shot = Window().View().Canvas()->grab().toImage();
@@ -158,8 +162,7 @@ TEST_F(ImageViewWidget, TheZoomCommandsActOnTheView) {
   EXPECT_TRUE(model.Has(ImageViewModel::FollowFit));
   EXPECT_DOUBLE_EQ(model.Zoom(), model.FitZoom());
   EXPECT_GT(model.Zoom(), 1.0);
-  EXPECT_EQ(Window().View().Canvas()->size(),
-            QSize(model.ScaledWidth(), model.ScaledHeight()));
+  EXPECT_EQ(Window().View().Canvas()->size(), QSize(model.ScaledWidth(), model.ScaledHeight()));
 }
 
 TEST_F(ImageViewWidget, OpeningAFileAppliesSmartFitAgain) {

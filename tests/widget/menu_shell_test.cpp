@@ -53,7 +53,9 @@ class Shortcuts : public ::testing::Test {
 
   RuntimeRegistry registry_;
   std::vector<Fired> fired_;
-  CommandDispatch dispatch_{[this](HandlerId h, CommandId c) { fired_.push_back({h, c}); },
+  CommandDispatch dispatch_{[this](HandlerId h, CommandId c) {
+                              fired_.push_back({h, c});
+                            },
                             nullptr};
   MenuManager menus_{dispatch_, nullptr};
   QWidget window_;
@@ -226,8 +228,8 @@ TEST(MenuManager, EachTitleOpensAMenuOfItsOwn) {
     ASSERT_NE(title->menu(), nullptr) << title->text().toStdString();
     contents.push_back(EntryTexts(*title->menu()));
   }
-  EXPECT_EQ(contents, (std::vector<std::vector<std::string>>{
-                          {"&Open…\tCtrl+O", "More"}, {"Copy"}, {}}));
+  EXPECT_EQ(contents,
+            (std::vector<std::vector<std::string>>{{"&Open…\tCtrl+O", "More"}, {"Copy"}, {}}));
   const QMenu* more = bar->actions()[0]->menu()->actions()[1]->menu();
   ASSERT_NE(more, nullptr);
   EXPECT_EQ(EntryTexts(*more), std::vector<std::string>{"Save"});
@@ -242,8 +244,7 @@ TEST(MenuManager, TheTranslateHookGivesTheTexts) {
   MenuManager* self = nullptr;
   std::vector<std::string> asked;
   MenuManager menus(
-      dispatch,
-      [&](HandlerId) { self->AddDefinedItem("open", kUseItemNumber, "", {}, false); },
+      dispatch, [&](HandlerId) { self->AddDefinedItem("open", kUseItemNumber, "", {}, false); },
       [&](HandlerId hook, std::string_view name, std::string_view mmid) {
         EXPECT_EQ(hook, HandlerId::AboutCB);
         asked.push_back(std::string(name) + "|" + std::string(mmid));
@@ -262,13 +263,14 @@ TEST(MenuManager, TheTranslateHookGivesTheTexts) {
     </menu>
     <menu mmid="window"><title name="_File" mmid="File"><item mmid="open"/></title></menu>
     </menus>)xml";
-  ASSERT_TRUE(menus.Load("<MenuManager translate='AboutCB()'>" + items + "</MenuManager>", registry));
+  ASSERT_TRUE(
+      menus.Load("<MenuManager translate='AboutCB()'>" + items + "</MenuManager>", registry));
 
   ASSERT_TRUE(menus.BuildPopupMenu(kPopupFull, "popup"));
   const QMenu* popup = menus.Menu(kPopupFull);
   ASSERT_NE(popup, nullptr);
-  EXPECT_EQ(EntryTexts(*popup), (std::vector<std::string>{"Öffnen…\tCtrl+O", "Save", "Mehr",
-                                                         "Öffnen…\tCtrl+O"}));
+  EXPECT_EQ(EntryTexts(*popup),
+            (std::vector<std::string>{"Öffnen…\tCtrl+O", "Save", "Mehr", "Öffnen…\tCtrl+O"}));
   EXPECT_EQ(EntryTexts(*popup->actions()[2]->menu()), std::vector<std::string>{"Save"});
   EXPECT_EQ(asked, (std::vector<std::string>{"_Open...|open", "Save|save", "More...|more",
                                              "Save|save", "_Open...|open"}));
@@ -327,8 +329,9 @@ TEST_F(Popups, TheFourPopupsShowTheirEntriesWithShortcuts) {
   EXPECT_EQ(EntryTexts(*noImage).front(), "Open Image…\tCtrl+O");
   ASSERT_NE(app_->Commands().Menus().Menu(kPopupNoPath), nullptr);
   ASSERT_NE(app_->Commands().Menus().Menu(kPopupOpenWith), nullptr);
-  EXPECT_EQ(app_->Commands().Menus().Entry(kPopupOpenWith, CMD_OpenWithBrowse)->text().toStdString(),
-            "Browse…\tCtrl+Shift+O");
+  EXPECT_EQ(
+      app_->Commands().Menus().Entry(kPopupOpenWith, CMD_OpenWithBrowse)->text().toStdString(),
+      "Browse…\tCtrl+Shift+O");
 }
 
 TEST_F(Popups, TheContextMenuFitsTheImageShown) {
@@ -350,7 +353,8 @@ TEST_F(Popups, TheContextMenuFitsTheImageShown) {
   EXPECT_TRUE(app_->Commands().Menus().Entry(kPopupNoImage, CMD_ToggleSingleInstance)->isChecked());
   state_.settings.single_instance = 0;
   app_->Clicks().PrepareContextMenu();
-  EXPECT_FALSE(app_->Commands().Menus().Entry(kPopupNoImage, CMD_ToggleSingleInstance)->isChecked());
+  EXPECT_FALSE(
+      app_->Commands().Menus().Entry(kPopupNoImage, CMD_ToggleSingleInstance)->isChecked());
 }
 
 TEST_F(Popups, AnAnimationCannotBeRotated) {
@@ -372,10 +376,12 @@ TEST_F(Popups, TheMainWindowFiresCommandsByKey) {
 
 TEST_F(Popups, OpenWithKeysWithShiftFireTheirOwnCommands) {
   // OpenWith1 is Ctrl+1; with Shift it fires command 1000 on the main window.
-  EXPECT_EQ(app_->Commands().Dispatch().ShortcutCommand(app_->Window(), ParseShortcut("Ctrl+Shift+1")),
-            CMD_OpenWith1);
-  EXPECT_EQ(app_->Commands().Dispatch().ShortcutCommand(app_->Window(), ParseShortcut("Ctrl+Shift+9")),
-            CMD_OpenWith9);
+  EXPECT_EQ(
+      app_->Commands().Dispatch().ShortcutCommand(app_->Window(), ParseShortcut("Ctrl+Shift+1")),
+      CMD_OpenWith1);
+  EXPECT_EQ(
+      app_->Commands().Dispatch().ShortcutCommand(app_->Window(), ParseShortcut("Ctrl+Shift+9")),
+      CMD_OpenWith9);
 }
 
 // The user's "Shortcuts" group is applied before the menus are built.
@@ -402,8 +408,9 @@ class UserShortcuts : public AppTest {
 };
 
 TEST_F(UserShortcuts, TheGroupChangesKeysAndTheExitWritesThemBack) {
-  StartWith("Next = None\r\nOpen = Ctrl+S\r\nsaveas = cmd+shift+x\r\nCopyImage = Ctrl+K\r\n"
-            "Forward2 = Shift+Backspace\r\nFoo = Ctrl+Q\r\n");
+  StartWith(
+      "Next = None\r\nOpen = Ctrl+S\r\nsaveas = cmd+shift+x\r\nCopyImage = Ctrl+K\r\n"
+      "Forward2 = Shift+Backspace\r\nFoo = Ctrl+Q\r\n");
   EXPECT_EQ(CommandOf("Right"), std::nullopt);
   EXPECT_EQ(CommandOf("PgDown"), CMD_Next);
   EXPECT_EQ(CommandOf("Ctrl+S"), CMD_Open);
@@ -418,9 +425,9 @@ TEST_F(UserShortcuts, TheGroupChangesKeysAndTheExitWritesThemBack) {
   ExitSequence(*app_);
   const std::vector<std::uint8_t> bytes = ReadBytes(dir_.File("config/Vexlor/vexlor.ini"));
   const std::string written(bytes.begin(), bytes.end());
-  for (const char* line : {"Next = None\r\n", "Open = Ctrl+S\r\n", "Save = None\r\n",
-                           "SaveAs = Ctrl+Shift+X\r\n", "CopyImage = Ctrl+C\r\n",
-                           "Forward2 = Shift+Back\r\n"}) {
+  for (const char* line :
+       {"Next = None\r\n", "Open = Ctrl+S\r\n", "Save = None\r\n", "SaveAs = Ctrl+Shift+X\r\n",
+        "CopyImage = Ctrl+C\r\n", "Forward2 = Shift+Back\r\n"}) {
     EXPECT_NE(written.find(line), std::string::npos) << line;
   }
   EXPECT_EQ(written.find("Foo"), std::string::npos);

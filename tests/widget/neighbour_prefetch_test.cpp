@@ -37,7 +37,8 @@ class RecordingDecoder {
   NeighbourDecoder Decoder() {
     return [this](const std::string& path, const PrefetchConditions& conditions,
                   const std::function<bool()>& stop) -> std::optional<LoadedImage> {
-      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs.load());
+      const auto until =
+          std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs.load());
       while (std::chrono::steady_clock::now() < until) {
         if (stop()) return std::nullopt;
         std::this_thread::sleep_for(1ms);
@@ -98,7 +99,8 @@ class NeighbourPrefetchTest : public AppTest {
   std::string Shown() const { return FilePart(state_.shown.Current().Path); }
   Pixel ShownCentre() const {
     const Image& image = *state_.shown.Current().Image();
-    return image.Pixels()[std::size_t(image.Height() / 2) * std::size_t(image.Width()) + std::size_t(image.Width() / 2)];
+    return image.Pixels()[std::size_t(image.Height() / 2) * std::size_t(image.Width()) +
+                          std::size_t(image.Width() / 2)];
   }
   // Replaces file `index` with a picture of that width and colour, written later.
   void Replace(int index, Pixel colour, int width = 50) {
@@ -157,8 +159,8 @@ TEST_F(NeighbourPrefetchTest, AFileReplacedAfterItsPrefetchShowsItsNewContent) {
 TEST_F(NeighbourPrefetchTest, ThreeQuickStepsShowTheFileNamedEachTime) {
   struct Case {
     const char* what;
-    int decodeMs;          // how long each prefetch takes
-    int replacedMidway;    // a file replaced after the first step, -1 for none
+    int decodeMs;        // how long each prefetch takes
+    int replacedMidway;  // a file replaced after the first step, -1 for none
     int key;
     std::vector<int> expected;
   };

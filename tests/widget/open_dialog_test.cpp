@@ -10,7 +10,8 @@ namespace {
 using OpenDialog = AppTest;
 
 const std::vector<std::string> kOpenRows = {
-    "Images (*.bmp *.jpg *.jpeg *.jp2 *.png *.gif *.ico *.icns *.webp *.tif *.tiff *.heic *.heif *.avif *.jxl)",
+    "Images (*.bmp *.jpg *.jpeg *.jp2 *.png *.gif *.ico *.icns *.webp *.tif *.tiff *.heic *.heif "
+    "*.avif *.jxl)",
     "All Files (*.*)"};
 
 TEST_F(OpenDialog, OpensTheChosenFile) {

@@ -159,9 +159,8 @@ TEST_F(OpenWithPasted, APastedImageIsHandedOverAsTempPngThenTemp2Png) {
 
 TEST_F(OpenWithTest, TheOpenWithMenusListTheActionsWithTheirShortcutsBeforeBrowse) {
   app_->Commands().Menus().BuildPopupMenus();
-  EXPECT_EQ(OpenWithPopup(),
-            (std::vector<std::string>{"Paint\tCtrl+1", "Editor\tCtrl+2", "-",
-                                      "Browse\u2026\tCtrl+Shift+O"}));
+  EXPECT_EQ(OpenWithPopup(), (std::vector<std::string>{"Paint\tCtrl+1", "Editor\tCtrl+2", "-",
+                                                       "Browse\u2026\tCtrl+Shift+O"}));
   const QAction* entry = app_->Commands().Menus().Entry(kPopupFull, CMD_OpenWith2);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->text().toStdString(), "Editor\tCtrl+2");
@@ -195,8 +194,7 @@ TEST_F(OpenWithTest, BrowseRunsTheProgramAndKeepsItUnderTheNameGiven) {
   ASSERT_EQ(dialogRequests_.size(), 1U);
   EXPECT_EQ(dialogRequests_[0].title, "Open With");
   EXPECT_TRUE(dialogRequests_[0].programsOnly);
-  EXPECT_EQ(dialogRequests_[0].folder,
-            QCoreApplication::applicationDirPath().toStdString() + "/");
+  EXPECT_EQ(dialogRequests_[0].folder, QCoreApplication::applicationDirPath().toStdString() + "/");
   EXPECT_EQ(started_, (std::vector<Started>{{tool, {path}, dir_.path() + "/", false}}));
   EXPECT_EQ(pauses_, std::vector<std::chrono::milliseconds>{OpenWith::kBeforeNameBox});
   EXPECT_EQ(proposals_, std::vector<std::string>{"Retoucher"});

@@ -22,11 +22,10 @@ class SettingsWiring : public AppTest {
     ExitSequence(*app_);
     state_.settings = wanted;
     app_ = std::make_unique<Application>(
-        state_, ApplicationHooks{nullptr,
-                                 [this](AppState& s, std::span<const SettingLine>) {
-                                   saved_ = s.settings;
-                                 },
-                                 nullptr});
+        state_,
+        ApplicationHooks{nullptr,
+                         [this](AppState& s, std::span<const SettingLine>) { saved_ = s.settings; },
+                         nullptr});
     ASSERT_TRUE(app_->CreateMainWindow());
   }
   void Exit() { ExitSequence(*app_); }
@@ -35,8 +34,8 @@ class SettingsWiring : public AppTest {
   static AppSettings FromFile(const TempDir& dir, const char* text) {
     if (text == nullptr) return LoadSettingsFile(dir.File("missing.ini"));
     const std::string content(text);
-    return LoadSettingsFile(dir.Write(
-        "vexlor.ini", std::vector<std::uint8_t>(content.begin(), content.end())));
+    return LoadSettingsFile(
+        dir.Write("vexlor.ini", std::vector<std::uint8_t>(content.begin(), content.end())));
   }
 
   static ScreenRect FirstDisplay() {

@@ -31,7 +31,7 @@ struct AppState {
   bool editSettingsOnExit = false;  // open the settings file after the exit sequence
   bool childInstance = false;
   bool pasteAtStart = false;
-  std::string startFile;  // as typed on the command line
+  std::string startFile;               // as typed on the command line
   std::vector<std::string> arguments;  // the whole command line, without the program name
   bool mainWindowShown = false;
 

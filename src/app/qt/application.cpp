@@ -79,8 +79,7 @@ bool Application::CreateMainWindow() {
   opening_ = std::make_unique<ImageOpening>(state_, *window_, *views_, loader_, prefetch_,
                                             neighbours_.get());
   slides_ = std::make_unique<SlideshowPlayback>(
-      state_, [this] { navigation_->SlideshowStep(); },
-      [this] { IdleStep(); });
+      state_, [this] { navigation_->SlideshowStep(); }, [this] { IdleStep(); });
   navigation_ = std::make_unique<Navigation>(state_, *opening_, *slides_, *neighbours_);
   fullscreen_ = std::make_unique<Fullscreen>(state_, *window_, *views_, *commands_);
   colours_ = std::make_unique<Colours>(state_, *window_, *fullscreen_);
@@ -95,7 +94,9 @@ bool Application::CreateMainWindow() {
   deleting_ = std::make_unique<Deleting>(state_, *window_, *views_, *opening_);
   fileManager_ = std::make_unique<FileManagerCommands>(state_, *window_);
   openWith_ = std::make_unique<OpenWith>(state_, *window_, *commands_, *dialogs_);
-  InstanceFolder folder = [this] { return instanceFolder_ ? instanceFolder_ : PrivateTempFolder(); };
+  InstanceFolder folder = [this] {
+    return instanceFolder_ ? instanceFolder_ : PrivateTempFolder();
+  };
   instances_ = std::make_unique<Instances>(state_, *window_, *opening_, std::move(folder),
                                            [this] { SaveSettings(); });
   if (!commands_->BuildMenus(*window_)) {

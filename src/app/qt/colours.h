@@ -20,8 +20,8 @@ class MainWindow;
 class Colours {
  public:
   // Shows the colour dialog: the chosen colour, or -1.
-  using Chooser =
-      std::function<int(std::uint32_t initial, const CustomColourSlots& customColours, QWidget* owner)>;
+  using Chooser = std::function<int(std::uint32_t initial, const CustomColourSlots& customColours,
+                                    QWidget* owner)>;
 
   // The default window colour is the window's palette colour at this moment.
   Colours(AppState& state, MainWindow& window, Fullscreen& fullscreen);

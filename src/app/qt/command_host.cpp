@@ -11,8 +11,8 @@ namespace vexlor {
 CommandHost::CommandHost(HandlerRunner runHandler, CommandObserver afterHandlers)
     : runHandler_(std::move(runHandler)),
       dispatch_(std::make_unique<CommandDispatch>(runHandler_, std::move(afterHandlers))),
-      menus_(std::make_unique<MenuManager>(*dispatch_,
-                                           [this](HandlerId handler) { Run(handler); })) {}
+      menus_(
+          std::make_unique<MenuManager>(*dispatch_, [this](HandlerId handler) { Run(handler); })) {}
 
 CommandHost::~CommandHost() {
   menus_.reset();

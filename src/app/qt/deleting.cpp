@@ -24,9 +24,8 @@ Deleting::Deleting(AppState& state, MainWindow& window, ViewRefresh& views, Imag
             "Are you sure you want to permanently delete \"" + FilePart(path) + "\"?";
         return AskQuestion("Delete File", text, &window_) == QuestionAnswer::Yes;
       }),
-      shiftHeld_([] {
-        return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
-      }) {}
+      shiftHeld_(
+          [] { return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0; }) {}
 
 void Deleting::DeleteCurrentFile(bool permanent) {
   if (!state_.shown.Current().HasImage() || state_.shown.Current().Path.empty()) return;

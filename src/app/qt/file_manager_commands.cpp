@@ -16,7 +16,8 @@ FileManagerCommands::FileManagerCommands(AppState& state, MainWindow& window)
       openFolder_([](const std::string& folder) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
       }),
-      showOwnProperties_([this](const FileFacts& facts) { ShowPropertiesDialog(facts, &window_); }) {}
+      showOwnProperties_(
+          [this](const FileFacts& facts) { ShowPropertiesDialog(facts, &window_); }) {}
 
 bool FileManagerCommands::ShowInFolder(const std::string& path) {
   if (path.empty()) return false;

@@ -36,7 +36,8 @@ class PaintWatch final : public QObject {
 
 }  // namespace
 
-NeighbourPrefetching::NeighbourPrefetching(AppState& state, ImageLoader& loader, NeighbourDecoder decode)
+NeighbourPrefetching::NeighbourPrefetching(AppState& state, ImageLoader& loader,
+                                           NeighbourDecoder decode)
     : state_(state),
       loader_(loader),
       prefetch_(std::move(decode)),
@@ -46,8 +47,8 @@ NeighbourPrefetching::~NeighbourPrefetching() = default;
 
 void NeighbourPrefetching::OnIdle() {
   const CurrentImageRecord& current = state_.shown.Current();
-  const bool shown = painted_ && state_.mainWindowShown && !state_.quitRequested && current.HasImage() &&
-                     !current.Path.empty();
+  const bool shown = painted_ && state_.mainWindowShown && !state_.quitRequested &&
+                     current.HasImage() && !current.Path.empty();
   const std::string target = shown ? current.Path : std::string();
   if (target == askedFor_ && (target.empty() || direction_ == askedDirection_)) return;
   askedFor_ = target;

@@ -21,7 +21,8 @@ class NeighbourPrefetching {
  public:
   // `loader` is the one the event-loop thread opens files with: its settings and displays are
   // those the neighbours are decoded for.
-  NeighbourPrefetching(AppState& state, ImageLoader& loader, NeighbourDecoder decode = DecodeNeighbour);
+  NeighbourPrefetching(AppState& state, ImageLoader& loader,
+                       NeighbourDecoder decode = DecodeNeighbour);
   ~NeighbourPrefetching();
 
   // A folder step in `direction` (-1 Previous, +1 Next) is about to open a file.

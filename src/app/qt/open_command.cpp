@@ -13,9 +13,9 @@ namespace vexlor {
 void OpenCommand::Run() {
   std::string& lastPath = state_.settings.last_path;
   if (lastPath.empty()) lastPath = FolderWithSeparator(QDir::homePath().toStdString());
-  const FileDialogAnswer chosen = dialogs_.OpenFileDialog(
-      "Open", lastPath, OpenImagePattern(), filterRow_,
-      state_.mainWindowShown ? &window_ : nullptr);
+  const FileDialogAnswer chosen =
+      dialogs_.OpenFileDialog("Open", lastPath, OpenImagePattern(), filterRow_,
+                              state_.mainWindowShown ? &window_ : nullptr);
   if (chosen.path.empty()) return;
   lastPath = FolderPart(chosen.path);
   filterRow_ = chosen.row;

@@ -19,16 +19,14 @@
 
 namespace vexlor {
 
-OpenWith::OpenWith(AppState& state, MainWindow& window, CommandHost& commands,
-                   FileDialogs& dialogs)
+OpenWith::OpenWith(AppState& state, MainWindow& window, CommandHost& commands, FileDialogs& dialogs)
     : state_(state),
       window_(window),
       commands_(commands),
       dialogs_(dialogs),
       start_(StartDetachedProgram),
-      shiftHeld_([] {
-        return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
-      }),
+      shiftHeld_(
+          [] { return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0; }),
       pause_([](std::chrono::milliseconds time) { QThread::msleep(std::uint64_t(time.count())); }),
       askName_([this](const std::string& proposal) {
         return AskText("Name", "Name for this action:", proposal, &window_);
@@ -82,7 +80,8 @@ void OpenWith::OpenWithBrowseCB() {
   if (lastBrowseFolder_.empty()) {
     lastBrowseFolder_ = FolderWithSeparator(QCoreApplication::applicationDirPath().toStdString());
   }
-  const std::string program = dialogs_.OpenProgramDialog("Open With", lastBrowseFolder_, &window_).path;
+  const std::string program =
+      dialogs_.OpenProgramDialog("Open With", lastBrowseFolder_, &window_).path;
   if (program.empty()) return;
   lastBrowseFolder_ = FolderPart(program);
   const std::string file = FileForHandOff();

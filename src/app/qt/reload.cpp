@@ -18,7 +18,8 @@ Reload::Reload(AppState& state, MainWindow& window, ViewRefresh& views, ImageOpe
       views_(views),
       opening_(opening),
       clipboard_(clipboard),
-      pause_([](std::chrono::milliseconds time) { QThread::msleep(std::uint64_t(time.count())); }) {}
+      pause_([](std::chrono::milliseconds time) { QThread::msleep(std::uint64_t(time.count())); }) {
+}
 
 bool Reload::ReloadCurrent(bool quiet) {
   const std::string path = state_.shown.Current().Path;

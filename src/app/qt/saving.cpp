@@ -20,7 +20,8 @@ Saving::Saving(AppState& state, MainWindow& window, ViewRefresh& views, FileDial
       window_(window),
       views_(views),
       dialogs_(dialogs),
-      question_([this](const std::string& text) { return AskQuestion("Vexlor", text, &window_); }) {}
+      question_([this](const std::string& text) { return AskQuestion("Vexlor", text, &window_); }) {
+}
 
 void Saving::Save() {
   const CurrentImageRecord& current = state_.shown.Current();

@@ -49,6 +49,8 @@ void WindowClicks::ShowContextMenu() {
   commands_.Menus().ShowPopup(popup, QCursor::pos(), &window_);
 }
 
-void WindowClicks::DoubleClick(QWidget* window) { fullscreen_.ToggleByDoubleClick(window == &window_); }
+void WindowClicks::DoubleClick(QWidget* window) {
+  fullscreen_.ToggleByDoubleClick(window == &window_);
+}
 
 }  // namespace vexlor

@@ -13,12 +13,14 @@ namespace vexlor {
 namespace {
 
 // Our pixel (0xAARRGGBB in native byte order) as Little CMS names its layout.
-constexpr cmsUInt32Number kPixelFormat = std::endian::native == std::endian::little ? TYPE_BGRA_8 : TYPE_ARGB_8;
+constexpr cmsUInt32Number kPixelFormat =
+    std::endian::native == std::endian::little ? TYPE_BGRA_8 : TYPE_ARGB_8;
 // A grey image's pixel: its grey read from the blue byte, the other three skipped.
 constexpr cmsUInt32Number kGreyPixelFormat =
     std::endian::native == std::endian::little
         ? (COLORSPACE_SH(PT_GRAY) | CHANNELS_SH(1) | BYTES_SH(1) | EXTRA_SH(3))
-        : (COLORSPACE_SH(PT_GRAY) | CHANNELS_SH(1) | BYTES_SH(1) | EXTRA_SH(3) | SWAPFIRST_SH(1) | DOSWAP_SH(1));
+        : (COLORSPACE_SH(PT_GRAY) | CHANNELS_SH(1) | BYTES_SH(1) | EXTRA_SH(3) | SWAPFIRST_SH(1) |
+           DOSWAP_SH(1));
 
 struct ProfileCloser {
   void operator()(void* profile) const { cmsCloseProfile(profile); }
@@ -31,7 +33,8 @@ ProfileHandle OpenProfile(const IccBytes& bytes) {
   return ProfileHandle(cmsOpenProfileFromMem(bytes.data(), cmsUInt32Number(bytes.size())));
 }
 
-SharedColourTransform MakeTransform(cmsHPROFILE source, cmsUInt32Number sourceFormat, cmsHPROFILE target) {
+SharedColourTransform MakeTransform(cmsHPROFILE source, cmsUInt32Number sourceFormat,
+                                    cmsHPROFILE target) {
   // The one-pixel cache is the only state a transform changes as it runs; without it, several
   // threads can share one.
   cmsHTRANSFORM transform = cmsCreateTransform(source, sourceFormat, target, kPixelFormat,
@@ -48,7 +51,8 @@ bool ChangesNothing(const ColourTransform& transform) {
   for (unsigned r = 0; r < kSteps; ++r) {
     for (unsigned g = 0; g < kSteps; ++g) {
       for (unsigned b = 0; b < kSteps; ++b) {
-        samples.push_back(MakePixel(r * 255 / (kSteps - 1), g * 255 / (kSteps - 1), b * 255 / (kSteps - 1)));
+        samples.push_back(
+            MakePixel(r * 255 / (kSteps - 1), g * 255 / (kSteps - 1), b * 255 / (kSteps - 1)));
       }
     }
   }
@@ -71,8 +75,8 @@ SharedColourTransform BuildTransform(const IccBytes& source, const IccBytes& tar
   if (!from || !to || cmsGetColorSpace(to.get()) != cmsSigRgbData) return nullptr;
   const cmsColorSpaceSignature space = cmsGetColorSpace(from.get());
   if (space != cmsSigRgbData && space != cmsSigGrayData) return nullptr;
-  SharedColourTransform transform =
-      MakeTransform(from.get(), space == cmsSigGrayData ? kGreyPixelFormat : kPixelFormat, to.get());
+  SharedColourTransform transform = MakeTransform(
+      from.get(), space == cmsSigGrayData ? kGreyPixelFormat : kPixelFormat, to.get());
   if (!transform || (space == cmsSigRgbData && ChangesNothing(*transform))) return nullptr;
   return transform;
 }
@@ -134,8 +138,7 @@ std::optional<CmykToSrgb> CmykToSrgb::For(const IccBytes& profile) {
   const ProfileHandle from = OpenProfile(profile);
   if (!from || cmsGetColorSpace(from.get()) != cmsSigCmykData) return std::nullopt;
   const ProfileHandle to(cmsCreate_sRGBProfile());
-  SharedColourTransform transform =
-      MakeTransform(from.get(), TYPE_CMYK_8, to.get());
+  SharedColourTransform transform = MakeTransform(from.get(), TYPE_CMYK_8, to.get());
   if (!transform) return std::nullopt;
   return CmykToSrgb(std::move(transform));
 }

@@ -21,7 +21,8 @@ std::uint32_t BigEndian32(const std::uint8_t* p) {
 }
 
 bool StartsWith(Bytes data, std::string_view prefix) {
-  return data.size() >= prefix.size() && std::memcmp(data.data(), prefix.data(), prefix.size()) == 0;
+  return data.size() >= prefix.size() &&
+         std::memcmp(data.data(), prefix.data(), prefix.size()) == 0;
 }
 
 }  // namespace
@@ -100,7 +101,8 @@ IccBytes ReadJpegIccProfile(std::span<const std::uint8_t> file) {
     slot = &chunk;
   }
   IccBytes profile;
-  for (const IccChunk* chunk : bySequence) profile.insert(profile.end(), chunk->data.begin(), chunk->data.end());
+  for (const IccChunk* chunk : bySequence)
+    profile.insert(profile.end(), chunk->data.begin(), chunk->data.end());
   return profile;
 }
 
@@ -212,7 +214,8 @@ IccBytes ReadTiffIccProfile(std::span<const std::uint8_t> file) {
   // Classic: 2-byte entry count, 12-byte entries with 4-byte counts and values; BigTIFF: 8, 20, 8.
   const std::size_t word = big ? 8 : 4;
   const std::optional<std::uint64_t> ifd = tiff.Unsigned(big ? 8 : 4, word);
-  const std::optional<std::uint64_t> entries = ifd ? tiff.Unsigned(*ifd, big ? 8 : 2) : std::nullopt;
+  const std::optional<std::uint64_t> entries =
+      ifd ? tiff.Unsigned(*ifd, big ? 8 : 2) : std::nullopt;
   if (!entries) return {};
   const std::uint64_t first = *ifd + (big ? 8 : 2);
   const std::uint64_t entrySize = big ? 20 : 12;

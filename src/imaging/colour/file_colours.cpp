@@ -62,18 +62,23 @@ const IccBytes* EmbeddableProfile(const Image& image) {
 IccBytes ProfileFromGammaAndChromaticities(const PngColourChunks& chunks) {
   if (!chunks.gamma || *chunks.gamma == 0 || (!chunks.grey && !chunks.chromaticities)) return {};
   // gAMA is the exponent the values were encoded with; the curve decodes them.
-  const std::unique_ptr<cmsToneCurve, CurveFreer> curve(cmsBuildGamma(nullptr, 100000.0 / *chunks.gamma));
+  const std::unique_ptr<cmsToneCurve, CurveFreer> curve(
+      cmsBuildGamma(nullptr, 100000.0 / *chunks.gamma));
   if (!curve) return {};
   if (chunks.grey) {
-    const std::unique_ptr<void, ProfileCloser> profile(cmsCreateGrayProfile(cmsD50_xyY(), curve.get()));
+    const std::unique_ptr<void, ProfileCloser> profile(
+        cmsCreateGrayProfile(cmsD50_xyY(), curve.get()));
     return SaveProfile(profile.get());
   }
   const std::array<std::uint32_t, 8>& values = *chunks.chromaticities;
   const cmsCIExyY white = Chromaticity(values, 0);
-  const cmsCIExyYTRIPLE primaries{Chromaticity(values, 1), Chromaticity(values, 2), Chromaticity(values, 3)};
-  if (white.y <= 0 || primaries.Red.y <= 0 || primaries.Green.y <= 0 || primaries.Blue.y <= 0) return {};
+  const cmsCIExyYTRIPLE primaries{Chromaticity(values, 1), Chromaticity(values, 2),
+                                  Chromaticity(values, 3)};
+  if (white.y <= 0 || primaries.Red.y <= 0 || primaries.Green.y <= 0 || primaries.Blue.y <= 0)
+    return {};
   cmsToneCurve* curves[3] = {curve.get(), curve.get(), curve.get()};
-  const std::unique_ptr<void, ProfileCloser> profile(cmsCreateRGBProfile(&white, &primaries, curves));
+  const std::unique_ptr<void, ProfileCloser> profile(
+      cmsCreateRGBProfile(&white, &primaries, curves));
   return SaveProfile(profile.get());
 }
 

@@ -26,7 +26,8 @@ std::optional<Image> DecodeGuarded(ByteSpan dib, const bmp::DibOptions& options)
 // replaced by the offset computed from the headers.
 bmp::DibOptions FileOptions(ByteSpan data) {
   bmp::DibOptions options;
-  options.pixelOffset = std::int64_t(bmp::ReadLe32(data.data() + 10)) - std::int64_t(bmp::kFileHeaderSize);
+  options.pixelOffset =
+      std::int64_t(bmp::ReadLe32(data.data() + 10)) - std::int64_t(bmp::kFileHeaderSize);
   return options;
 }
 
@@ -63,7 +64,7 @@ std::optional<Image> DecodeBmpMemory(ByteSpan data) {
 
 std::optional<Image> DecodeDibMemory(ByteSpan dib) { return DecodeGuarded(dib, {}); }
 
-const ImageDecoder kBmpDecoder{"bmp",           RecognisesBmp,  DecodeBmpMemory,
-                               nullptr,         DecodeBmpShrunk, BmpDeclaredSize};
+const ImageDecoder kBmpDecoder{"bmp",   RecognisesBmp,   DecodeBmpMemory,
+                               nullptr, DecodeBmpShrunk, BmpDeclaredSize};
 
 }  // namespace vexlor

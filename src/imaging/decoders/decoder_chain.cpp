@@ -8,8 +8,8 @@ namespace {
 
 const ImageDecoder* const kDecoderChain[] = {
     &kSystemIconDecoder, &kBmpDecoder,  &kPngDecoder,  &kJpeg2000Decoder,
-    &kGifDecoder,        &kJpegDecoder, &kTiffDecoder,
-    &kWebpDecoder,       &kAvifDecoder, &kHeifDecoder, &kJxlDecoder,
+    &kGifDecoder,        &kJpegDecoder, &kTiffDecoder, &kWebpDecoder,
+    &kAvifDecoder,       &kHeifDecoder, &kJxlDecoder,
 };
 
 }  // namespace

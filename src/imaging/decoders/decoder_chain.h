@@ -9,7 +9,8 @@
 namespace vexlor {
 
 // Tries icon files (as an icon object without drawing surface), then BMP, PNG, JPEG 2000, GIF,
-// JPEG, TIFF, WebP, AVIF, HEIF and JPEG XL, in that order. A decoder that reports its progress reports it to `progress`.
+// JPEG, TIFF, WebP, AVIF, HEIF and JPEG XL, in that order. A decoder that reports its progress
+// reports it to `progress`.
 std::optional<Image> DecodeImageMemory(ByteSpan data, DecodeProgress* progress = nullptr);
 // The decoder DecodeImageMemory uses for the data, or null when none recognises it.
 const ImageDecoder* RecogniseImage(ByteSpan data);

@@ -67,7 +67,9 @@ DecodeContext& ContextOf(j_common_ptr cinfo) {
   // The struct is the first member, so the pointer is also the context's.
   return *reinterpret_cast<DecodeContext*>(cinfo);
 }
-DecodeContext& ContextOf(j_decompress_ptr cinfo) { return ContextOf(reinterpret_cast<j_common_ptr>(cinfo)); }
+DecodeContext& ContextOf(j_decompress_ptr cinfo) {
+  return ContextOf(reinterpret_cast<j_common_ptr>(cinfo));
+}
 
 // The memory source asks for more data only once its buffer is used up; it then feeds libjpeg
 // an end marker, after which every block decodes as flat grey.
@@ -85,15 +87,16 @@ JDIMENSION FirstMissingRow(j_decompress_ptr cinfo, const DataEnd& end) {
   }
   // Smooth chroma upsampling blends a row of blocks with the next, so one more is decoded.
   const std::uint64_t rows_per_imcu = std::uint64_t(cinfo->max_v_samp_factor) * DCTSIZE;
-  return JDIMENSION(std::min<std::uint64_t>(cinfo->output_height, (end.imcu_rows + 2) * rows_per_imcu));
+  return JDIMENSION(
+      std::min<std::uint64_t>(cinfo->output_height, (end.imcu_rows + 2) * rows_per_imcu));
 }
-
 
 // A progressive file may hold any number of scans, each a pass over the whole image; a small
 // hostile file could make decoding take minutes. Real files have about ten.
 int MaxScansFor(std::uint64_t pixels) {
   constexpr std::uint64_t kPixelScanBudget = std::uint64_t(1) << 34;
-  return int(std::clamp<std::uint64_t>(kPixelScanBudget / std::max<std::uint64_t>(pixels, 1), 16, 500));
+  return int(
+      std::clamp<std::uint64_t>(kPixelScanBudget / std::max<std::uint64_t>(pixels, 1), 16, 500));
 }
 
 // Also ends a decode whose result is no longer wanted while it reads the scans of a
@@ -101,7 +104,8 @@ int MaxScansFor(std::uint64_t pixels) {
 void LimitScans(j_common_ptr cinfo) {
   auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
   DecodeContext& context = ContextOf(cinfo);
-  if (dinfo->input_scan_number > context.max_scans || StopRequested(context.sink)) JumpOnJpegError(cinfo);
+  if (dinfo->input_scan_number > context.max_scans || StopRequested(context.sink))
+    JumpOnJpegError(cinfo);
 }
 
 // Adobe writes CMYK and YCCK with inverted values (255 is no ink); others store plain CMYK.
@@ -159,8 +163,10 @@ bool ReadRows(DecodeContext& context, RowSink& sink, int& rows_done) {
     for (int i = 0; i < count; ++i) rows[i] = reinterpret_cast<JSAMPROW>(sink.Row(first + i));
     const int got = int(jpeg_read_scanlines(cinfo, rows, JDIMENSION(count)));
     for (int i = 0; cmyk && i < got; ++i) {
-      if (context.cmykProfile != nullptr) context.cmykProfile->ConvertRow(rows[i], width, inverted);
-      else CmykRowToBgra(rows[i], width, inverted);
+      if (context.cmykProfile != nullptr)
+        context.cmykProfile->ConvertRow(rows[i], width, inverted);
+      else
+        CmykRowToBgra(rows[i], width, inverted);
     }
     rows_done = first + got;
     if (got > 0) sink.RowsDone(rows_done);
@@ -218,7 +224,9 @@ class ImageSink final : public RowSink {
   void RowsDone(int rows) noexcept override {
     if (progress_ != nullptr) progress_->RowsDone(rows);
   }
-  bool StopRequested() noexcept override { return progress_ != nullptr && progress_->StopRequested(); }
+  bool StopRequested() noexcept override {
+    return progress_ != nullptr && progress_->StopRequested();
+  }
 
   std::optional<Image> image;
 
@@ -356,7 +364,8 @@ std::optional<std::pair<int, int>> JpegDeclaredSize(ByteSpan data) {
     }
     if (marker == 0xD9 || marker == 0xDA) return std::nullopt;  // image end or scan, no frame
     const std::size_t length = (std::size_t(data[pos + 2]) << 8) | data[pos + 3];
-    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    const bool frame =
+        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (frame) {
       if (length < 8 || pos + 9 > data.size()) return std::nullopt;
       const int height = (data[pos + 5] << 8) | data[pos + 6];
@@ -372,8 +381,8 @@ std::optional<std::pair<int, int>> JpegDeclaredSize(ByteSpan data) {
 
 }  // namespace
 
-const ImageDecoder kJpegDecoder{"jpeg",         RecognisesJpeg,      DecodeJpeg,
-                                DecodeJpegReporting, DecodeJpegShrunk, JpegDeclaredSize};
+const ImageDecoder kJpegDecoder{"jpeg",           RecognisesJpeg,  DecodeJpeg, DecodeJpegReporting,
+                                DecodeJpegShrunk, JpegDeclaredSize};
 
 std::optional<Image> DecodeJpegReporting(ByteSpan data, DecodeProgress& progress) {
   return DecodeJpegWith(data, &progress);

@@ -64,7 +64,8 @@ class PngReadHandle {
 // so that saving keeps what the image holds.
 int SourceDepthOf(int color_type, int bit_depth, bool has_alpha) {
   if (has_alpha) return 32;
-  const bool indexed_or_grey = color_type == PNG_COLOR_TYPE_PALETTE || color_type == PNG_COLOR_TYPE_GRAY;
+  const bool indexed_or_grey =
+      color_type == PNG_COLOR_TYPE_PALETTE || color_type == PNG_COLOR_TYPE_GRAY;
   if (indexed_or_grey && bit_depth <= 8) return bit_depth;
   return 24;
 }
@@ -100,8 +101,8 @@ bool ReadHeader(png_structp png, png_infop info, MemoryReader& reader, PngLayout
   const int bit_depth = png_get_bit_depth(png, info);
   if (!IsAcceptableImageSize(layout.width, layout.height)) return false;
 
-  layout.hasAlpha = (color_type & PNG_COLOR_MASK_ALPHA) != 0 ||
-                    png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  layout.hasAlpha =
+      (color_type & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
   layout.sourceDepth = SourceDepthOf(color_type, bit_depth, layout.hasAlpha);
   RequestBgraRows(png, color_type, bit_depth, layout.hasAlpha);
   layout.passes = png_set_interlace_handling(png);
@@ -117,7 +118,8 @@ bool ReadPng(const PngReadHandle& handle, MemoryReader& reader, std::optional<Im
   PngLayout layout;
   if (!ReadHeader(png, handle.info(), reader, layout)) return false;
 
-  image = Image::CreateUninitialised(int(layout.width), int(layout.height), layout.hasAlpha ? 32 : 24);
+  image =
+      Image::CreateUninitialised(int(layout.width), int(layout.height), layout.hasAlpha ? 32 : 24);
   if (!image) return false;
   image->SetSourceDepth(layout.sourceDepth);
   // Each pass of an interlaced file fills in its own pixels of the rows the earlier passes
@@ -191,7 +193,8 @@ std::optional<ShrunkImage> DecodePngShrunk(ByteSpan data, const ShrinkRequest& r
 // The size in the IHDR chunk, which libpng requires to come first.
 std::optional<std::pair<int, int>> PngDeclaredSize(ByteSpan data) {
   constexpr std::size_t kIhdrEnd = sizeof(kPngSignature) + 8 + 8;
-  if (!RecognisesPng(data) || data.size() < kIhdrEnd || std::memcmp(data.data() + 12, "IHDR", 4) != 0) {
+  if (!RecognisesPng(data) || data.size() < kIhdrEnd ||
+      std::memcmp(data.data() + 12, "IHDR", 4) != 0) {
     return std::nullopt;
   }
   const png_uint_32 width = png_get_uint_32(data.data() + 16);
@@ -202,7 +205,7 @@ std::optional<std::pair<int, int>> PngDeclaredSize(ByteSpan data) {
 
 }  // namespace
 
-const ImageDecoder kPngDecoder{"png", RecognisesPng, DecodePng, nullptr, DecodePngShrunk,
-                               PngDeclaredSize};
+const ImageDecoder kPngDecoder{"png",   RecognisesPng,   DecodePng,
+                               nullptr, DecodePngShrunk, PngDeclaredSize};
 
 }  // namespace vexlor

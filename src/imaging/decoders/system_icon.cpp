@@ -76,8 +76,8 @@ int ChooseEntry(ByteSpan file, int count) {
 bool ApplyAndMask(ByteSpan dib, const bmp::DibLayout& layout, Image& image) {
   const bool compressed =
       layout.header.compression == bmp::kRle8 || layout.header.compression == bmp::kRle4;
-  const std::uint64_t colour_bytes = compressed ? layout.header.sizeImage
-                                                : std::uint64_t(layout.stride) * layout.height;
+  const std::uint64_t colour_bytes =
+      compressed ? layout.header.sizeImage : std::uint64_t(layout.stride) * layout.height;
   const std::uint64_t mask_offset = layout.pixelOffset + colour_bytes;
   const std::size_t mask_stride = (std::size_t(layout.width) + 31) / 32 * 4;
   if (mask_offset + std::uint64_t(mask_stride) * layout.height > dib.size()) return false;
@@ -160,7 +160,7 @@ std::optional<ByteSpan> IcoPngEntry(ByteSpan data) {
   return entry;
 }
 
-const ImageDecoder kSystemIconDecoder{"system_icon", RecognisesIco, DecodeIco, nullptr, nullptr,
-                                      IcoDeclaredSize};
+const ImageDecoder kSystemIconDecoder{"system_icon", RecognisesIco, DecodeIco,
+                                      nullptr,       nullptr,       IcoDeclaredSize};
 
 }  // namespace vexlor

@@ -30,8 +30,8 @@ MemoryFile& FileOf(thandle_t handle) { return *static_cast<MemoryFile*>(handle);
 tmsize_t ReadProc(thandle_t handle, void* buffer, tmsize_t size) {
   MemoryFile& file = FileOf(handle);
   if (size <= 0 || file.position >= file.data.size()) return 0;
-  const std::size_t count = std::min<std::uint64_t>(std::uint64_t(size),
-                                                    file.data.size() - file.position);
+  const std::size_t count =
+      std::min<std::uint64_t>(std::uint64_t(size), file.data.size() - file.position);
   std::memcpy(buffer, file.data.data() + file.position, count);
   file.position += count;
   return tmsize_t(count);
@@ -42,13 +42,15 @@ tmsize_t WriteProc(thandle_t, void*, tmsize_t) { return -1; }
 toff_t SeekProc(thandle_t handle, toff_t offset, int whence) {
   MemoryFile& file = FileOf(handle);
   std::int64_t base = 0;
-  if (whence == SEEK_CUR) base = std::int64_t(file.position);
-  else if (whence == SEEK_END) base = std::int64_t(file.data.size());
-  else if (whence != SEEK_SET) return toff_t(-1);
+  if (whence == SEEK_CUR)
+    base = std::int64_t(file.position);
+  else if (whence == SEEK_END)
+    base = std::int64_t(file.data.size());
+  else if (whence != SEEK_SET)
+    return toff_t(-1);
   // Offsets relative to the current position or the end may be negative.
   const std::int64_t delta = std::int64_t(offset);
-  if (delta < -base ||
-      (delta > 0 && delta > std::numeric_limits<std::int64_t>::max() - base))
+  if (delta < -base || (delta > 0 && delta > std::numeric_limits<std::int64_t>::max() - base))
     return toff_t(-1);
   file.position = std::uint64_t(base + delta);  // past the end is allowed; reads give nothing
   return file.position;
@@ -109,17 +111,20 @@ void ToOurPixels(Pixel* pixels, std::size_t count, bool hasAlpha, bool premultip
     const std::uint32_t abgr = pixels[i];
     const unsigned r = TIFFGetR(abgr), g = TIFFGetG(abgr), b = TIFFGetB(abgr);
     const unsigned a = hasAlpha ? TIFFGetA(abgr) : 255;
-    if (a == 255 || !premultiplied) pixels[i] = MakePixel(r, g, b, a);
-    else if (a == 0) pixels[i] = 0;
-    else pixels[i] = MakePixel(Unpremultiply(r, a), Unpremultiply(g, a), Unpremultiply(b, a), a);
+    if (a == 255 || !premultiplied)
+      pixels[i] = MakePixel(r, g, b, a);
+    else if (a == 0)
+      pixels[i] = 0;
+    else
+      pixels[i] = MakePixel(Unpremultiply(r, a), Unpremultiply(g, a), Unpremultiply(b, a), a);
   }
 }
 
 // libtiff premultiplies unassociated alpha for colour images but passes grey values with
 // alpha as the file stores them.
 bool IsPremultiplied(const TIFFRGBAImage& reader) {
-  const bool grey = reader.photometric == PHOTOMETRIC_MINISBLACK ||
-                    reader.photometric == PHOTOMETRIC_MINISWHITE;
+  const bool grey =
+      reader.photometric == PHOTOMETRIC_MINISBLACK || reader.photometric == PHOTOMETRIC_MINISWHITE;
   return reader.alpha == EXTRASAMPLE_ASSOCALPHA || !grey;
 }
 
@@ -133,8 +138,9 @@ bool IsPlainCmyk(TIFF* tiff) {
   TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
-  return photometric == PHOTOMETRIC_SEPARATED && inkSet == INKSET_CMYK && samples == 4 && bits == 8 &&
-         planar == PLANARCONFIG_CONTIG && orientation == ORIENTATION_TOPLEFT && !TIFFIsTiled(tiff);
+  return photometric == PHOTOMETRIC_SEPARATED && inkSet == INKSET_CMYK && samples == 4 &&
+         bits == 8 && planar == PLANARCONFIG_CONTIG && orientation == ORIENTATION_TOPLEFT &&
+         !TIFFIsTiled(tiff);
 }
 
 // libtiff's RGBA reading of the first page, giving rows top down in our pixels; CMYK pages
@@ -158,7 +164,8 @@ class PageReader {
     TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel);
     sourceDepth = int(bitsPerSample) * int(samplesPerPixel);
-    if (cmyk != nullptr && IsPlainCmyk(tiff) && TIFFScanlineSize64(tiff) == std::uint64_t(width) * 4) {
+    if (cmyk != nullptr && IsPlainCmyk(tiff) &&
+        TIFFScanlineSize64(tiff) == std::uint64_t(width) * 4) {
       tiff_ = tiff;
       cmyk_ = cmyk;
       sourceDepth = 24;
@@ -244,7 +251,8 @@ std::optional<ShrunkImage> ReadFirstPageShrunk(TIFF* tiff, const ShrinkRequest& 
 std::optional<Image> ReadFirstPage(TIFF* tiff, const CmykToSrgb* cmyk) {
   PageReader page;
   if (!page.Begin(tiff, cmyk)) return std::nullopt;
-  auto image = Image::CreateUninitialised(int(page.width), int(page.height), page.hasAlpha ? 32 : 24);
+  auto image =
+      Image::CreateUninitialised(int(page.width), int(page.height), page.hasAlpha ? 32 : 24);
   if (!image || !page.Read(0, int(page.height), image->Pixels())) return std::nullopt;
   image->SetSourceDepth(page.sourceDepth);
   return image;
@@ -253,10 +261,10 @@ std::optional<Image> ReadFirstPage(TIFF* tiff, const CmykToSrgb* cmyk) {
 bool RecognisesTiff(ByteSpan data) {
   if (data.size() < 4) return false;
   // Classic TIFF (42) and BigTIFF (43), little- and big-endian.
-  const bool little = data[0] == 'I' && data[1] == 'I' && (data[2] == 42 || data[2] == 43) &&
-                      data[3] == 0;
-  const bool big = data[0] == 'M' && data[1] == 'M' && data[2] == 0 &&
-                   (data[3] == 42 || data[3] == 43);
+  const bool little =
+      data[0] == 'I' && data[1] == 'I' && (data[2] == 42 || data[2] == 43) && data[3] == 0;
+  const bool big =
+      data[0] == 'M' && data[1] == 'M' && data[2] == 0 && (data[3] == 42 || data[3] == 43);
   return little || big;
 }
 
@@ -281,7 +289,8 @@ std::optional<ShrunkImage> DecodeTiffShrunk(ByteSpan data, const ShrinkRequest& 
     TiffHandle tiff = OpenMemory(file);
     if (!tiff) return std::nullopt;
     const std::optional<CmykToSrgb> cmyk = CmykToSrgb::For(ReadTiffIccProfile(data));
-    std::optional<ShrunkImage> shrunk = ReadFirstPageShrunk(tiff.get(), request, cmyk ? &*cmyk : nullptr);
+    std::optional<ShrunkImage> shrunk =
+        ReadFirstPageShrunk(tiff.get(), request, cmyk ? &*cmyk : nullptr);
     if (shrunk) shrunk->image.SetColour(TiffFileColour(data));
     return shrunk;
   } catch (const std::bad_alloc&) {

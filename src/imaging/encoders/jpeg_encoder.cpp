@@ -66,9 +66,7 @@ bool WriteJpeg(EncodeContext& context, const Image& image, int quality, Pixel* s
 // Owns the compression struct and libjpeg's output buffer for the length of one encode.
 class JpegEncoder {
  public:
-  JpegEncoder() {
-    context_.cinfo.err = JpegErrorsThatJump(context_.errors);
-  }
+  JpegEncoder() { context_.cinfo.err = JpegErrorsThatJump(context_.errors); }
   ~JpegEncoder() {
     if (created_) jpeg_destroy_compress(&context_.cinfo);
     std::free(buffer_);
@@ -99,7 +97,8 @@ class JpegEncoder {
 }  // namespace
 
 std::optional<EncodedBytes> EncodeJpeg(const Image& image, int quality) {
-  if (image.IsEmpty() || image.Width() > JPEG_MAX_DIMENSION || image.Height() > JPEG_MAX_DIMENSION) {
+  if (image.IsEmpty() || image.Width() > JPEG_MAX_DIMENSION ||
+      image.Height() > JPEG_MAX_DIMENSION) {
     return std::nullopt;
   }
   try {

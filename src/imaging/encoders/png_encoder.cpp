@@ -304,7 +304,8 @@ bool AppendIccpChunk(EncodedBytes& out, const IccBytes& profile) {
   std::memcpy(data.data(), kName, sizeof kName);
   data[sizeof kName] = 0;
   uLongf size = uLongf(data.size() - sizeof kName - 1);
-  if (compress2(data.data() + sizeof kName + 1, &size, profile.data(), uLong(profile.size()), 9) != Z_OK)
+  if (compress2(data.data() + sizeof kName + 1, &size, profile.data(), uLong(profile.size()), 9) !=
+      Z_OK)
     return false;
   AppendChunk(out, "iCCP", data.data(), std::uint32_t(sizeof kName + 1 + size));
   return true;
@@ -318,8 +319,8 @@ std::optional<EncodedBytes> EncodeTruecolour(const Image& image, bool keep_alpha
   std::uint8_t header[13];
   PutBigEndian32(header, std::uint32_t(image.Width()));
   PutBigEndian32(header + 4, std::uint32_t(image.Height()));
-  header[8] = 8;                   // bits per channel
-  header[9] = keep_alpha ? 6 : 2;  // RGBA or RGB
+  header[8] = 8;                             // bits per channel
+  header[9] = keep_alpha ? 6 : 2;            // RGBA or RGB
   header[10] = header[11] = header[12] = 0;  // deflate, adaptive filters, not interlaced
   AppendChunk(out, "IHDR", header, sizeof header);
   if (const IccBytes* profile = EmbeddableProfile(image)) {
@@ -399,8 +400,8 @@ bool WritePng(png_structp png, png_infop info, const PngJob& job, EncodedBytes& 
 class PngWriteHandle {
  public:
   PngWriteHandle() {
-    png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnPngError,
-                                   IgnorePngWarning);
+    png_ =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnPngError, IgnorePngWarning);
     if (png_) info_ = png_create_info_struct(png_);
   }
   ~PngWriteHandle() { png_destroy_write_struct(&png_, info_ ? &info_ : nullptr); }

@@ -66,8 +66,8 @@ FileDialogAnswer FileDialogs::OpenFileDialog(const std::string& title, std::stri
   return Show(false, title, path, pattern, filterIndex, parent);
 }
 
-FileDialogAnswer FileDialogs::OpenProgramDialog(const std::string& title,
-                                                std::string_view folder, QWidget* parent) {
+FileDialogAnswer FileDialogs::OpenProgramDialog(const std::string& title, std::string_view folder,
+                                                QWidget* parent) {
   return Show(false, title, folder, kProgramPattern, -1, parent, true);
 }
 
