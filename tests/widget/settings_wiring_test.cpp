@@ -76,11 +76,11 @@ TEST_F(SettingsWiring, LoaderOptionsComeFromTheSettings) {
     state_.settings.load_webp_via_dwebp = 1 - on;
     state_.settings.colour_management = on;
     Restart();
-    const auto& loader = app_->Loader().Environment().settings;
+    const auto& loader = app_->Parts().loader.Environment().settings;
     EXPECT_EQ(loader.DisableSmartShrink, on == 1);
     EXPECT_EQ(loader.LoadWEBPViaDWEBP, on == 0);
     // Off, the loader has no output profile to convert to and shows the file's values.
-    EXPECT_EQ(bool(app_->Loader().Environment().outputProfile), on == 1);
+    EXPECT_EQ(bool(app_->Parts().loader.Environment().outputProfile), on == 1);
   }
 }
 
@@ -194,10 +194,10 @@ TEST_F(SettingsWiring, OpeningAFileSetsLastPathToItsFolder) {
   state_.settings = AppSettings();
   state_.settings.last_path = "/elsewhere/";
   Restart();
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("shot.png", 8, 8)));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("shot.png", 8, 8)));
   EXPECT_EQ(state_.settings.last_path, dir_.path() + "/");
   // A file that does not open leaves it.
-  EXPECT_FALSE(app_->Opening().OpenImageFile("/no/such/folder/x.png"));
+  EXPECT_FALSE(Parts().opening.OpenImageFile("/no/such/folder/x.png"));
   EXPECT_EQ(state_.settings.last_path, dir_.path() + "/");
   Exit();
   EXPECT_EQ(saved_.last_path, dir_.path() + "/");

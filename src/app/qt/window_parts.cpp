@@ -1,0 +1,52 @@
+#include "app/qt/window_parts.h"
+
+#include "app/qt/app_parts.h"
+#include "windows/placement.h"
+#include "windows/qt/display_rects.h"
+
+namespace vexlor {
+
+namespace {
+
+MainWindowOptions WindowOptions(const AppSettings& settings) {
+  MainWindowOptions options;
+  options.limitToWindowSize = settings.limit_to_window_size != 0;
+  options.invertWheelScroll = settings.invert_wheel_scroll != 0;
+  options.invertWheelZoom = settings.invert_wheel_zoom != 0;
+  options.showStatusbar = settings.show_statusbar != 0;
+  options.watchFileChanges = settings.enable_modified_check != 0;
+  options.placement = RestoreWindowPlacement(settings, DisplayRects());
+  return options;
+}
+
+}  // namespace
+
+WindowParts::WindowParts(AppState& state, AppParts& app, MainWindowHost& host, WindowWiring wiring)
+    : state(state),
+      app(app),
+      window(host, WindowOptions(state.settings)),
+      animation(state, window),
+      views(state, window, animation),
+      opening(state, window, views, app.loader, wiring.prefetch, &app.neighbours),
+      slides(
+          state, [this] { navigation.SlideshowStep(); }, std::move(wiring.idleStep)),
+      navigation(state, opening, slides, app.neighbours),
+      menus(app.commands),
+      fullscreen(state, window, views, app.commands),
+      colours(state, window, fullscreen),
+      clicks(state, window, app.commands, fullscreen),
+      open(state, window, opening, app.dialogs),
+      rotation(state, views, slides),
+      saving(state, window, views, app.dialogs),
+      clipboard(state, window, views, opening, app.loader),
+      reload(state, window, views, opening, clipboard),
+      renaming(state, window, views, app.dialogs, saving),
+      deleting(state, window, views, opening),
+      fileManager(state, window),
+      openWith(state, window, app.commands, app.dialogs),
+      instances(state, window, opening, std::move(wiring.instanceFolder),
+                std::move(wiring.saveSettings)) {
+  colours.Apply();
+}
+
+}  // namespace vexlor
