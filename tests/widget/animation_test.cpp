@@ -37,7 +37,7 @@ constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
 TEST_F(WindowAnimation, AnAnimatedGifAdvancesItsFramesWithTheClock) {
   ASSERT_TRUE(Parts().opening.OpenImageFile(WriteGif("anim.gif", 12, 8, 3)));
   ASSERT_EQ(Window().View().ViewImage(), state_.shown.Current().Image());
-  EXPECT_TRUE(Window().AnimationTimerRunning());
+  EXPECT_TRUE(Parts().animation.TimerRunning());
   EXPECT_EQ(ShownColour(), kRed);
   TickAt(5099);
   EXPECT_EQ(ShownColour(), kRed);
@@ -84,26 +84,26 @@ TEST_F(WindowAnimation, TheCanvasPaintsEachNewFrame) {
 }
 
 TEST_F(WindowAnimation, TheFrameTimerRunsOnlyWhileAnAnimationPlays) {
-  EXPECT_FALSE(Window().AnimationTimerRunning());
+  EXPECT_FALSE(Parts().animation.TimerRunning());
   ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("still.png", 12, 8)));
-  EXPECT_FALSE(Window().AnimationTimerRunning());
+  EXPECT_FALSE(Parts().animation.TimerRunning());
   app_->Parts().commands.Fire(CMD_Pause);  // Start/Stop on a still image does nothing
-  EXPECT_FALSE(Window().AnimationTimerRunning());
+  EXPECT_FALSE(Parts().animation.TimerRunning());
   ASSERT_TRUE(Parts().opening.OpenImageFile(WriteGif("anim.gif", 12, 8, 3)));
-  EXPECT_TRUE(Window().AnimationTimerRunning());
+  EXPECT_TRUE(Parts().animation.TimerRunning());
   ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("still2.png", 12, 8)));
-  EXPECT_FALSE(Window().AnimationTimerRunning());
+  EXPECT_FALSE(Parts().animation.TimerRunning());
 }
 
 TEST_F(WindowAnimation, StartStopPausesAndResumesWithTheTimeLeft) {
   ASSERT_TRUE(Parts().opening.OpenImageFile(WriteGif("anim.gif", 12, 8, 3)));
   TickAt(5040);
   app_->Parts().commands.Fire(CMD_Pause);
-  EXPECT_FALSE(Window().AnimationTimerRunning());
+  EXPECT_FALSE(Parts().animation.TimerRunning());
   TickAt(9000);
   EXPECT_EQ(ShownColour(), kRed);
   app_->Parts().commands.Fire(CMD_Pause);
-  EXPECT_TRUE(Window().AnimationTimerRunning());
+  EXPECT_TRUE(Parts().animation.TimerRunning());
   TickAt(9059);
   EXPECT_EQ(ShownColour(), kRed);
   TickAt(9060);

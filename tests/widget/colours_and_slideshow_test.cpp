@@ -69,13 +69,13 @@ TEST_F(SlideshowCommands, StartStopInFullscreenStepsAndNextStopsIt) {
   WritePng("c.png", 14, 14);
   ASSERT_TRUE(Parts().opening.OpenImageFile(first));
   app_->Parts().commands.Fire(CMD_Pause);
-  EXPECT_FALSE(state_.slideshow.Running());
+  EXPECT_FALSE(Parts().slides.Running());
 
   std::int64_t now = 1000;
   Parts().slides.SetClock([&now] { return now; });
   app_->Parts().commands.Fire(CMD_Fullscreen);
   app_->Parts().commands.Fire(CMD_Pause);
-  EXPECT_TRUE(state_.slideshow.Running());
+  EXPECT_TRUE(Parts().slides.Running());
   EXPECT_TRUE(Parts().slides.TimerRunning());
   EXPECT_EQ(state_.shown.Current().Image()->Width(), 12);
 
@@ -91,7 +91,7 @@ TEST_F(SlideshowCommands, StartStopInFullscreenStepsAndNextStopsIt) {
 
   app_->IdleStep();
   app_->Parts().commands.Fire(CMD_Next);
-  EXPECT_FALSE(state_.slideshow.Running());
+  EXPECT_FALSE(Parts().slides.Running());
   EXPECT_FALSE(Parts().slides.TimerRunning());
 }
 
@@ -116,7 +116,7 @@ TEST_F(SlideshowCommands, AtIntervalZeroEveryIdlePassStepsAndNextAfterAStepSteps
   EXPECT_EQ(widths, (std::vector<int>{14, 10, 12, 14}));
 
   app_->Parts().commands.Fire(CMD_Next);
-  EXPECT_FALSE(state_.slideshow.Running());
+  EXPECT_FALSE(Parts().slides.Running());
   EXPECT_EQ(state_.shown.Current().Image()->Width(), 10);
 }
 
@@ -124,9 +124,9 @@ TEST_F(SlideshowCommands, LeavingFullscreenStopsIt) {
   ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("a.png", 10, 10)));
   app_->Parts().commands.Fire(CMD_Fullscreen);
   app_->Parts().commands.Fire(CMD_Pause);
-  ASSERT_TRUE(state_.slideshow.Running());
+  ASSERT_TRUE(Parts().slides.Running());
   app_->Parts().commands.Fire(CMD_Fullscreen);
-  EXPECT_FALSE(state_.slideshow.Running());
+  EXPECT_FALSE(Parts().slides.Running());
 }
 
 }  // namespace

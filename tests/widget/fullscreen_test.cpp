@@ -38,7 +38,7 @@ class FullscreenTest : public AppTest {
 
 TEST_F(FullscreenTest, WithoutAnImageTheCommandDoesNothing) {
   app_->Parts().commands.Fire(CMD_Fullscreen);
-  EXPECT_FALSE(state_.fullscreenActive);
+  EXPECT_FALSE(Parts().fullscreen.Active());
   EXPECT_EQ(CoveringWindows(), 0);
   EXPECT_EQ(Mode().View(), nullptr);
 }
@@ -49,7 +49,7 @@ TEST_F(FullscreenTest, EnteringCoversTheDisplayWithABorderlessTopmostWindow) {
   ShowWindow();
   app_->Parts().commands.Fire(CMD_Fullscreen);
 
-  ASSERT_TRUE(state_.fullscreenActive);
+  ASSERT_TRUE(Parts().fullscreen.Active());
   EXPECT_EQ(CoveringWindows(), 1);
   FullscreenWindow* window = CurrentWindow();
   ASSERT_NE(window, nullptr);
@@ -88,7 +88,7 @@ TEST_F(FullscreenTest, LeavingClosesTheWindowsAndPutsTheMainWindowBack) {
   ASSERT_TRUE(window);
 
   app_->Parts().commands.Fire(CMD_Fullscreen);
-  EXPECT_FALSE(state_.fullscreenActive);
+  EXPECT_FALSE(Parts().fullscreen.Active());
   EXPECT_EQ(CoveringWindows(), 0);
   EXPECT_EQ(Mode().View(), nullptr);
   EXPECT_EQ(&Parts().views.CurrentView(), &Window().View());
@@ -102,7 +102,7 @@ TEST_F(FullscreenTest, CloseLeavesFullscreenFirstAndQuitsTheSecondTime) {
   ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("a.png", 40, 30)));
   app_->Parts().commands.Fire(CMD_Fullscreen);
   app_->Parts().commands.Fire(CMD_Close);
-  EXPECT_FALSE(state_.fullscreenActive);
+  EXPECT_FALSE(Parts().fullscreen.Active());
   EXPECT_FALSE(state_.quitRequested);
   // The quit ends the running event loop.
   QObject scope;
@@ -120,13 +120,13 @@ TEST_F(FullscreenTest, EscapeAndReturnOnTheFullscreenWindowLeave) {
   ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("a.png", 40, 30)));
   for (const int key : {int(Qt::Key_Escape), int(Qt::Key_Return)}) {
     app_->Parts().commands.Fire(CMD_Fullscreen);
-    ASSERT_TRUE(state_.fullscreenActive);
+    ASSERT_TRUE(Parts().fullscreen.Active());
     FullscreenWindow* window = CurrentWindow();
     EXPECT_EQ(app_->Parts().commands.Dispatch().ShortcutCommand(
                   window, key == Qt::Key_Escape ? 0x1B : 0x0D),
               std::optional<CommandId>(CMD_Close));
     Press(Mode().View(), key);
-    EXPECT_FALSE(state_.fullscreenActive) << key;
+    EXPECT_FALSE(Parts().fullscreen.Active()) << key;
     EXPECT_FALSE(state_.quitRequested);
   }
 }
@@ -139,7 +139,7 @@ TEST_F(FullscreenTest, TheFullscreenMenuGivesItsShortcutsButNotOpen) {
   EXPECT_EQ(dispatch.ShortcutCommand(window, 0x7A), std::optional<CommandId>(CMD_Fullscreen));
   EXPECT_EQ(dispatch.ShortcutCommand(window, 0x4F | kShortcutControl), std::nullopt);
   Press(Mode().View(), Qt::Key_F11);
-  EXPECT_FALSE(state_.fullscreenActive);
+  EXPECT_FALSE(Parts().fullscreen.Active());
 }
 
 TEST_F(FullscreenTest, AnEscapeGivenToACommandIsNotAClosingKey) {
@@ -157,27 +157,27 @@ TEST_F(FullscreenTest, AnEscapeGivenToACommandIsNotAClosingKey) {
 TEST_F(FullscreenTest, DoubleClicksToggleAndWithoutAnImageOpenTheDialog) {
   Parts().clicks.DoubleClick(&Window());
   EXPECT_EQ(dialogRequests_.size(), 1u);
-  EXPECT_FALSE(state_.fullscreenActive);
+  EXPECT_FALSE(Parts().fullscreen.Active());
 
   ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("a.png", 40, 30)));
   Parts().clicks.DoubleClick(nullptr);
-  EXPECT_FALSE(state_.fullscreenActive);
+  EXPECT_FALSE(Parts().fullscreen.Active());
   Parts().clicks.DoubleClick(&Window());
-  EXPECT_TRUE(state_.fullscreenActive);
+  EXPECT_TRUE(Parts().fullscreen.Active());
   Parts().clicks.DoubleClick(CurrentWindow());
-  EXPECT_FALSE(state_.fullscreenActive);
+  EXPECT_FALSE(Parts().fullscreen.Active());
   EXPECT_EQ(dialogRequests_.size(), 1u);
 }
 
 TEST_F(FullscreenTest, EnteringAndLeavingStopTheSlideshow) {
   ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("a.png", 40, 30)));
-  state_.slideshow.Toggle(true, 0);
+  Parts().slides.Show().Toggle(true, 0);
   app_->Parts().commands.Fire(CMD_Fullscreen);
-  EXPECT_FALSE(state_.slideshow.Running());
-  state_.slideshow.Toggle(true, 0);
-  ASSERT_TRUE(state_.slideshow.Running());
+  EXPECT_FALSE(Parts().slides.Running());
+  Parts().slides.Show().Toggle(true, 0);
+  ASSERT_TRUE(Parts().slides.Running());
   app_->Parts().commands.Fire(CMD_Fullscreen);
-  EXPECT_FALSE(state_.slideshow.Running());
+  EXPECT_FALSE(Parts().slides.Running());
 }
 
 TEST_F(FullscreenTest, RotatingAndOpeningReachTheFullscreenView) {

@@ -149,22 +149,10 @@ TEST_F(ReloadTest, WatchLeavesADeletedFileAlone) {
   EXPECT_EQ(state_.shown.Current().Path, path);
 }
 
-class CountingHost : public MainWindowHost {
- public:
-  void OnCloseRequested() override {}
-  void OnFilesDropped(const std::vector<std::string>&) override {}
-  void OnAnimationTick() override {}
-  void OnTitleMessageEnded() override {}
-  void OnWatchTick() override { ++watchTicks; }
-  int watchTicks = 0;
-};
-
 TEST_F(ReloadTest, TheWatchTimerRunsOnlyWhenTheSettingIsOn) {
-  EXPECT_FALSE(Window().WatchTimerRunning());
-  CountingHost host;
-  MainWindowOptions options;
-  options.watchFileChanges = true;
-  MainWindow watching(host, options);
+  EXPECT_FALSE(Parts().reload.WatchTimerRunning());
+  state_.settings.enable_modified_check = 1;
+  Reload watching(state_, Window(), Parts().views, Parts().opening, Parts().clipboard);
   EXPECT_TRUE(watching.WatchTimerRunning());
 }
 

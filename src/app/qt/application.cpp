@@ -47,7 +47,7 @@ void Application::IdleStep() {
   if (state_.navigation.pending != NavigationKind::None) {
     if (window) window->navigation.OnIdle();
   } else if (window) {
-    window->slides.IdleCheck();
+    window->slides.IdleCheck(window->fullscreen.Active());
   }
   // The queue ran empty, so the image shown has been painted; one the slideshow has just
   // opened is painted first, and its neighbours asked for at the next idle pass.
@@ -68,8 +68,6 @@ void Application::OnCommandFired(QWidget*, CommandId command) {
   if (command == CMD_About) RunHandler(HandlerId::AboutCB, command);
 }
 
-void Application::OnAnimationTick() { parts_.window->animation.Tick(); }
-
 void Application::OnCloseRequested() { RunHandler(HandlerId::CloseWinCB, CMD_NoOp); }
 
 void Application::OnFilesDropped(const std::vector<std::string>& paths) {
@@ -77,9 +75,5 @@ void Application::OnFilesDropped(const std::vector<std::string>& paths) {
 }
 
 void Application::OnTitleMessageEnded() { parts_.window->views.UpdateTitle(); }
-
-void Application::OnWatchTick() {
-  if (parts_.window) parts_.window->reload.WatchTick();
-}
 
 }  // namespace vexlor

@@ -61,9 +61,7 @@ class Application final : public MainWindowHost {
   // MainWindowHost
   void OnCloseRequested() override;
   void OnFilesDropped(const std::vector<std::string>& paths) override;
-  void OnAnimationTick() override;
   void OnTitleMessageEnded() override;
-  void OnWatchTick() override;
 
  private:
   void RunHandler(HandlerId handler, CommandId command);

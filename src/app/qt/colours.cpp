@@ -26,7 +26,7 @@ std::uint32_t Colours::FullscreenColour() const { return FullscreenColourOf(stat
 
 void Colours::Apply() {
   window_.View().SetBackgroundColour(BackgroundColour());
-  if (state_.fullscreenActive) fullscreen_.SetColour(FullscreenColour());
+  if (fullscreen_.Active()) fullscreen_.SetColour(FullscreenColour());
 }
 
 int Colours::Choose(std::uint32_t current, std::uint32_t fallback) {

@@ -55,8 +55,8 @@ constexpr HandlerEntry kHandlers[] = {
      [](WindowParts& parts, CommandId) { parts.views.CurrentView().ZoomToFit(); }},
     {HandlerId::StartStopCB,
      [](WindowParts& parts, CommandId) {
-       if (parts.state.fullscreenActive) {
-         parts.slides.Toggle();
+       if (parts.fullscreen.Active()) {
+         parts.slides.Toggle(true);
        } else {
          parts.animation.StartStop();
        }
@@ -65,8 +65,14 @@ constexpr HandlerEntry kHandlers[] = {
      [](WindowParts& parts, CommandId) { parts.colours.ChooseBackground(); }},
     {HandlerId::CustomFullscreenCB,
      [](WindowParts& parts, CommandId) { parts.colours.ChooseFullscreen(); }},
-    {HandlerId::SpeedUpCB, [](WindowParts& parts, CommandId) { parts.animation.ChangeSpeed(+1); }},
-    {HandlerId::SlowDownCB, [](WindowParts& parts, CommandId) { parts.animation.ChangeSpeed(-1); }},
+    {HandlerId::SpeedUpCB,
+     [](WindowParts& parts, CommandId) {
+       parts.animation.ChangeSpeed(+1, parts.fullscreen.Active(), parts.slides.Show());
+     }},
+    {HandlerId::SlowDownCB,
+     [](WindowParts& parts, CommandId) {
+       parts.animation.ChangeSpeed(-1, parts.fullscreen.Active(), parts.slides.Show());
+     }},
     {HandlerId::ToggleStatusbarCB,
      [](WindowParts& parts, CommandId) { parts.views.ToggleStatusbar(); }},
     {HandlerId::EditPrefsCB,
@@ -74,7 +80,7 @@ constexpr HandlerEntry kHandlers[] = {
     {HandlerId::FullscreenCB, [](WindowParts& parts, CommandId) { parts.fullscreen.Toggle(); }},
     {HandlerId::Close,
      [](WindowParts& parts, CommandId) {
-       if (parts.state.shown.Current().HasImage() && parts.state.fullscreenActive) {
+       if (parts.state.shown.Current().HasImage() && parts.fullscreen.Active()) {
          parts.fullscreen.Toggle();
        } else {
          RequestQuit(parts.state);

@@ -19,6 +19,11 @@ Reload::Reload(AppState& state, MainWindow& window, ViewRefresh& views, ImageOpe
       opening_(opening),
       clipboard_(clipboard),
       pause_([](std::chrono::milliseconds time) { QThread::msleep(std::uint64_t(time.count())); }) {
+  if (state.settings.enable_modified_check != 0) {
+    watchTimer_.setInterval(kWatchIntervalMs);
+    QObject::connect(&watchTimer_, &QTimer::timeout, [this] { WatchTick(); });
+    watchTimer_.start();
+  }
 }
 
 bool Reload::ReloadCurrent(bool quiet) {

@@ -3,6 +3,7 @@
 // image; and the change watch, which reloads the shown file quietly once it was modified on
 // disk and its writer is done with it.
 
+#include <QTimer>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -23,7 +24,10 @@ class Reload {
   // Blocks the user-interface thread for the given time.
   using Pause = std::function<void(std::chrono::milliseconds)>;
   static constexpr std::chrono::milliseconds kSettlePause{100};
+  static constexpr int kWatchIntervalMs = 1000;
 
+  // With the change watch on in the settings, its timer ticks every second as long as the
+  // part lives.
   Reload(AppState& state, MainWindow& window, ViewRefresh& views, ImageOpening& opening,
          ClipboardCommands& clipboard);
 
@@ -37,6 +41,7 @@ class Reload {
   void WatchTick();
 
   void SetPause(Pause pause) { pause_ = std::move(pause); }
+  bool WatchTimerRunning() const { return watchTimer_.isActive(); }
 
  private:
   AppState& state_;
@@ -47,6 +52,7 @@ class Reload {
   Pause pause_;
   // The file as it was when a quiet reload of it failed.
   std::optional<FileIdentity> failed_;
+  QTimer watchTimer_;
 };
 
 }  // namespace vexlor

@@ -58,7 +58,7 @@ void ExitSequence(Application& app) {
   AppState& state = app.State();
   AppParts& parts = app.Parts();
   if (WindowParts* shown = parts.window.get()) {
-    if (state.fullscreenActive) shown->fullscreen.Leave();
+    if (shown->fullscreen.Active()) shown->fullscreen.Leave();
     shown->window.hide();
     shown->window.View().Reset();
     shown->window.Bar().Destroy();

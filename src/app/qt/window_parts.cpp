@@ -14,7 +14,6 @@ MainWindowOptions WindowOptions(const AppSettings& settings) {
   options.invertWheelScroll = settings.invert_wheel_scroll != 0;
   options.invertWheelZoom = settings.invert_wheel_zoom != 0;
   options.showStatusbar = settings.show_statusbar != 0;
-  options.watchFileChanges = settings.enable_modified_check != 0;
   options.placement = RestoreWindowPlacement(settings, DisplayRects());
   return options;
 }
@@ -25,14 +24,14 @@ WindowParts::WindowParts(AppState& state, AppParts& app, MainWindowHost& host, W
     : state(state),
       app(app),
       window(host, WindowOptions(state.settings)),
-      animation(state, window),
+      animation(state.shown),
       views(state, window, animation),
-      opening(state, window, views, app.loader, wiring.prefetch, &app.neighbours),
       slides(
-          state, [this] { navigation.SlideshowStep(); }, std::move(wiring.idleStep)),
-      navigation(state, opening, slides, app.neighbours),
+          state.settings, [this] { navigation.SlideshowStep(); }, std::move(wiring.idleStep)),
       menus(app.commands),
-      fullscreen(state, window, views, app.commands),
+      fullscreen(state, window, views, app.commands, slides),
+      opening(state, window, views, app.loader, wiring.prefetch, &app.neighbours, fullscreen),
+      navigation(state, opening, slides, app.neighbours),
       colours(state, window, fullscreen),
       clicks(state, window, app.commands, fullscreen),
       open(state, window, opening, app.dialogs),

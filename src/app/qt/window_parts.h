@@ -66,11 +66,11 @@ struct WindowParts {
   MainWindow window;
   AnimationPlayback animation;
   ViewRefresh views;
-  ImageOpening opening;
   SlideshowPlayback slides;
-  Navigation navigation;
   WindowMenus menus;
   Fullscreen fullscreen;
+  ImageOpening opening;
+  Navigation navigation;
   Colours colours;
   WindowClicks clicks;
   OpenCommand open;

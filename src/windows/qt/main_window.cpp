@@ -43,16 +43,9 @@ MainWindow::MainWindow(MainWindowHost& host, const MainWindowOptions& options)
   view_->Reset();
   view_->SetWheelOptions(options.invertWheelScroll, options.invertWheelZoom);
 
-  animationTimer_.setInterval(kAnimationIntervalMs);
-  connect(&animationTimer_, &QTimer::timeout, this, [this] { host_.OnAnimationTick(); });
   titleTimer_.setSingleShot(true);
   titleTimer_.setInterval(kTitleMessageMs);
   connect(&titleTimer_, &QTimer::timeout, this, [this] { host_.OnTitleMessageEnded(); });
-  if (options.watchFileChanges) {
-    watchTimer_.setInterval(kWatchIntervalMs);
-    connect(&watchTimer_, &QTimer::timeout, this, [this] { host_.OnWatchTick(); });
-    watchTimer_.start();
-  }
 
   statusBar_ = StatusBar::Create(this, kStatusFieldWidths);
   if (!options.showStatusbar) statusBar_->Hide();
@@ -79,15 +72,6 @@ void MainWindow::UpdateStatusBar(const CurrentImageRecord& current) {
       current.HasImage() && !current.Path.empty() ? FileSize(current.Path) : std::nullopt;
   const std::array<std::string, 3> texts = StatusBarTexts(current, size);
   for (int i = 0; i < 3; ++i) statusBar_->SetField(i, texts[std::size_t(i)], StatusBar::kIgnore);
-}
-
-void MainWindow::RunAnimationTimer(bool on) {
-  if (on == animationTimer_.isActive()) return;
-  if (on) {
-    animationTimer_.start();
-  } else {
-    animationTimer_.stop();
-  }
 }
 
 void MainWindow::ShowTitleMessage(const std::string& text) {

@@ -24,12 +24,8 @@ class MainWindowHost {
   virtual void OnCloseRequested() = 0;
   // Local paths of dropped files, in the order given.
   virtual void OnFilesDropped(const std::vector<std::string>& paths) = 0;
-  // Timer 0, every 16 ms while an animation plays: the next frame may be due.
-  virtual void OnAnimationTick() = 0;
-  // Timer 1 fired: the title message is over.
+  // The title message is over.
   virtual void OnTitleMessageEnded() = 0;
-  // Timer 2, every second when the window watches the shown file for changes.
-  virtual void OnWatchTick() = 0;
 
  protected:
   ~MainWindowHost() = default;
@@ -40,8 +36,6 @@ struct MainWindowOptions {
   bool invertWheelScroll = false;
   bool invertWheelZoom = false;
   bool showStatusbar = true;
-  // Timer 2 runs for the whole life of the window.
-  bool watchFileChanges = false;
   // Where the window opens; without saved values, 640 x 480 centred on the first display.
   WindowPlacement placement = CentredPlacement();
 
@@ -60,9 +54,7 @@ class MainWindow : public QWidget {
   static constexpr int kMinClientHeight = 180;
   static constexpr int kDefaultClientWidth = 640;
   static constexpr int kDefaultClientHeight = 480;
-  static constexpr int kAnimationIntervalMs = 16;
   static constexpr int kTitleMessageMs = 1000;
-  static constexpr int kWatchIntervalMs = 1000;
 
   // Created hidden, titled "Vexlor 1.8", at the placement of the options (maximized once
   // shown when the placement says so).
@@ -86,10 +78,6 @@ class MainWindow : public QWidget {
   void ShowTitleMessage(const std::string& text);
   void EndTitleMessage() { titleTimer_.stop(); }
   bool TitleMessageActive() const { return titleTimer_.isActive(); }
-  // Timer 0 runs only while an animation plays, so an idle viewer does not wake up.
-  void RunAnimationTimer(bool on);
-  bool AnimationTimerRunning() const { return animationTimer_.isActive(); }
-  bool WatchTimerRunning() const { return watchTimer_.isActive(); }
   // Shows or hides the status bar and gives the view the room left.
   void SetStatusBarShown(bool shown);
   // Records the placement and lays out the view and the status bar.
@@ -107,9 +95,7 @@ class MainWindow : public QWidget {
   MainWindowHost& host_;
   ImageView* view_ = nullptr;
   std::unique_ptr<StatusBar> statusBar_;
-  QTimer animationTimer_;
   QTimer titleTimer_;
-  QTimer watchTimer_;
   void PlaceAtStart(const WindowPlacement& restored);
 
   WindowPlacement placement_;
