@@ -157,7 +157,7 @@ class AboutBoxTest : public AppTest {
     facts.webPage = "vexlor.example.org";
     facts.expatLicence = "https://example.org/expat-licence";
     facts.updateHost = server_.Host(kind);
-    app_->Parts().about = std::make_unique<AboutBox>(state_, facts, SystemUpdateNetwork());
+    app_->Parts().about = std::make_unique<AboutBox>(state_.settings, facts, SystemUpdateNetwork());
   }
 
   // Fires the About command as its key does and returns what the box showed.

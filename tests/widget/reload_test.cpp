@@ -151,8 +151,7 @@ TEST_F(ReloadTest, WatchLeavesADeletedFileAlone) {
 
 TEST_F(ReloadTest, TheWatchTimerRunsOnlyWhenTheSettingIsOn) {
   EXPECT_FALSE(Parts().reload.WatchTimerRunning());
-  state_.settings.enable_modified_check = 1;
-  Reload watching(state_, Window(), Parts().views, Parts().opening, Parts().clipboard);
+  Reload watching(state_.shown, true, Window(), Parts().views, Parts().opening, Parts().clipboard);
   EXPECT_TRUE(watching.WatchTimerRunning());
 }
 

@@ -63,6 +63,18 @@ TEST_F(SettingsWiring, ViewAndStatusBarOptionsComeFromTheSettings) {
     EXPECT_EQ(model.Has(ImageViewModel::LimitToFit), c.limit != 0);
     EXPECT_EQ(model.Has(ImageViewModel::InvertWheelScroll), c.invertScroll != 0);
     EXPECT_EQ(model.Has(ImageViewModel::InvertWheelZoom), c.invertZoom != 0);
+    // The fullscreen view takes the same options, without scroll bars.
+    ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("a.png", 40, 30)));
+    app_->Parts().commands.Fire(CMD_Fullscreen);
+    ASSERT_NE(Parts().fullscreen.View(), nullptr);
+    const ImageViewModel& full = Parts().fullscreen.View()->Model();
+    for (const ImageViewModel::Flag flag :
+         {ImageViewModel::LimitToFit, ImageViewModel::InvertWheelScroll,
+          ImageViewModel::InvertWheelZoom}) {
+      EXPECT_EQ(full.Has(flag), model.Has(flag)) << flag;
+    }
+    EXPECT_TRUE(full.Has(ImageViewModel::NoHorizontalBar));
+    EXPECT_TRUE(full.Has(ImageViewModel::NoVerticalBar));
     Exit();
     EXPECT_EQ(saved_.show_statusbar, c.statusbar);
     EXPECT_EQ(saved_.limit_to_window_size, c.limit);

@@ -10,7 +10,7 @@ AppParts::AppParts(AppState& state, CommandHost::HandlerRunner runHandler,
     : loader(LoaderEnvironmentFor(state.settings), state.tempFiles),
       neighbours(state, loader),
       commands(std::move(runHandler), std::move(afterHandlers)),
-      about(std::make_unique<AboutBox>(state)) {}
+      about(std::make_unique<AboutBox>(state.settings)) {}
 
 AppParts::~AppParts() {
   // The worker may still be decoding a neighbour with the loader.

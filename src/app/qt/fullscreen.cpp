@@ -62,14 +62,11 @@ void Fullscreen::Enter() {
       }
     }
     if (current) {
-      std::int32_t options = ImageViewModel::NoHorizontalBar | ImageViewModel::NoVerticalBar;
-      if (state_.settings.limit_to_window_size != 0) options |= ImageViewModel::LimitToFit;
-      view_ = new ImageView(covering, options);
+      view_ = new ImageView(covering, ViewOptionsOf(state_.settings),
+                            ImageViewModel::NoHorizontalBar | ImageViewModel::NoVerticalBar);
       view_->setGeometry(0, 0, displays[i].width, displays[i].height);
       view_->SyncContainerSize();
       view_->SetBackgroundColour(colour);
-      view_->SetWheelOptions(state_.settings.invert_wheel_scroll != 0,
-                             state_.settings.invert_wheel_zoom != 0);
       view_->SetClickHandler([this](ViewClick click) {
         if (click == ViewClick::LeftDoubleClick) ToggleByDoubleClick(false);
       });

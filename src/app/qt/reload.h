@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/qt/app_state.h"
+#include "app/shown_image.h"
 #include "platform/file_io.h"
 
 namespace vexlor {
@@ -26,10 +26,10 @@ class Reload {
   static constexpr std::chrono::milliseconds kSettlePause{100};
   static constexpr int kWatchIntervalMs = 1000;
 
-  // With the change watch on in the settings, its timer ticks every second as long as the
-  // part lives.
-  Reload(AppState& state, MainWindow& window, ViewRefresh& views, ImageOpening& opening,
-         ClipboardCommands& clipboard);
+  // With `watchChanges` (the settings' change watch), its timer ticks every second as long as
+  // the part lives.
+  Reload(ShownImage& shown, bool watchChanges, MainWindow& window, ViewRefresh& views,
+         ImageOpening& opening, ClipboardCommands& clipboard);
 
   void ReloadCB() { ReloadCurrent(false); }
   // True when the image was shown again. Unless `quiet`, a failure shows a warning box; the
@@ -44,7 +44,7 @@ class Reload {
   bool WatchTimerRunning() const { return watchTimer_.isActive(); }
 
  private:
-  AppState& state_;
+  ShownImage& shown_;
   MainWindow& window_;
   ViewRefresh& views_;
   ImageOpening& opening_;

@@ -1,6 +1,7 @@
 #include "app/qt/window_parts.h"
 
 #include "app/qt/app_parts.h"
+#include "app/settings_options.h"
 #include "windows/placement.h"
 #include "windows/qt/display_rects.h"
 
@@ -10,9 +11,7 @@ namespace {
 
 MainWindowOptions WindowOptions(const AppSettings& settings) {
   MainWindowOptions options;
-  options.limitToWindowSize = settings.limit_to_window_size != 0;
-  options.invertWheelScroll = settings.invert_wheel_scroll != 0;
-  options.invertWheelZoom = settings.invert_wheel_zoom != 0;
+  options.view = ViewOptionsOf(settings);
   options.showStatusbar = settings.show_statusbar != 0;
   options.placement = RestoreWindowPlacement(settings, DisplayRects());
   return options;
@@ -32,16 +31,17 @@ WindowParts::WindowParts(AppState& state, AppParts& app, MainWindowHost& host, W
       fullscreen(state, window, views, app.commands, slides),
       opening(state, window, views, app.loader, wiring.prefetch, &app.neighbours, fullscreen),
       navigation(state, opening, slides, app.neighbours),
-      colours(state, window, fullscreen),
+      colours(state.settings, window, fullscreen),
       clicks(state, window, app.commands, fullscreen),
       open(state, window, opening, app.dialogs),
-      rotation(state, views, slides),
+      rotation(state.shown, views, slides),
       saving(state, window, views, app.dialogs),
       clipboard(state, window, views, opening, app.loader),
-      reload(state, window, views, opening, clipboard),
+      reload(state.shown, state.settings.enable_modified_check != 0, window, views, opening,
+             clipboard),
       renaming(state, window, views, app.dialogs, saving),
       deleting(state, window, views, opening),
-      fileManager(state, window),
+      fileManager(state.shown, window),
       openWith(state, window, app.commands, app.dialogs),
       instances(state, window, opening, std::move(wiring.instanceFolder),
                 std::move(wiring.saveSettings)) {

@@ -37,11 +37,10 @@ MainWindow::MainWindow(MainWindowHost& host, const MainWindowOptions& options)
   setWindowTitle(QString::fromUtf8(kPlainWindowTitle));
   PlaceAtStart(options.placement);
 
-  view_ = new ImageView(this, options.limitToWindowSize ? std::int32_t(ImageViewModel::LimitToFit) : -1);
+  view_ = new ImageView(this, options.view);
   view_->setGeometry(0, 0, 10, 10);
   view_->SyncContainerSize();
   view_->Reset();
-  view_->SetWheelOptions(options.invertWheelScroll, options.invertWheelZoom);
 
   titleTimer_.setSingleShot(true);
   titleTimer_.setInterval(kTitleMessageMs);

@@ -1,7 +1,7 @@
 #pragma once
 // The viewer's one top-level window: the window image view above an optional three-field
-// status bar. It holds no program state; what happens on close, drop and timers is decided by
-// its host.
+// status bar. It holds no program state; what happens on close, on a drop and at the end of a
+// title message is decided by its host.
 
 #include <QTimer>
 #include <QWidget>
@@ -11,6 +11,7 @@
 
 #include "imaging/image_records.h"
 #include "settings/app_settings.h"
+#include "view/view_options.h"
 #include "windows/placement.h"
 #include "windows/qt/status_bar.h"
 
@@ -32,9 +33,7 @@ class MainWindowHost {
 };
 
 struct MainWindowOptions {
-  bool limitToWindowSize = false;
-  bool invertWheelScroll = false;
-  bool invertWheelZoom = false;
+  ViewOptions view;
   bool showStatusbar = true;
   // Where the window opens; without saved values, 640 x 480 centred on the first display.
   WindowPlacement placement = CentredPlacement();
