@@ -30,9 +30,14 @@ ScreenRect FrameOf(const QWidget& window) {
 
 }  // namespace
 
-Fullscreen::Fullscreen(AppState& state, MainWindow& window, ViewRefresh& views,
-                       CommandHost& commands, SlideshowPlayback& slides)
-    : state_(state), window_(window), views_(views), commands_(commands), slides_(slides) {}
+Fullscreen::Fullscreen(const AppSettings& settings, const ShownImage& shown, MainWindow& window,
+                       ViewRefresh& views, CommandHost& commands, SlideshowPlayback& slides)
+    : settings_(settings),
+      shown_(shown),
+      window_(window),
+      views_(views),
+      commands_(commands),
+      slides_(slides) {}
 
 Fullscreen::~Fullscreen() {
   if (active_) Leave();
@@ -44,12 +49,12 @@ void Fullscreen::Enter() {
   currentDisplay_ = WindowDisplay(displays, FrameOf(window_));
   savedGeometry_ = window_.geometry();
   savedState_ = window_.windowState();
-  const std::uint32_t colour = FullscreenColourOf(state_.settings);
+  const std::uint32_t colour = FullscreenColourOf(settings_);
   MenuManager& menus = commands_.Menus();
   windows_.assign(displays.size(), nullptr);
   for (std::size_t i = 0; i < displays.size(); ++i) {
     const bool current = int(i) == currentDisplay_;
-    if (!current && state_.settings.fill_all_displays == 0) continue;
+    if (!current && settings_.fill_all_displays == 0) continue;
     auto* covering = new FullscreenWindow(&window_, displays[i], colour,
                                           [this] { commands_.Run(HandlerId::CloseWinCB); });
     windows_[i] = covering;
@@ -62,7 +67,7 @@ void Fullscreen::Enter() {
       }
     }
     if (current) {
-      view_ = new ImageView(covering, ViewOptionsOf(state_.settings),
+      view_ = new ImageView(covering, ViewOptionsOf(settings_),
                             ImageViewModel::NoHorizontalBar | ImageViewModel::NoVerticalBar);
       view_->setGeometry(0, 0, displays[i].width, displays[i].height);
       view_->SyncContainerSize();
@@ -108,7 +113,7 @@ void Fullscreen::Leave() {
 }
 
 void Fullscreen::Toggle() {
-  if (!state_.shown.Current().HasImage()) return;
+  if (!shown_.Current().HasImage()) return;
   if (active_) {
     Leave();
   } else {
@@ -120,7 +125,7 @@ void Fullscreen::ToggleByDoubleClick(bool fromMainWindow) {
   if (active_) {
     Leave();
   } else if (fromMainWindow) {
-    if (state_.shown.Current().HasImage()) {
+    if (shown_.Current().HasImage()) {
       Enter();
     } else {
       commands_.Run(HandlerId::OpenCB);

@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/qt/app_state.h"
+#include "app/shown_image.h"
+#include "settings/app_settings.h"
 
 namespace vexlor {
 
@@ -21,8 +22,8 @@ class ViewRefresh;
 
 class Fullscreen {
  public:
-  Fullscreen(AppState& state, MainWindow& window, ViewRefresh& views, CommandHost& commands,
-             SlideshowPlayback& slides);
+  Fullscreen(const AppSettings& settings, const ShownImage& shown, MainWindow& window,
+             ViewRefresh& views, CommandHost& commands, SlideshowPlayback& slides);
   ~Fullscreen();
   Fullscreen(const Fullscreen&) = delete;
   Fullscreen& operator=(const Fullscreen&) = delete;
@@ -45,7 +46,8 @@ class Fullscreen {
   int CurrentDisplay() const { return currentDisplay_; }
 
  private:
-  AppState& state_;
+  const AppSettings& settings_;
+  const ShownImage& shown_;
   MainWindow& window_;
   ViewRefresh& views_;
   CommandHost& commands_;

@@ -28,11 +28,11 @@ WindowParts::WindowParts(AppState& state, AppParts& app, MainWindowHost& host, W
       slides(
           state.settings, [this] { navigation.SlideshowStep(); }, std::move(wiring.idleStep)),
       menus(app.commands),
-      fullscreen(state, window, views, app.commands, slides),
+      fullscreen(state.settings, state.shown, window, views, app.commands, slides),
       opening(state, window, views, app.loader, wiring.prefetch, &app.neighbours, fullscreen),
       navigation(state, opening, slides, app.neighbours),
       colours(state.settings, window, fullscreen),
-      clicks(state, window, app.commands, fullscreen),
+      clicks(state.settings, state.shown, window, app.commands, fullscreen),
       open(state, window, opening, app.dialogs),
       rotation(state.shown, views, slides),
       saving(state, window, views, app.dialogs),
