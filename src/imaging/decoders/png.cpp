@@ -94,6 +94,9 @@ struct PngLayout {
 // accept. Called only from functions that set the error jump (see the note at the top).
 bool ReadHeader(png_structp png, png_infop info, MemoryReader& reader, PngLayout& layout) {
   png_set_read_fn(png, &reader, ReadFromMemory);
+  // The CRC of each chunk, which stays checked, already covers every compressed byte; the
+  // stream's own Adler-32 over the inflated rows would add nearly a tenth to the decode.
+  png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
   png_read_info(png, info);
   layout.width = png_get_image_width(png, info);
   layout.height = png_get_image_height(png, info);
