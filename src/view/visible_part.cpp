@@ -44,6 +44,26 @@ std::uint32_t ToByte(float v) {
   return std::uint32_t(v + 0.5f);
 }
 
+// Adds `columns` source pixels weighted by `w` to `acc`, four floats a pixel. Opaque pixels
+// add their bytes in memory order (blue, green, red, alpha): one plain loop the compiler makes
+// wide. With alpha, each colour is weighted by its pixel's alpha: red, green, blue, weight.
+template <bool alpha>
+void AddWeightedRow(const Pixel* src, int columns, float w, float* acc) {
+  if constexpr (!alpha) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(src);
+    for (int i = 0; i < columns * 4; ++i) acc[i] += w * float(bytes[i]);
+  } else {
+    for (int x = 0; x < columns; ++x, acc += 4) {
+      const Pixel p = src[x];
+      const float wa = w * float(PixelAlpha(p)) * (1.0f / 255.0f);
+      acc[0] += wa * float(PixelRed(p));
+      acc[1] += wa * float(PixelGreen(p));
+      acc[2] += wa * float(PixelBlue(p));
+      acc[3] += wa;
+    }
+  }
+}
+
 // One output row: the vertical taps combine source rows into `line` (premultiplied floats over
 // the source columns the horizontal taps read), then the horizontal taps fill `out`.
 template <bool alpha>
@@ -54,25 +74,19 @@ void ResampleRow(const Image& image, const AxisTaps& across, const AxisTaps& dow
   const float* weights = &down.weights[down.offset[std::size_t(k)]];
   for (int r = 0; r < down.count[std::size_t(k)]; ++r) {
     const Pixel* src = image.Row(down.first[std::size_t(k)] + r) + across.lowest;
-    const float w = weights[r];
-    float* acc = line.data();
-    for (int x = 0; x < columns; ++x, acc += 4) {
-      const Pixel p = src[x];
-      const float wa = alpha ? w * float(PixelAlpha(p)) * (1.0f / 255.0f) : w;
-      acc[0] += wa * float(PixelRed(p));
-      acc[1] += wa * float(PixelGreen(p));
-      acc[2] += wa * float(PixelBlue(p));
-      acc[3] += wa;
-    }
+    AddWeightedRow<alpha>(src, columns, weights[r], line.data());
   }
+  // Where AddWeightedRow put red and blue.
+  constexpr int kRed = alpha ? 0 : 2;
+  constexpr int kBlue = alpha ? 2 : 0;
   for (std::size_t x = 0; x < across.first.size(); ++x) {
     const float* hw = &across.weights[across.offset[x]];
     const float* acc = &line[std::size_t(across.first[x] - across.lowest) * 4];
     float r = 0, g = 0, b = 0, a = 0;
     for (int t = 0; t < across.count[x]; ++t, acc += 4) {
-      r += hw[t] * acc[0];
+      r += hw[t] * acc[kRed];
       g += hw[t] * acc[1];
-      b += hw[t] * acc[2];
+      b += hw[t] * acc[kBlue];
       a += hw[t] * acc[3];
     }
     if constexpr (!alpha) {
