@@ -1,6 +1,7 @@
 #include "app/qt/fullscreen.h"
 
 #include "app/qt/command_host.h"
+#include "app/qt/slideshow_playback.h"
 #include "app/qt/view_refresh.h"
 #include "app/settings_options.h"
 #include "menu/qt/command_dispatch.h"
@@ -30,11 +31,11 @@ ScreenRect FrameOf(const QWidget& window) {
 }  // namespace
 
 Fullscreen::Fullscreen(AppState& state, MainWindow& window, ViewRefresh& views,
-                       CommandHost& commands)
-    : state_(state), window_(window), views_(views), commands_(commands) {}
+                       CommandHost& commands, SlideshowPlayback& slides)
+    : state_(state), window_(window), views_(views), commands_(commands), slides_(slides) {}
 
 Fullscreen::~Fullscreen() {
-  if (state_.fullscreenActive) Leave();
+  if (active_) Leave();
 }
 
 void Fullscreen::Enter() {
@@ -61,14 +62,11 @@ void Fullscreen::Enter() {
       }
     }
     if (current) {
-      std::int32_t options = ImageViewModel::NoHorizontalBar | ImageViewModel::NoVerticalBar;
-      if (state_.settings.limit_to_window_size != 0) options |= ImageViewModel::LimitToFit;
-      view_ = new ImageView(covering, options);
+      view_ = new ImageView(covering, ViewOptionsOf(state_.settings),
+                            ImageViewModel::NoHorizontalBar | ImageViewModel::NoVerticalBar);
       view_->setGeometry(0, 0, displays[i].width, displays[i].height);
       view_->SyncContainerSize();
       view_->SetBackgroundColour(colour);
-      view_->SetWheelOptions(state_.settings.invert_wheel_scroll != 0,
-                             state_.settings.invert_wheel_zoom != 0);
       view_->SetClickHandler([this](ViewClick click) {
         if (click == ViewClick::LeftDoubleClick) ToggleByDoubleClick(false);
       });
@@ -81,12 +79,12 @@ void Fullscreen::Enter() {
     current->activateWindow();
     view_->FocusCanvas();
   }
-  state_.slideshow.Stop();
-  state_.fullscreenActive = true;
+  slides_.Stop();
+  active_ = true;
 }
 
 void Fullscreen::Leave() {
-  state_.slideshow.Stop();
+  slides_.Stop();
   views_.SetFullscreenView(nullptr);
   if (view_ != nullptr) {
     view_->SetClickHandler({});
@@ -106,12 +104,12 @@ void Fullscreen::Leave() {
     window_.setGeometry(savedGeometry_);
   }
   if (window_.isVisible()) window_.activateWindow();
-  state_.fullscreenActive = false;
+  active_ = false;
 }
 
 void Fullscreen::Toggle() {
   if (!state_.shown.Current().HasImage()) return;
-  if (state_.fullscreenActive) {
+  if (active_) {
     Leave();
   } else {
     Enter();
@@ -119,7 +117,7 @@ void Fullscreen::Toggle() {
 }
 
 void Fullscreen::ToggleByDoubleClick(bool fromMainWindow) {
-  if (state_.fullscreenActive) {
+  if (active_) {
     Leave();
   } else if (fromMainWindow) {
     if (state_.shown.Current().HasImage()) {

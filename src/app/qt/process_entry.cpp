@@ -17,6 +17,7 @@
 #include "app/qt/quit_signals.h"
 #include "app/qt/settings_hooks.h"
 #include "app/qt/start_and_exit.h"
+#include "app/qt/window_parts.h"
 #include "app/start_file_prefetch.h"
 #include "external/instance_role.h"
 #include "files/paths.h"
@@ -97,10 +98,11 @@ int Run(int argc, char** argv) {
   Application application(state, std::move(hooks));
   application.UsePrefetch(&prefetch);
   if (!application.CreateMainWindow()) return 0;
+  MainWindow& window = application.Parts().window->window;
   // Decoding the icon's six sizes takes a few milliseconds that the first picture need not wait
   // for; the window takes the icon up when it comes.
-  RunAfterFirstPaint(*application.Window(), [] { QApplication::setWindowIcon(ProgramIcon()); });
-  if (prefetch.Started()) WarmUpFirstPaint(*application.Window());
+  RunAfterFirstPaint(window, [] { QApplication::setWindowIcon(ProgramIcon()); });
+  if (prefetch.Started()) WarmUpFirstPaint(window);
   // A session that ends (or a plain `kill`) runs the exit sequence like any other quit.
   const QuitSignals quitSignals([&state] { RequestQuit(state); });
   if (ContinueStartUp(application, args)) RunEventLoop(application);

@@ -24,7 +24,7 @@ WindowClicks::WindowClicks(AppState& state, MainWindow& window, CommandHost& com
       [this](QWidget* clicked) {
         // Outside the views, a double click counts when no image is shown (or while
         // fullscreen is active).
-        if (!state_.shown.Current().HasImage() || state_.fullscreenActive) DoubleClick(clicked);
+        if (!state_.shown.Current().HasImage() || fullscreen_.Active()) DoubleClick(clicked);
       });
   window_.View().SetClickHandler([this](ViewClick click) {
     if (click == ViewClick::LeftDoubleClick) DoubleClick(&window_);
