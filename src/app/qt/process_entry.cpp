@@ -22,6 +22,7 @@
 #include "external/instance_role.h"
 #include "files/paths.h"
 #include "platform/display_session.h"
+#include "platform/font_config_loading.h"
 #include "platform/private_temp_folder.h"
 #include "platform/start_trace.h"
 #include "text/version.h"
@@ -64,6 +65,8 @@ int Run(int argc, char** argv) {
     std::fputs(text->c_str(), stdout);
     return 0;
   }
+  // The fonts' configuration loads beside the settings, the start file's decode and the toolkit.
+  FontConfigLoading fonts;
   AppState state;
   RegisterBuiltInNames(state.registry);
 
@@ -87,6 +90,7 @@ int Run(int argc, char** argv) {
   TraceStartPoint("toolkit begins");
   QApplication toolkit(toolkitArgc, toolkitArgs.data());
   TraceStartPoint("toolkit made");
+  fonts.Wait();
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
   QApplication::setQuitOnLastWindowClosed(false);
   prefetch.PublishDisplays(DisplaySizes(), OutputColourProfile());
