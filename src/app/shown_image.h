@@ -36,6 +36,9 @@ class ShownImage {
   ShownChanges RenamedTo(const std::string& target);
   // The shown file was modified on disk at `localSeconds`.
   ShownChanges FileDateChanged(std::int64_t localSeconds);
+  // Begins making an image still pending (see CurrentImageRecord) on a worker thread, once
+  // the first view's rendering is on the screen; nothing to show changes.
+  void StartPendingImage() { record_.PendingImage.Start(); }
   // Nothing is shown any more; every image of the record is freed.
   ShownChanges Forget();
 

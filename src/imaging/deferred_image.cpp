@@ -91,6 +91,20 @@ Image* DeferredImage::Get() const {
   return state_->image.get();
 }
 
+std::unique_ptr<Image> DeferredImage::Take() {
+  if (Get() == nullptr) {
+    reset();
+    return nullptr;
+  }
+  std::unique_ptr<Image> image;
+  {
+    std::lock_guard lock(state_->mutex);
+    image = std::move(state_->image);
+  }
+  reset();
+  return image;
+}
+
 void DeferredImage::reset() { state_.reset(); }
 
 }  // namespace vexlor

@@ -32,6 +32,8 @@ class DeferredImage {
   void Start();
   // The image, waiting for it (or making it here) when needed; null when it could not be made.
   Image* Get() const;
+  // The image, waiting for it as Get does, handed over; the holder is empty afterwards.
+  std::unique_ptr<Image> Take();
   // Drops the image, stopping the work first.
   void reset();
 

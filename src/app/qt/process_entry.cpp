@@ -88,7 +88,7 @@ int Run(int argc, char** argv) {
   TraceStartPoint("toolkit made");
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
   QApplication::setQuitOnLastWindowClosed(false);
-  prefetch.PublishDisplays(DisplaySizes(), OutputColourProfile());
+  prefetch.PublishDisplays(DisplaySizes(), OutputColourProfile(), FirstViewArea(state.settings));
 
   Application application(state, std::move(hooks));
   application.UsePrefetch(&prefetch);
