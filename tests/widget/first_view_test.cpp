@@ -116,5 +116,21 @@ TEST_F(FirstViewWidget, ATurnShowsTheShownImageTurned) {
   EXPECT_EQ(view.ViewImage()->Height(), 1500);
 }
 
+TEST_F(FirstViewWidget, AFileOpenedInTheShownWindowIsFirstDecodedForItsView) {
+  const std::string path = WriteJpeg("opened.jpg", MakePhotoLikeImage(2400, 1600, 4));
+  // Not shown yet: the view's size is not the one the image will be fitted into.
+  ASSERT_TRUE(app_->Opening().OpenImageFile(path));
+  EXPECT_FALSE(Current().FirstViewImage);
+
+  ShowWindow();
+  ASSERT_TRUE(app_->Opening().OpenImageFile(path));
+  ASSERT_TRUE(Current().FirstViewImage);
+  ImageView& view = Window().View();
+  Shot();
+  EXPECT_EQ(view.ViewRendering(), Current().FirstViewImage.get());
+  EXPECT_LE(view.Model().ScaledWidth(), Current().FirstViewImage->Width());
+  EXPECT_LT(Current().FirstViewImage->Width(), Current().Width);
+}
+
 }  // namespace
 }  // namespace vexlor::testing
