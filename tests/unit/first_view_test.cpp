@@ -80,7 +80,7 @@ TEST(FirstViewBounds, CoverTheFittedSizeAndStayBelowTheShownSize) {
   }
 }
 
-TEST(ReducedJpeg, TakesTheSmallestEighthThatCoversAndMatchesAShrinkOfTheWholeDecode) {
+TEST(ReducedJpeg, TakesTheSmallestFastScaleThatCoversAndMatchesAShrinkOfTheWholeDecode) {
   const Image photo = MakePhotoLikeImage(800, 600, 3);
   const Bytes jpeg = *EncodeJpeg(photo, 92);
   const std::optional<Image> whole = DecodeImageMemory(jpeg);
@@ -91,11 +91,10 @@ TEST(ReducedJpeg, TakesTheSmallestEighthThatCoversAndMatchesAShrinkOfTheWholeDec
   };
   const std::vector<Case> cases = {
       {{100, 75}, {800, 600}, Size{100, 75}},    // 1/8 exactly
-      {{101, 75}, {800, 600}, Size{200, 150}},   // a pixel more: 2/8
-      {{290, 200}, {800, 600}, Size{300, 225}},  // 3/8
-      {{640, 480}, {800, 600}, Size{700, 525}},  // 7/8
-      {{701, 10}, {800, 600}, std::nullopt},     // only the whole image covers
-      {{290, 200}, {300, 600}, std::nullopt},    // 3/8 covers but is not below
+      {{101, 75}, {800, 600}, Size{200, 150}},   // a pixel more: 1/4
+      {{290, 200}, {800, 600}, Size{400, 300}},  // 1/2: 3/8 has no fast path
+      {{401, 10}, {800, 600}, std::nullopt},     // the scales above 1/2 cost a whole decode
+      {{290, 200}, {400, 600}, std::nullopt},    // 1/2 covers but is not below
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "cover " << c.cover.first << "x" << c.cover.second);

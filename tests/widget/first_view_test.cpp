@@ -122,6 +122,8 @@ TEST_F(FirstViewWidget, AFileOpenedInTheShownWindowIsFirstDecodedForItsView) {
   ASSERT_TRUE(app_->Opening().OpenImageFile(path));
   EXPECT_FALSE(Current().FirstViewImage);
 
+  // A small window, so that 1/8 of the image covers its view whatever the display's size.
+  Window().resize(200, 160);
   ShowWindow();
   ASSERT_TRUE(app_->Opening().OpenImageFile(path));
   ASSERT_TRUE(Current().FirstViewImage);

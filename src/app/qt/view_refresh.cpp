@@ -1,5 +1,7 @@
 #include "app/qt/view_refresh.h"
 
+#include <QCoreApplication>
+
 #include "app/qt/after_first_paint.h"
 #include "app/qt/animation_playback.h"
 #include "view/qt/image_view.h"
@@ -58,8 +60,17 @@ void ViewRefresh::ShowFirstView(const CurrentImageRecord& current) {
   windowViewGeneration_ = imageGeneration_;
   windowViewVariant_ = current.FirstViewImage.get();
   window_.View().FocusCanvas();
-  // The image itself is made once the rendering is on the screen.
-  if (current.PendingImage) RunAfterFirstPaint(window_, [&shown] { shown.StartPendingImage(); });
+  // The image itself is made once the rendering is on the screen; when it is, the event loop
+  // wakes for an idle pass, where work that waited for it (the neighbours' decodes) begins.
+  if (current.PendingImage) {
+    RunAfterFirstPaint(window_, [&shown] {
+      shown.StartPendingImage([] {
+        if (QCoreApplication* loop = QCoreApplication::instance())
+          QMetaObject::invokeMethod(
+              loop, [] {}, Qt::QueuedConnection);
+      });
+    });
+  }
 }
 
 void ViewRefresh::RefreshFullscreenView() {

@@ -239,8 +239,10 @@ class ImageSink : public RowSink {
   DecodeProgress* const progress_;
 };
 
-// The image at the smallest DCT scale (M/8) that covers what the request asks for: the IDCT
-// makes the smaller image from the same coefficients, for a fraction of a whole decode's work.
+// The image at the smallest DCT scale that covers what the request asks for: the IDCT makes the
+// smaller image from the same coefficients, for a fraction of a whole decode's work. Only the
+// scales libjpeg-turbo makes with its fast paths (1/8, 1/4, 1/2) are taken; the others cost
+// about as much as the whole image.
 class ReducedSink final : public ImageSink {
  public:
   explicit ReducedSink(const ReduceRequest& request) : ImageSink(nullptr), request_(request) {}
@@ -249,7 +251,7 @@ class ReducedSink final : public ImageSink {
     const std::optional<ReduceRequest::Bounds> bounds =
         Bounds(int(cinfo.image_width), int(cinfo.image_height));
     if (!bounds) return false;
-    for (unsigned eighths = 1; eighths < 8; ++eighths) {
+    for (const unsigned eighths : {1u, 2u, 4u}) {
       cinfo.scale_num = eighths;
       cinfo.scale_denom = 8;
       jpeg_calc_output_dimensions(&cinfo);
