@@ -36,7 +36,7 @@ class FirstViewWidget : public AppTest {
     ImageLoader loader(std::move(environment), state_.tempFiles);
     std::optional<LoadedImage> loaded = loader.Load(path);
     ASSERT_TRUE(loaded && loaded->FirstViewImage);
-    app_->Opening().Show(std::move(*loaded));
+    Parts().opening.Show(std::move(*loaded));
   }
 
   QImage Shot() { return Window().View().grab().toImage(); }
@@ -106,7 +106,7 @@ TEST_F(FirstViewWidget, AWindowLargerThanTheRenderingCoversShowsTheShownImage) {
 
 TEST_F(FirstViewWidget, ATurnShowsTheShownImageTurned) {
   ShowBigPhoto();
-  app_->Commands().Fire(CMD_RotRight);
+  app_->Parts().commands.Fire(CMD_RotRight);
   ImageView& view = Window().View();
   Shot();
   EXPECT_EQ(view.ViewRendering(), nullptr);
@@ -119,13 +119,13 @@ TEST_F(FirstViewWidget, ATurnShowsTheShownImageTurned) {
 TEST_F(FirstViewWidget, AFileOpenedInTheShownWindowIsFirstDecodedForItsView) {
   const std::string path = WriteJpeg("opened.jpg", MakePhotoLikeImage(2400, 1600, 4));
   // Not shown yet: the view's size is not the one the image will be fitted into.
-  ASSERT_TRUE(app_->Opening().OpenImageFile(path));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(path));
   EXPECT_FALSE(Current().FirstViewImage);
 
   // A small window, so that 1/8 of the image covers its view whatever the display's size.
   Window().resize(200, 160);
   ShowWindow();
-  ASSERT_TRUE(app_->Opening().OpenImageFile(path));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(path));
   ASSERT_TRUE(Current().FirstViewImage);
   ImageView& view = Window().View();
   Shot();
