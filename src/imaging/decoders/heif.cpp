@@ -14,6 +14,7 @@
 #include "imaging/decoders/decoded_rows.h"
 #include "imaging/decoders/decoders.h"
 #include "imaging/decoders/file_type_brands.h"
+#include "imaging/decoders/hevc_plugin.h"
 #include "imaging/decoders/library_decoder.h"
 
 namespace vexlor {
@@ -48,6 +49,7 @@ int MaxSide() { return int(std::sqrt(double(MaxImagePixels()))); }
 void InitialiseLibraryOnce() {
   static const bool initialised = [] {
     heif_init(nullptr);
+    heif_register_decoder_plugin(&HevcDecoderPlugin());
     return true;
   }();
   (void)initialised;
