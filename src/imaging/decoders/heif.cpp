@@ -1,6 +1,7 @@
 // HEIF and HEIC through libheif: the primary image only (HEVC or AV1 coded, a single picture or
 // a grid of tiles), with its alpha. libheif applies the item's crop, rotation and mirroring
-// itself, once.
+// itself, once. HEVC pictures are decoded by our own libde265 decoder (hevc_plugin.h); a
+// picture shown shrunk goes into the shrink row by row, never held whole as our pixels.
 
 #include <libheif/heif.h>
 
