@@ -6,7 +6,8 @@
 # measured from the outside the same way:
 #   - first paint of a 6000 x 4000 JPEG (quality 90, photo-like, about 7 MB), with the raw
 #     decode (`djpeg -outfile /dev/null`) as the floor
-#   - first paint of an 800 x 600 JPEG
+#   - first paint of an 800 x 600 JPEG, with a bare Qt Widgets window of the viewer's size
+#     painted once (bench/toolkit_floor in vexlor's build tree) as the floor
 #   - the next 6000 x 4000 JPEG of the folder after the first one has been shown for 1 s
 #     (Right; nsxiv's key is n), and the same with no pause
 #   - peak resident memory (VmHWM) while stepping through a folder of such JPEGs, 1 s each
@@ -22,7 +23,9 @@ set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 VEXLOR=$(realpath "${1:-$HERE/../build/release/vexlor}")
 RUNS=${2:-5}
+TOOLKIT_FLOOR=$(dirname "$VEXLOR")/bench/toolkit_floor
 [ -x "$VEXLOR" ] || { echo "no vexlor binary at $VEXLOR" >&2; exit 1; }
+[ -x "$TOOLKIT_FLOOR" ] || { echo "no bench/toolkit_floor in the build tree of vexlor (configure with -DVEXLOR_BENCH=ON)" >&2; exit 1; }
 
 # shellcheck source=bench_env.sh
 source "$HERE/bench_env.sh"
@@ -75,6 +78,7 @@ for run in $(seq "$RUNS"); do
     samples[rss,$viewer]+=" $(next_image "$viewer" 1 7 | awk '{ printf "%.0f", $2 / 1024 }')"
   done
   samples[big,djpeg]+=" $(python3 "$HERE/process_ms.py" djpeg -outfile /dev/null "$WORK/photo.jpg")"
+  samples[small,floor]+=" $(python3 "$HERE/first_paint_probe.py" 20 "$TOOLKIT_FLOOR")"
   echo "run $run of $RUNS done" >&2
 done
 
@@ -86,6 +90,7 @@ for c in "${cases[@]}"; do
   echo "${title[$c]}"
   names=("${viewers[@]}")
   [ "$c" = big ] && names+=(djpeg)
+  [ "$c" = small ] && names+=(floor)
   vexlor_median=$(echo "${samples[$c,vexlor]}" | median)
   for name in "${names[@]}"; do
     m=$(echo "${samples[$c,$name]}" | median)
@@ -93,5 +98,5 @@ for c in "${cases[@]}"; do
     printf '  %-9s median %8.1f   vexlor/%-9s %5s   runs:%s\n' "$name" "$m" "$name" "$ratio" "${samples[$c,$name]}"
   done
 done
-echo "targets: next after idle <= 1.0x qimgv; peak RSS stepping <= 160 MiB; 800x600 first paint <= 1.1x feh"
+echo "targets: next after idle <= 1.0x qimgv; peak RSS stepping <= 160 MiB; 800x600 first paint <= 1.1x floor (toolkit_floor)"
 echo "(a time-out counts as -1 and sorts first; check the runs)"

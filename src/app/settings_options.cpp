@@ -7,4 +7,10 @@ std::uint32_t FullscreenColourOf(const AppSettings& settings) {
   return custom >= 0 ? std::uint32_t(custom) : kDefaultFullscreenColour;
 }
 
+ViewOptions ViewOptionsOf(const AppSettings& settings) {
+  return {.limitToFit = settings.limit_to_window_size != 0,
+          .invertWheelScroll = settings.invert_wheel_scroll != 0,
+          .invertWheelZoom = settings.invert_wheel_zoom != 0};
+}
+
 }  // namespace vexlor

@@ -12,10 +12,19 @@ namespace {
 // the processor's caches.
 constexpr int kMinRingRows = 64;
 
+// Words read from R, G, B, A bytes hold R where a Pixel holds B, and B where it holds R.
+void SwapRedAndBlue(Pixel* pixels, std::size_t count) noexcept {
+  for (std::size_t i = 0; i < count; ++i) {
+    const Pixel p = pixels[i];
+    pixels[i] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<RollingShrink> RollingShrink::Create(int width, int height, int dst_width,
-                                                     int dst_height, int batch, bool has_alpha) {
+                                                     int dst_height, int batch, bool has_alpha,
+                                                     SourceRowOrder order) {
   if (!IsAcceptableImageSize(width, height) || !IsAcceptableImageSize(dst_width, dst_height) ||
       dst_width > width || dst_height > height || batch < 1) {
     return nullptr;
@@ -24,6 +33,7 @@ std::unique_ptr<RollingShrink> RollingShrink::Create(int width, int height, int 
     std::unique_ptr<RollingShrink> shrink(new RollingShrink());
     shrink->width_ = width;
     shrink->height_ = height;
+    shrink->order_ = order;
     shrink->shrunk_ = Image::CreateUninitialised(dst_width, dst_height, has_alpha ? 32 : 24);
     if (!shrink->shrunk_) return nullptr;
     Pixel* dst = shrink->shrunk_->Pixels();
@@ -89,8 +99,17 @@ void RollingShrink::RowsDone(int rows) noexcept {
 void RollingShrink::MakeRowsUpTo(int rows) noexcept {
   int end = made_;
   while (end < shrunk_->Height() && resampler_->SourceRowsNeeded(end) <= rows) ++end;
-  if (end > made_) resampler_->MakeRows(made_, end);
+  if (end > made_) MakeRows(made_, end);
   made_ = end;
+}
+
+// Resampling treats the colour channels alike, so rows of R, G, B, A bytes shrink into the
+// same bytes, which are then put in the order of a Pixel.
+void RollingShrink::MakeRows(int y0, int y1) noexcept {
+  resampler_->MakeRows(y0, y1);
+  if (order_ == SourceRowOrder::kPixels) return;
+  const std::size_t width = std::size_t(shrunk_->Width());
+  SwapRedAndBlue(shrunk_->Row(y0), width * std::size_t(y1 - y0));
 }
 
 void RollingShrink::Run() noexcept {
@@ -106,7 +125,7 @@ void RollingShrink::Run() noexcept {
     }
     int end = made;
     while (end < height && resampler_->SourceRowsNeeded(end) <= available) ++end;
-    resampler_->MakeRows(made, end);
+    MakeRows(made, end);
     made = end;
     {
       std::lock_guard lock(mutex_);

@@ -14,13 +14,19 @@
 
 namespace vexlor {
 
+// How the written rows hold each pixel: as our Pixel, or as the bytes R, G, B, A (alpha, or
+// the filler of an opaque image, in the same place as in a Pixel). Either way the shrunk image
+// holds Pixels; the thread of the shrink puts R and B in their places, not the writer.
+enum class SourceRowOrder { kPixels, kRgbaBytes };
+
 class RollingShrink {
  public:
   // A source of width x height shrunk to dst_width x dst_height, its rows written `batch` at a
   // time at most; none when the sizes do not allow it or memory runs out. Opaque (depth 24)
   // unless `has_alpha`, which weights colours by alpha and gives depth 32.
   static std::unique_ptr<RollingShrink> Create(int width, int height, int dst_width, int dst_height,
-                                               int batch, bool has_alpha = false);
+                                               int batch, bool has_alpha = false,
+                                               SourceRowOrder order = SourceRowOrder::kPixels);
   ~RollingShrink();  // stops without making further rows
   RollingShrink(const RollingShrink&) = delete;
   RollingShrink& operator=(const RollingShrink&) = delete;
@@ -37,10 +43,12 @@ class RollingShrink {
   RollingShrink() = default;
   void Run() noexcept;
   void MakeRowsUpTo(int rows) noexcept;
+  void MakeRows(int y0, int y1) noexcept;
 
   int width_ = 0;
   int height_ = 0;
   int ringRows_ = 0;
+  SourceRowOrder order_ = SourceRowOrder::kPixels;
   std::unique_ptr<Pixel[]> ring_;
   std::optional<Image> shrunk_;
   std::unique_ptr<RowResampler> resampler_;

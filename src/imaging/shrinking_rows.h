@@ -20,11 +20,12 @@ std::optional<std::pair<int, int>> RequestedShrinkSize(const ShrinkRequest& requ
 class ShrinkingRows {
  public:
   // Rows of width x height shrunk to `size`, at most `batch` rows written ahead of RowsDone;
-  // with `has_alpha` colours are weighted by alpha and the result has depth 32. None when the
-  // sizes do not allow it or memory runs out.
+  // with `has_alpha` colours are weighted by alpha and the result has depth 32. The rows are
+  // written in `order`. None when the sizes do not allow it or memory runs out.
   static std::unique_ptr<ShrinkingRows> Create(int width, int height, std::pair<int, int> size,
                                                bool has_alpha, int batch,
-                                               const ShrinkRequest& request);
+                                               const ShrinkRequest& request,
+                                               SourceRowOrder order = SourceRowOrder::kPixels);
 
   // Where source row y is written; rows are asked for top to bottom.
   Pixel* Row(int y) noexcept { return shrink_->Row(y); }
@@ -34,7 +35,7 @@ class ShrinkingRows {
   // The number of source rows.
   int Height() const noexcept { return height_; }
 
-  // Rows from `rows_done` down are set to `missing`; then the shrunk image, which records
+  // Rows from `rows_done` down are set to `missing` (in the rows' order); then the shrunk image, which records
   // `source_depth` as the file's depth. None when it was stopped or could not be made.
   std::optional<ShrunkImage> Finish(int rows_done, Pixel missing, int source_depth);
 

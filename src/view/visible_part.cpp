@@ -44,37 +44,54 @@ std::uint32_t ToByte(float v) {
   return std::uint32_t(v + 0.5f);
 }
 
-// One output row: the vertical taps combine source rows into `line` (premultiplied floats over
-// the source columns the horizontal taps read), then the horizontal taps fill `out`.
+// Adds `columns` source pixels weighted by `w` to `acc` (or, for the first row, sets `acc` to
+// them), four floats a pixel. Opaque pixels give their bytes in memory order (blue, green, red,
+// alpha): plain loops the compiler makes wide. With alpha, each colour is weighted by its
+// pixel's alpha: red, green, blue, weight.
 template <bool alpha>
-void ResampleRow(const Image& image, const AxisTaps& across, const AxisTaps& down, int k,
-                 std::vector<float>& line, Pixel* out) {
-  const int columns = across.highest - across.lowest + 1;
-  std::fill(line.begin(), line.end(), 0.0f);
-  const float* weights = &down.weights[down.offset[std::size_t(k)]];
-  for (int r = 0; r < down.count[std::size_t(k)]; ++r) {
-    const Pixel* src = image.Row(down.first[std::size_t(k)] + r) + across.lowest;
-    const float w = weights[r];
-    float* acc = line.data();
+void AddWeightedRow(const Pixel* src, int columns, float w, bool first, float* acc) {
+  if constexpr (!alpha) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(src);
+    if (first) {
+      for (int i = 0; i < columns * 4; ++i) acc[i] = w * float(bytes[i]);
+    } else {
+      for (int i = 0; i < columns * 4; ++i) acc[i] += w * float(bytes[i]);
+    }
+  } else {
+    if (first) std::fill_n(acc, std::size_t(columns) * 4, 0.0f);
     for (int x = 0; x < columns; ++x, acc += 4) {
       const Pixel p = src[x];
-      const float wa = alpha ? w * float(PixelAlpha(p)) * (1.0f / 255.0f) : w;
+      const float wa = w * float(PixelAlpha(p)) * (1.0f / 255.0f);
       acc[0] += wa * float(PixelRed(p));
       acc[1] += wa * float(PixelGreen(p));
       acc[2] += wa * float(PixelBlue(p));
       acc[3] += wa;
     }
   }
+}
+
+// One output row: the vertical taps combine source rows into `line` (premultiplied floats over
+// the source columns the horizontal taps read), then the horizontal taps fill `out`.
+template <bool alpha>
+void ResampleRow(const Image& image, const AxisTaps& across, const AxisTaps& down, int k,
+                 std::vector<float>& line, Pixel* out) {
+  const int columns = across.highest - across.lowest + 1;
+  const float* weights = &down.weights[down.offset[std::size_t(k)]];
+  for (int r = 0; r < down.count[std::size_t(k)]; ++r) {
+    const Pixel* src = image.Row(down.first[std::size_t(k)] + r) + across.lowest;
+    AddWeightedRow<alpha>(src, columns, weights[r], r == 0, line.data());
+  }
+  // Where AddWeightedRow put red and blue.
+  constexpr int kRed = alpha ? 0 : 2;
+  constexpr int kBlue = alpha ? 2 : 0;
   for (std::size_t x = 0; x < across.first.size(); ++x) {
     const float* hw = &across.weights[across.offset[x]];
     const float* acc = &line[std::size_t(across.first[x] - across.lowest) * 4];
-    float r = 0, g = 0, b = 0, a = 0;
+    float sum[4] = {};
     for (int t = 0; t < across.count[x]; ++t, acc += 4) {
-      r += hw[t] * acc[0];
-      g += hw[t] * acc[1];
-      b += hw[t] * acc[2];
-      a += hw[t] * acc[3];
+      for (int c = 0; c < 4; ++c) sum[c] += hw[t] * acc[c];
     }
+    const float r = sum[kRed], g = sum[1], b = sum[kBlue], a = sum[3];
     if constexpr (!alpha) {
       out[x] = MakePixel(ToByte(r), ToByte(g), ToByte(b));
       continue;

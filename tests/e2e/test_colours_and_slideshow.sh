@@ -15,7 +15,7 @@ FULL_COLOUR="96 64 32"
 RED="200 30 40"
 BLUE="30 40 210"
 mkdir -p "$SETTINGS_DIR"
-printf '\xef\xbb\xbf\r\n[Window]\r\nCustomColor = 4227200\r\n[Fullscreen]\r\nCustomColor = 2113632\r\nSlideshowMS = 1000\r\n' \
+printf '\xef\xbb\xbf\r\n[Window]\r\nCustomColor = 4227200\r\n[Fullscreen]\r\nCustomColor = 2113632\r\nSlideshowMS = 3000\r\n' \
   >"$SETTINGS_DIR/vexlor.ini"
 python3 "$SCREEN_PY" png "$WORK/a-red.png" 200 100 200 30 40
 python3 "$SCREEN_PY" png "$WORK/b-blue.png" 200 100 30 40 210
@@ -37,16 +37,17 @@ done
 [ "$(python3 "$SCREEN_PY" pixel "$WORK/full.xwd" 2 2)" = "$FULL_COLOUR" ] ||
   fail "a double click on the image did not cover the screen with the fullscreen colour"
 
-# Space runs the slideshow: the next file of the folder shows within a few seconds.
+# Space runs the slideshow: the next file of the folder shows within a few seconds. (The slides
+# last 3 s, so that Right below comes before the show's own next step even on a busy machine.)
 CENTRE_X=$((SCREEN_W / 2))
 CENTRE_Y=$((SCREEN_H / 2))
 xdotool key --clearmodifiers space
-shoot_until_colour slide.xwd 6 "$BLUE" || fail "the slideshow did not move on to the next file"
+shoot_until_colour slide.xwd 8 "$BLUE" || fail "the slideshow did not move on to the next file"
 
 # Right steps to the next file and stops the slideshow: it stays there.
 xdotool key --clearmodifiers Right
 shoot_until_colour stopped.xwd 5 "$RED" || fail "Right did not show the next file"
-sleep 2.5
+sleep 3.5
 shoot still.xwd
 [ "$(python3 "$SCREEN_PY" pixel "$WORK/still.xwd" $CENTRE_X $CENTRE_Y)" = "$RED" ] ||
   fail "the slideshow went on after Right"

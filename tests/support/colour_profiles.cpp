@@ -2,6 +2,7 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -10,12 +11,15 @@ namespace vexlor::testing {
 
 namespace {
 
+// The profile's bytes, with the header's creation date (bytes 24 to 35, which lcms sets to the
+// time of saving) cleared, so that the same profile made twice has the same bytes.
 IccBytes Saved(cmsHPROFILE profile) {
   cmsUInt32Number size = 0;
   cmsSaveProfileToMem(profile, nullptr, &size);
   IccBytes bytes(size);
   cmsSaveProfileToMem(profile, bytes.data(), &size);
   cmsCloseProfile(profile);
+  if (bytes.size() >= 36) std::fill(bytes.begin() + 24, bytes.begin() + 36, 0);
   return bytes;
 }
 

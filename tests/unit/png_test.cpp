@@ -346,6 +346,44 @@ TEST(PngDecoder, DamagedChunksGiveNone) {
   EXPECT_FALSE(kPngDecoder.decode(bad_data));
 }
 
+// The file with the last four bytes of its last IDAT chunk's data (the compressed stream's
+// own Adler-32 checksum) changed and the chunk's CRC made to match them again.
+Bytes WithWrongStreamChecksum(Bytes png) {
+  std::size_t last_idat = 0;
+  std::uint32_t last_length = 0;
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const std::uint32_t length = png_get_uint_32(png.data() + at);
+    if (std::memcmp(png.data() + at + 4, "IDAT", 4) == 0) {
+      last_idat = at;
+      last_length = length;
+    }
+    at += 12 + std::size_t(length);
+  }
+  if (last_idat == 0 || last_length < 4) return {};
+  png[last_idat + 8 + last_length - 1] ^= 0x5A;
+  PutBigEndian32(png, last_idat + 8 + last_length,
+                 std::uint32_t(crc32(0, png.data() + last_idat + 4, last_length + 4)));
+  return png;
+}
+
+TEST(PngDecoder, StreamChecksumIsLeftToTheChunkCrcs) {
+  // Every byte of the compressed rows is covered by its chunk's CRC, which is checked; the
+  // stream's own checksum only repeats that check, so a file whose rows are whole shows.
+  const Image source = MakePhotoLikeImage(300, 200);
+  auto file = EncodePng(source, 24);
+  ASSERT_TRUE(file);
+  const Bytes damaged = WithWrongStreamChecksum(*file);
+  ASSERT_EQ(damaged.size(), file->size());
+  const std::optional<Image> whole = kPngDecoder.decode(damaged);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(MaxChannelDifference(*whole, source), 0);
+  const ShrinkRequest half{[](int w, int h) { return std::make_optional(std::make_pair(w / 2, h / 2)); },
+                           nullptr};
+  const std::optional<ShrunkImage> shrunk = kPngDecoder.decodeShrunk(damaged, half);
+  ASSERT_TRUE(shrunk);
+  EXPECT_EQ(shrunk->image.Width(), 150);
+}
+
 TEST(PngDecoder, SurvivesEveryByteFlipped) {
   auto file = EncodePng(MakeGradientImage(12, 9, 32), 32);
   ASSERT_TRUE(file);

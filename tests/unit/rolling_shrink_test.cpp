@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -50,22 +51,42 @@ const ShrinkCase kShrinkCases[] = {
     {900, 40, 90, 4, 16},     {64, 640, 2, 20, 16},    {500, 500, 499, 499, 3},
 };
 
+// A pixel as the word that the bytes R, G, B, A make in memory.
+Pixel AsRgbaBytes(Pixel p) {
+  const std::uint8_t bytes[4] = {std::uint8_t(PixelRed(p)), std::uint8_t(PixelGreen(p)),
+                                 std::uint8_t(PixelBlue(p)), std::uint8_t(PixelAlpha(p))};
+  Pixel word = 0;
+  std::memcpy(&word, bytes, sizeof(word));
+  return word;
+}
+
 TEST(RollingShrink, RowsWrittenThroughTheRingShrinkAsTheWholeImageDoes) {
   for (const ShrinkCase& c : kShrinkCases) {
-    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " -> " << c.dstW << "x"
-                                      << c.dstH << " by " << c.batch);
-    const Image source = MakePhotoLikeImage(c.width, c.height, 3);
-    std::unique_ptr<RollingShrink> shrink =
-        RollingShrink::Create(c.width, c.height, c.dstW, c.dstH, c.batch);
-    ASSERT_NE(shrink, nullptr);
-    for (int y = 0; y < c.height; y += c.batch) {
-      const int end = std::min(c.height, y + c.batch);
-      for (int r = y; r < end; ++r) std::copy_n(source.Row(r), c.width, shrink->Row(r));
-      shrink->RowsDone(end);
+    for (const bool alpha : {false, true}) {
+      for (const SourceRowOrder order : {SourceRowOrder::kPixels, SourceRowOrder::kRgbaBytes}) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.width << "x" << c.height << " -> " << c.dstW << "x" << c.dstH << " by "
+                     << c.batch << (alpha ? ", alpha" : "")
+                     << (order == SourceRowOrder::kRgbaBytes ? ", R G B A rows" : ""));
+        const Image source = alpha ? testing::MakeGradientImage(c.width, c.height, 32)
+                                   : MakePhotoLikeImage(c.width, c.height, 3);
+        std::unique_ptr<RollingShrink> shrink =
+            RollingShrink::Create(c.width, c.height, c.dstW, c.dstH, c.batch, alpha, order);
+        ASSERT_NE(shrink, nullptr);
+        for (int y = 0; y < c.height; y += c.batch) {
+          const int end = std::min(c.height, y + c.batch);
+          for (int r = y; r < end; ++r) {
+            const bool bytes = order == SourceRowOrder::kRgbaBytes;
+            std::transform(source.Row(r), source.Row(r) + c.width, shrink->Row(r),
+                           [bytes](Pixel p) { return bytes ? AsRgbaBytes(p) : p; });
+          }
+          shrink->RowsDone(end);
+        }
+        const std::optional<Image> shrunk = shrink->Finish();
+        ASSERT_TRUE(shrunk.has_value());
+        EXPECT_EQ(PixelsOf(*shrunk), PixelsOf(*ResizedCopy(source, c.dstW, c.dstH)));
+      }
     }
-    const std::optional<Image> shrunk = shrink->Finish();
-    ASSERT_TRUE(shrunk.has_value());
-    EXPECT_EQ(PixelsOf(*shrunk), PixelsOf(*ResizedCopy(source, c.dstW, c.dstH)));
   }
 }
 

@@ -157,13 +157,13 @@ class AboutBoxTest : public AppTest {
     facts.webPage = "vexlor.example.org";
     facts.expatLicence = "https://example.org/expat-licence";
     facts.updateHost = server_.Host(kind);
-    app_->SetAboutBox(std::make_unique<AboutBox>(state_, facts, SystemUpdateNetwork()));
+    app_->Parts().about = std::make_unique<AboutBox>(state_.settings, facts, SystemUpdateNetwork());
   }
 
   // Fires the About command as its key does and returns what the box showed.
   ShownBox OpenAbout(BoxWatcher::Action action = &PressEscape) {
     BoxWatcher watcher(std::move(action));
-    app_->Commands().Fire(CMD_About);
+    app_->Parts().commands.Fire(CMD_About);
     EXPECT_EQ(watcher.shownCount, 1);
     return watcher.seen;
   }
@@ -331,7 +331,7 @@ TEST_F(AboutBoxTest, TheRegisteredAboutHandlerShowsTheBoxOverTheMainWindow) {
   state_.settings.disable_update_check = 1;
   AskServer("latest");
   BoxWatcher watcher(&PressEscape);
-  app_->Commands().Run(HandlerId::AboutCB);
+  app_->Parts().commands.Run(HandlerId::AboutCB);
   EXPECT_EQ(watcher.shownCount, 1);
   EXPECT_EQ(watcher.seen.parent, &Window());
 }

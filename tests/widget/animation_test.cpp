@@ -16,12 +16,12 @@ class WindowAnimation : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    app_->Animation().SetClock([this] { return now_; });
+    Parts().animation.SetClock([this] { return now_; });
   }
   // The frame timer fires at `time`.
   void TickAt(std::int64_t time) {
     now_ = time;
-    app_->OnAnimationTick();
+    Parts().animation.Tick();
   }
   // The colour of the image the window view shows, as 0xRRGGBB.
   std::uint32_t ShownColour() {
@@ -35,9 +35,9 @@ class WindowAnimation : public AppTest {
 constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
 
 TEST_F(WindowAnimation, AnAnimatedGifAdvancesItsFramesWithTheClock) {
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WriteGif("anim.gif", 12, 8, 3)));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WriteGif("anim.gif", 12, 8, 3)));
   ASSERT_EQ(Window().View().ViewImage(), state_.shown.Current().Image());
-  EXPECT_TRUE(Window().AnimationTimerRunning());
+  EXPECT_TRUE(Parts().animation.TimerRunning());
   EXPECT_EQ(ShownColour(), kRed);
   TickAt(5099);
   EXPECT_EQ(ShownColour(), kRed);
@@ -51,11 +51,11 @@ TEST_F(WindowAnimation, AnAnimatedGifAdvancesItsFramesWithTheClock) {
 }
 
 TEST_F(WindowAnimation, AFrameChangeThatOutlastsItsFrameDoesNotMakeTheNextTickSkipFrames) {
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WriteGif("anim.gif", 12, 8, 3)));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WriteGif("anim.gif", 12, 8, 3)));
   // The clock moves on by `changeMs` while a tick changes the frame.
   std::int64_t changeMs = 0;
   bool changing = false;
-  app_->Animation().SetClock([&] {
+  Parts().animation.SetClock([&] {
     const std::int64_t time = changing ? now_ + changeMs : now_;
     changing = !changing;
     return time;
@@ -71,7 +71,7 @@ TEST_F(WindowAnimation, AFrameChangeThatOutlastsItsFrameDoesNotMakeTheNextTickSk
 }
 
 TEST_F(WindowAnimation, TheCanvasPaintsEachNewFrame) {
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WriteGif("anim.gif", 40, 30, 3)));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WriteGif("anim.gif", 40, 30, 3)));
   ShowWindow();
   QWidget* canvas = Window().View().Canvas();
   const auto centre = [canvas] {
@@ -84,26 +84,26 @@ TEST_F(WindowAnimation, TheCanvasPaintsEachNewFrame) {
 }
 
 TEST_F(WindowAnimation, TheFrameTimerRunsOnlyWhileAnAnimationPlays) {
-  EXPECT_FALSE(Window().AnimationTimerRunning());
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("still.png", 12, 8)));
-  EXPECT_FALSE(Window().AnimationTimerRunning());
-  app_->Commands().Fire(CMD_Pause);  // Start/Stop on a still image does nothing
-  EXPECT_FALSE(Window().AnimationTimerRunning());
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WriteGif("anim.gif", 12, 8, 3)));
-  EXPECT_TRUE(Window().AnimationTimerRunning());
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("still2.png", 12, 8)));
-  EXPECT_FALSE(Window().AnimationTimerRunning());
+  EXPECT_FALSE(Parts().animation.TimerRunning());
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("still.png", 12, 8)));
+  EXPECT_FALSE(Parts().animation.TimerRunning());
+  app_->Parts().commands.Fire(CMD_Pause);  // Start/Stop on a still image does nothing
+  EXPECT_FALSE(Parts().animation.TimerRunning());
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WriteGif("anim.gif", 12, 8, 3)));
+  EXPECT_TRUE(Parts().animation.TimerRunning());
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("still2.png", 12, 8)));
+  EXPECT_FALSE(Parts().animation.TimerRunning());
 }
 
 TEST_F(WindowAnimation, StartStopPausesAndResumesWithTheTimeLeft) {
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WriteGif("anim.gif", 12, 8, 3)));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WriteGif("anim.gif", 12, 8, 3)));
   TickAt(5040);
-  app_->Commands().Fire(CMD_Pause);
-  EXPECT_FALSE(Window().AnimationTimerRunning());
+  app_->Parts().commands.Fire(CMD_Pause);
+  EXPECT_FALSE(Parts().animation.TimerRunning());
   TickAt(9000);
   EXPECT_EQ(ShownColour(), kRed);
-  app_->Commands().Fire(CMD_Pause);
-  EXPECT_TRUE(Window().AnimationTimerRunning());
+  app_->Parts().commands.Fire(CMD_Pause);
+  EXPECT_TRUE(Parts().animation.TimerRunning());
   TickAt(9059);
   EXPECT_EQ(ShownColour(), kRed);
   TickAt(9060);
@@ -111,17 +111,17 @@ TEST_F(WindowAnimation, StartStopPausesAndResumesWithTheTimeLeft) {
 }
 
 TEST_F(WindowAnimation, SpeedUpAndSlowDownChangeTheFrameTimes) {
-  app_->Commands().Fire(CMD_SpeedUp);  // on no animation: the speed stays normal
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WriteGif("anim.gif", 12, 8, 3)));
-  EXPECT_EQ(app_->Animation().Player().SpeedExponent(), 0);
-  app_->Commands().Fire(CMD_SpeedUp);
-  app_->Commands().Fire(CMD_SpeedUp);
-  EXPECT_EQ(app_->Animation().Player().SpeedFactor(), 4.0);
+  app_->Parts().commands.Fire(CMD_SpeedUp);  // on no animation: the speed stays normal
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WriteGif("anim.gif", 12, 8, 3)));
+  EXPECT_EQ(Parts().animation.Player().SpeedExponent(), 0);
+  app_->Parts().commands.Fire(CMD_SpeedUp);
+  app_->Parts().commands.Fire(CMD_SpeedUp);
+  EXPECT_EQ(Parts().animation.Player().SpeedFactor(), 4.0);
   TickAt(5100);  // the first frame keeps the time it started with
   EXPECT_EQ(ShownColour(), kGreen);
   TickAt(5125);  // 100 ms / 4
   EXPECT_EQ(ShownColour(), kBlue);
-  app_->Commands().Fire(CMD_SlowDown);
+  app_->Parts().commands.Fire(CMD_SlowDown);
   TickAt(5150);  // blue was timed at 25 ms; red now lasts 50 ms
   EXPECT_EQ(ShownColour(), kRed);
   TickAt(5199);

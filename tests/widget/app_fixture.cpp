@@ -84,7 +84,7 @@ void AppTest::ShowImage(Image image, const std::string& path) {
   loaded.Width = loaded.FullWidth = image.Width();
   loaded.Height = loaded.FullHeight = image.Height();
   loaded.Image = std::make_unique<Image>(std::move(image));
-  app_->Opening().Show(std::move(loaded));
+  Parts().opening.Show(std::move(loaded));
 }
 
 void AppTest::ShowWithFullImage(DeferredImage full) {
@@ -100,7 +100,7 @@ void AppTest::ShowWithFullImage(DeferredImage full) {
   loaded.FullImage = std::move(full);
   loaded.FileDate = current.FileDate;
   loaded.SourceBytes = current.SourceBytes;
-  app_->Opening().Show(std::move(loaded));
+  Parts().opening.Show(std::move(loaded));
 }
 
 void AppTest::ShowWindow() {

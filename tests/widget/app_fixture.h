@@ -10,13 +10,9 @@
 #include <vector>
 
 #include "app/qt/application.h"
-#include "app/qt/command_host.h"
 #include "app/qt/event_loop.h"
-#include "app/qt/image_opening.h"
-#include "app/qt/navigation.h"
 #include "app/qt/start_and_exit.h"
-#include "app/qt/view_refresh.h"
-#include "app/qt/window_clicks.h"
+#include "app/qt/window_parts.h"
 #include "imaging/image.h"
 #include "modal_guard.h"
 #include "support/temp_dir.h"
@@ -31,7 +27,7 @@ class AppTest : public ::testing::Test {
     RegisterBuiltInNames(state_.registry);
     app_ = std::make_unique<Application>(state_, ApplicationHooks{});
     ASSERT_TRUE(app_->CreateMainWindow());
-    app_->Dialogs().SetRunner([this](const FileDialogRequest& request, QWidget*) {
+    app_->Parts().dialogs.SetRunner([this](const FileDialogRequest& request, QWidget*) {
       dialogRequests_.push_back(request);
       if (dialogAnswers_.empty()) return FileDialogAnswer{};
       FileDialogAnswer answer = dialogAnswers_.front();
@@ -62,7 +58,9 @@ class AppTest : public ::testing::Test {
   // Shows the image shown again, as shrunk, with `full` as its full-size copy.
   void ShowWithFullImage(DeferredImage full);
 
-  MainWindow& Window() { return *app_->Window(); }
+  // The main window and the parts that work on it.
+  WindowParts& Parts() { return *app_->Parts().window; }
+  MainWindow& Window() { return Parts().window; }
 
   TempDir dir_;
   // The file dialogs never show: each answers with the next of dialogAnswers_ (cancelled when

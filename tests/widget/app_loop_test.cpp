@@ -57,25 +57,25 @@ TEST_F(AppLoop, ClosingTheWindowRequestsTheQuitAndKeepsTheWindow) {
 }
 
 TEST_F(AppLoop, CloseAndEditSettingsQuit) {
-  app_->Commands().Bind(CMD_Close, HandlerId::Close);
-  app_->Commands().Fire(CMD_Close);
+  app_->Parts().commands.Bind(CMD_Close, HandlerId::Close);
+  app_->Parts().commands.Fire(CMD_Close);
   EXPECT_TRUE(state_.quitRequested);
   EXPECT_FALSE(state_.editSettingsOnExit);
-  app_->Commands().Bind(CMD_EditPrefs, HandlerId::EditPrefsCB);
-  app_->Commands().Fire(CMD_EditPrefs);
+  app_->Parts().commands.Bind(CMD_EditPrefs, HandlerId::EditPrefsCB);
+  app_->Parts().commands.Fire(CMD_EditPrefs);
   EXPECT_TRUE(state_.editSettingsOnExit);
 }
 
 TEST_F(AppLoop, AHandlerBoundTwiceToACommandRunsOnce) {
-  app_->Commands().Bind(CMD_DeletePermanent, HandlerId::Close);
-  app_->Commands().Bind(CMD_DeletePermanent, HandlerId::Close);  // bound once
-  app_->Commands().Fire(CMD_DeletePermanent);
+  app_->Parts().commands.Bind(CMD_DeletePermanent, HandlerId::Close);
+  app_->Parts().commands.Bind(CMD_DeletePermanent, HandlerId::Close);  // bound once
+  app_->Parts().commands.Fire(CMD_DeletePermanent);
   EXPECT_TRUE(state_.quitRequested);
 }
 
 TEST_F(AppLoop, ATitleMessageLastsASecondThenTheTitleReturns) {
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("a.png", 10, 10)));
-  app_->Views().ShowTitleMessage("Copied path");
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("a.png", 10, 10)));
+  Parts().views.ShowTitleMessage("Copied path");
   EXPECT_EQ(Window().windowTitle().toStdString(), "Copied path");
   EXPECT_TRUE(Window().TitleMessageActive());
   QObject scope;
@@ -86,7 +86,7 @@ TEST_F(AppLoop, ATitleMessageLastsASecondThenTheTitleReturns) {
 }
 
 TEST_F(AppLoop, TheExitSequenceDeletesTemporaryFilesAndFreesTheImage) {
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("a.png", 10, 10)));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("a.png", 10, 10)));
   const std::string temp = WritePng("temp.png", 2, 2);
   state_.tempFiles.Add(temp);
   bool saved = false;

@@ -24,7 +24,7 @@ class Clipboard : public AppTest {
     AppTest::SetUp();
     PutClipboardText("");
   }
-  std::string Title() const { return app_->Window()->windowTitle().toStdString(); }
+  std::string Title() const { return app_->Parts().window->window.windowTitle().toStdString(); }
   // The image the clipboard offers as image/png.
   std::optional<Image> ClipboardPng() {
     const std::optional<Bytes> png = ClipboardBytes("image/png", kMaxClipboardBytesForTests);
@@ -49,9 +49,9 @@ class Clipboard : public AppTest {
 
 TEST_F(Clipboard, CopyImagePutsTheFullSizeImageAsShown) {
   const Image source = MakeGradientImage(30, 20, 32);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("a.png", source)));
-  app_->Commands().Fire(CMD_RotRight);
-  app_->Commands().Fire(CMD_CopyImage);
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("a.png", source)));
+  app_->Parts().commands.Fire(CMD_RotRight);
+  app_->Parts().commands.Fire(CMD_CopyImage);
 
   const std::optional<Image> copied = ClipboardPng();
   ASSERT_TRUE(copied);
@@ -61,17 +61,17 @@ TEST_F(Clipboard, CopyImagePutsTheFullSizeImageAsShown) {
 }
 
 TEST_F(Clipboard, CopyImageOfAShrunkImageWaitsForTheFullSizeCopy) {
-  LoaderEnvironment& environment = app_->Loader().Environment();
+  LoaderEnvironment& environment = app_->Parts().loader.Environment();
   environment.displays = [] { return std::vector<DisplaySize>{{40, 30}}; };
   environment.deferFullImage = true;
   const std::string path = WriteJpeg("big.jpg", MakePhotoLikeImage(160, 120));
   const Bytes file = ReadBytes(path);
   const std::optional<Image> full = DecodeImageMemory(ByteSpan(file.data(), file.size()));
   ASSERT_TRUE(full);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(path));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(path));
   ASSERT_TRUE(state_.shown.Current().Shrunk);
-  app_->Commands().Fire(CMD_RotLeft);
-  app_->Commands().Fire(CMD_CopyImage);
+  app_->Parts().commands.Fire(CMD_RotLeft);
+  app_->Parts().commands.Fire(CMD_CopyImage);
 
   const std::optional<Image> copied = ClipboardPng();
   ASSERT_TRUE(copied);
@@ -83,7 +83,7 @@ TEST_F(Clipboard, CopyImageOfAShrunkImageWaitsForTheFullSizeCopy) {
 // PNG and BMP are decoded straight into their shrunk images too; Copy Image still hands on the
 // full decode.
 TEST_F(Clipboard, CopyImageOfShrunkPngAndBmpPutsTheFullDecode) {
-  app_->Loader().Environment().displays = [] { return std::vector<DisplaySize>{{40, 30}}; };
+  app_->Parts().loader.Environment().displays = [] { return std::vector<DisplaySize>{{40, 30}}; };
   const Image photo = MakePhotoLikeImage(160, 120, 3);
   const std::pair<std::string, std::optional<EncodedBytes>> files[] = {
       {"big.png", EncodePng(photo, 24)}, {"big.bmp", EncodeBmp(photo, 24)}};
@@ -93,10 +93,10 @@ TEST_F(Clipboard, CopyImageOfShrunkPngAndBmpPutsTheFullDecode) {
     const std::string path = dir_.Write(name, *bytes);
     const std::optional<Image> full = DecodeImageMemory(ByteSpan(bytes->data(), bytes->size()));
     ASSERT_TRUE(full);
-    ASSERT_TRUE(app_->Opening().OpenImageFile(path));
+    ASSERT_TRUE(Parts().opening.OpenImageFile(path));
     ASSERT_TRUE(state_.shown.Current().Shrunk);
     ASSERT_TRUE(state_.shown.Current().SourceBytes);  // decoded straight into the shrunk image
-    app_->Commands().Fire(CMD_CopyImage);
+    app_->Parts().commands.Fire(CMD_CopyImage);
 
     const std::optional<Image> copied = ClipboardPng();
     ASSERT_TRUE(copied);
@@ -106,10 +106,10 @@ TEST_F(Clipboard, CopyImageOfShrunkPngAndBmpPutsTheFullDecode) {
 }
 
 TEST_F(Clipboard, CopyImageWarnsWhenTheFullSizeCopyCannotBeMade) {
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("a.png", 30, 20)));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("a.png", 30, 20)));
   ShowWithFullImage(
       DeferredImage::Later([](const std::function<bool()>&) { return std::optional<Image>(); }));
-  app_->Commands().Fire(CMD_CopyImage);
+  app_->Parts().commands.Fire(CMD_CopyImage);
 
   const std::vector<DismissedDialog> shown = TakeDismissedDialogs();
   ASSERT_EQ(shown.size(), 1u);
@@ -121,26 +121,26 @@ TEST_F(Clipboard, CopyImageWarnsWhenTheFullSizeCopyCannotBeMade) {
 }
 
 TEST_F(Clipboard, CopyImageWithoutAnImageDoesNothing) {
-  app_->Commands().Fire(CMD_CopyImage);
+  app_->Parts().commands.Fire(CMD_CopyImage);
   EXPECT_FALSE(ClipboardPng());
   EXPECT_EQ(Title(), "Vexlor 1.8");
 }
 
 TEST_F(Clipboard, CopyPathPutsThePathAndNamesItInTheTitle) {
   const std::string path = WritePng("a b.png", 8, 6);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(path));
-  app_->Commands().Fire(CMD_CopyPath);
+  ASSERT_TRUE(Parts().opening.OpenImageFile(path));
+  app_->Parts().commands.Fire(CMD_CopyPath);
   EXPECT_EQ(ClipboardText(1 << 20), path);
   EXPECT_EQ(Title(), "Copied path");
 
   state_.settings.copy_text_in_quotes = 1;
-  app_->Commands().Fire(CMD_CopyPath);
+  app_->Parts().commands.Fire(CMD_CopyPath);
   EXPECT_EQ(ClipboardText(1 << 20), "\"" + path + "\"");
 }
 
 TEST_F(Clipboard, CopyAsDataUriOfAPhotoIsJpeg) {
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WriteJpeg("photo.jpg", MakePhotoLikeImage(200, 150))));
-  app_->Commands().Fire(CMD_CopyDataURI);
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WriteJpeg("photo.jpg", MakePhotoLikeImage(200, 150))));
+  app_->Parts().commands.Fire(CMD_CopyDataURI);
   const std::string text = ClipboardText(std::size_t(16) << 20);
   EXPECT_EQ(text.rfind("data:image/jpeg;base64,", 0), 0u);
   EXPECT_EQ(Title(), "Copied DataURI (base64 jpeg)");
@@ -151,9 +151,9 @@ TEST_F(Clipboard, CopyAsDataUriOfAPhotoIsJpeg) {
 
 TEST_F(Clipboard, CopyAsDataUriOfAnImageWithAlphaIsPngAndQuotedWhenAsked) {
   const Image source = MakeGradientImage(40, 30, 32);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("alpha.png", source)));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("alpha.png", source)));
   state_.settings.copy_text_in_quotes = 1;
-  app_->Commands().Fire(CMD_CopyDataURI);
+  app_->Parts().commands.Fire(CMD_CopyDataURI);
   const std::string text = ClipboardText(std::size_t(16) << 20);
   EXPECT_EQ(text.rfind("\"data:image/png;base64,", 0), 0u);
   EXPECT_EQ(text.back(), '"');
@@ -164,12 +164,12 @@ TEST_F(Clipboard, CopyAsDataUriOfAnImageWithAlphaIsPngAndQuotedWhenAsked) {
 }
 
 TEST_F(Clipboard, PasteShowsTheClipboardImageWithoutAFolder) {
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("a.png", 8, 6)));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("a.png", 8, 6)));
   state_.folderFiles.scannedFolder = dir_.path() + "/";
   state_.folderFiles.names = {"a.png"};
   const Image source = MakeGradientImage(24, 16, 32);
   PutPng(source);
-  app_->Commands().Fire(CMD_PasteImage);
+  app_->Parts().commands.Fire(CMD_PasteImage);
 
   ExpectPastedImage(source);
   EXPECT_EQ(state_.shown.Current().Image()->Depth(), 32);
@@ -179,9 +179,9 @@ TEST_F(Clipboard, PasteShowsTheClipboardImageWithoutAFolder) {
 
 TEST_F(Clipboard, APastedImageHasNoPathToCopy) {
   PutPng(MakeGradientImage(8, 8, 24));
-  app_->Commands().Fire(CMD_PasteImage);
+  app_->Parts().commands.Fire(CMD_PasteImage);
   PutClipboardText("kept");
-  app_->Commands().Fire(CMD_CopyPath);
+  app_->Parts().commands.Fire(CMD_CopyPath);
   EXPECT_EQ(ClipboardText(1 << 20), "kept");
   EXPECT_EQ(Title(), "Pasted Image - Vexlor");
 }
@@ -191,31 +191,31 @@ TEST_F(Clipboard, PasteReadsADataUriInCapitalsQuotedAndBrokenIntoLines) {
   std::string payload = Base64Encode(EncodePng(source, 24).value());
   for (std::size_t at = 30; at < payload.size(); at += 31) payload.insert(at, "\r\n");
   PutClipboardText("'DATA:IMAGE/PNG;BASE64," + payload + "'");
-  app_->Commands().Fire(CMD_PasteImage);
+  app_->Parts().commands.Fire(CMD_PasteImage);
   ExpectPastedImage(source);
 }
 
 TEST_F(Clipboard, ADataUriWithoutBase64ShowsNothing) {
   PutClipboardText("data:image/png," +
                    Base64Encode(EncodePng(MakeGradientImage(4, 4, 24), 24).value()));
-  app_->Commands().Fire(CMD_PasteImage);
+  app_->Parts().commands.Fire(CMD_PasteImage);
   EXPECT_FALSE(state_.shown.Current().HasImage());
 }
 
 TEST_F(Clipboard, PasteOpensTheFileAQuotedPathNames) {
   const std::string path = WritePng("named.png", 10, 7);
   PutClipboardText("\"" + path + "\"");
-  app_->Commands().Fire(CMD_PasteImage);
+  app_->Parts().commands.Fire(CMD_PasteImage);
   EXPECT_EQ(state_.shown.Current().Path, path);
   EXPECT_EQ(Title(), "named.png - Vexlor");
 }
 
 TEST_F(Clipboard, AFolderOrPlainWordsPasteNothingSilently) {
   PutClipboardText(dir_.path());
-  app_->Commands().Fire(CMD_PasteImage);
+  app_->Parts().commands.Fire(CMD_PasteImage);
   EXPECT_FALSE(state_.shown.Current().HasImage());
   PutClipboardText("just some words");
-  app_->Commands().Fire(CMD_PasteImage);
+  app_->Parts().commands.Fire(CMD_PasteImage);
   EXPECT_FALSE(state_.shown.Current().HasImage());
   EXPECT_EQ(Title(), "Vexlor 1.8");
 }

@@ -20,8 +20,8 @@ class Delete : public AppTest {
     dataHome_ = dir_.File("data");
     fs::create_directories(dataHome_);
     dataHomeSetting_.emplace("XDG_DATA_HOME", dataHome_);
-    app_->Deleter().SetShiftHeld([this] { return shift_; });
-    app_->Deleter().SetConfirm([this](const std::string& path) {
+    Parts().deleting.SetShiftHeld([this] { return shift_; });
+    Parts().deleting.SetConfirm([this](const std::string& path) {
       asked_.push_back(path);
       return confirm_;
     });
@@ -35,7 +35,7 @@ class Delete : public AppTest {
   std::string Picture(const std::string& name, int width) {
     return WritePng("pictures/" + name, width, 10);
   }
-  std::string Title() const { return app_->Window()->windowTitle().toStdString(); }
+  std::string Title() const { return app_->Parts().window->window.windowTitle().toStdString(); }
 
   std::string dataHome_;
   std::string pictures_;
@@ -48,8 +48,8 @@ class Delete : public AppTest {
 TEST_F(Delete, SendsTheFileToTheTrashAndShowsTheNextFile) {
   const std::string a = Picture("a.png", 20);
   const std::string b = Picture("b.png", 30);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(a));
-  app_->Commands().Fire(CMD_Delete);
+  ASSERT_TRUE(Parts().opening.OpenImageFile(a));
+  app_->Parts().commands.Fire(CMD_Delete);
 
   EXPECT_FALSE(fs::exists(a));
   EXPECT_TRUE(fs::exists(dataHome_ + "/Trash/files/a.png"));
@@ -67,15 +67,15 @@ TEST_F(Delete, SendsTheFileToTheTrashAndShowsTheNextFile) {
 TEST_F(Delete, OfTheLastFileInOrderShowsTheFirst) {
   const std::string a = Picture("a.png", 20);
   const std::string b = Picture("b.png", 30);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(b));
-  app_->Commands().Fire(CMD_Delete);
+  ASSERT_TRUE(Parts().opening.OpenImageFile(b));
+  app_->Parts().commands.Fire(CMD_Delete);
   EXPECT_EQ(state_.shown.Current().Path, a);
 }
 
 TEST_F(Delete, OfTheOnlyFileLeavesAnEmptyWindow) {
   const std::string a = Picture("a.png", 20);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(a));
-  app_->Commands().Fire(CMD_Delete);
+  ASSERT_TRUE(Parts().opening.OpenImageFile(a));
+  app_->Parts().commands.Fire(CMD_Delete);
   EXPECT_FALSE(fs::exists(a));
   EXPECT_FALSE(state_.shown.Current().HasImage());
   EXPECT_EQ(state_.shown.Current().Path, "");
@@ -86,9 +86,9 @@ TEST_F(Delete, OfTheOnlyFileLeavesAnEmptyWindow) {
 TEST_F(Delete, WithShiftAsksAndYesRemovesTheFile) {
   const std::string a = Picture("a.png", 20);
   Picture("b.png", 30);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(a));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(a));
   shift_ = true;
-  app_->Commands().Fire(CMD_Delete);
+  app_->Parts().commands.Fire(CMD_Delete);
   EXPECT_EQ(asked_, std::vector<std::string>{a});
   EXPECT_FALSE(fs::exists(a));
   EXPECT_FALSE(fs::exists(dataHome_ + "/Trash/files/a.png"));
@@ -97,9 +97,9 @@ TEST_F(Delete, WithShiftAsksAndYesRemovesTheFile) {
 TEST_F(Delete, PermanentAnsweredNoKeepsTheFileShown) {
   const std::string a = Picture("a.png", 20);
   Picture("b.png", 30);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(a));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(a));
   confirm_ = false;
-  app_->Commands().Fire(CMD_DeletePermanent);
+  app_->Parts().commands.Fire(CMD_DeletePermanent);
   EXPECT_EQ(asked_, std::vector<std::string>{a});
   EXPECT_TRUE(fs::exists(a));
   EXPECT_EQ(state_.shown.Current().Path, a);
@@ -108,10 +108,10 @@ TEST_F(Delete, PermanentAnsweredNoKeepsTheFileShown) {
 TEST_F(Delete, AFailedMoveToTheTrashSaysSoAndKeepsTheImageShown) {
   const std::string a = Picture("a.png", 20);
   Picture("b.png", 30);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(a));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(a));
   fs::remove(a);  // by another program, while the image is shown
   TakeDismissedDialogs();
-  app_->Commands().Fire(CMD_Delete);
+  app_->Parts().commands.Fire(CMD_Delete);
 
   EXPECT_EQ(state_.shown.Current().Path, a);
   EXPECT_NE(Window().View().ViewImage(), nullptr);

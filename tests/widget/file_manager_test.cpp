@@ -19,10 +19,9 @@ class FileManager : public AppTest {
   void SetUp() override {
     AppTest::SetUp();
     ASSERT_TRUE(bus_.Connected()) << "dbus-daemon did not start";
-    app_->FileManager().SetBus([this] { return bus_.Connection(); });
-    app_->FileManager().SetOpenFolder([this](const std::string& folder) {
-      openedFolders_.push_back(folder);
-    });
+    Parts().fileManager.SetBus([this] { return bus_.Connection(); });
+    Parts().fileManager.SetOpenFolder(
+        [this](const std::string& folder) { openedFolders_.push_back(folder); });
     record_ = dir_.File("calls.txt");
   }
   void ExpectCall(const std::vector<std::string>& call, const std::string& method,
@@ -41,9 +40,9 @@ class FileManager : public AppTest {
 TEST_F(FileManager, ShowInFolderAndPropertiesSendTheFilesUri) {
   ASSERT_TRUE(bus_.StartFileManager(record_));
   const std::string path = WritePng("a b's #1.png", 20, 10);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(path));
-  app_->Commands().Fire(CMD_Explorer);
-  app_->Commands().Fire(CMD_Properties);
+  ASSERT_TRUE(Parts().opening.OpenImageFile(path));
+  app_->Parts().commands.Fire(CMD_Explorer);
+  app_->Parts().commands.Fire(CMD_Properties);
 
   const std::vector<std::vector<std::string>> calls = ReadRecordedCalls(record_);
   ASSERT_EQ(calls.size(), 2U);
@@ -56,16 +55,16 @@ TEST_F(FileManager, ShowInFolderAndPropertiesSendTheFilesUri) {
 
 TEST_F(FileManager, WithoutAFileManagerShowInFolderOpensTheFolder) {
   const std::string path = WritePng("a.png", 20, 10);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(path));
-  app_->Commands().Fire(CMD_Explorer);
+  ASSERT_TRUE(Parts().opening.OpenImageFile(path));
+  app_->Parts().commands.Fire(CMD_Explorer);
   EXPECT_EQ(openedFolders_, std::vector<std::string>{dir_.path() + "/"});
   EXPECT_FALSE(fs::exists(record_));
 }
 
 TEST_F(FileManager, WithoutAFileManagerPropertiesShowsTheViewersOwnDialog) {
   const std::string path = WritePng("a.png", 64, 48);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(path));
-  app_->Commands().Fire(CMD_Properties);
+  ASSERT_TRUE(Parts().opening.OpenImageFile(path));
+  app_->Parts().commands.Fire(CMD_Properties);
 
   QDialog* dialog = nullptr;
   for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -91,10 +90,10 @@ TEST_F(FileManager, WithoutAFileManagerPropertiesShowsTheViewersOwnDialog) {
 
 TEST_F(FileManager, APastedImageOrNoImageAsksNothing) {
   ASSERT_TRUE(bus_.StartFileManager(record_));
-  app_->Commands().Fire(CMD_Explorer);
-  app_->Commands().Fire(CMD_Properties);
-  EXPECT_FALSE(app_->FileManager().ShowInFolder(""));
-  EXPECT_FALSE(app_->FileManager().ShowFileProperties(""));
+  app_->Parts().commands.Fire(CMD_Explorer);
+  app_->Parts().commands.Fire(CMD_Properties);
+  EXPECT_FALSE(Parts().fileManager.ShowInFolder(""));
+  EXPECT_FALSE(Parts().fileManager.ShowFileProperties(""));
   EXPECT_TRUE(ReadRecordedCalls(record_).empty());
   EXPECT_TRUE(openedFolders_.empty());
 }

@@ -42,7 +42,7 @@ QRgb Background(const ImageView& view) {
 }
 
 TEST_F(ImageViewWidget, ASmallImageIsCentredAtOneToOneOverTheBackground) {
-  ASSERT_TRUE(app_->Opening().OpenImageFile(
+  ASSERT_TRUE(Parts().opening.OpenImageFile(
       WritePng("red.png", Flat(100, 50, 24, MakePixel(220, 20, 30)))));
   ShowWindow();
   ImageView& view = Window().View();
@@ -58,7 +58,7 @@ TEST_F(ImageViewWidget, ASmallImageIsCentredAtOneToOneOverTheBackground) {
 }
 
 TEST_F(ImageViewWidget, ALargeImageIsFittedAndFollowsTheWindow) {
-  ASSERT_TRUE(app_->Opening().OpenImageFile(
+  ASSERT_TRUE(Parts().opening.OpenImageFile(
       WritePng("wide.png", Flat(2000, 1000, 24, MakePixel(10, 200, 60)))));
   ShowWindow();
   ImageView& view = Window().View();
@@ -83,7 +83,7 @@ TEST_F(ImageViewWidget, TransparentPixelsShowTheBackground) {
   for (int y = 0; y < 40; ++y) {
     for (int x = 20; x < 40; ++x) image.Row(y)[x] = MakePixel(0, 0, 255, 255);
   }
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("alpha.png", image)));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("alpha.png", image)));
   ShowWindow();
   ImageView& view = Window().View();
   view.SetBackgroundColour(0x00FF00);  // green, red in the low byte
@@ -102,7 +102,7 @@ TEST_F(ImageViewWidget, AZoomedViewDrawsTheVisiblePartAndScrolls) {
     for (int x = 0; x < 200; ++x)
       image.Row(y)[x] = (x % 2) ? MakePixel(255, 255, 255) : MakePixel(0, 0, 0);
   }
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("stripes.png", image)));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("stripes.png", image)));
   ShowWindow();
   ImageView& view = Window().View();
   view.SetZoomPercent(1000);
@@ -135,7 +135,7 @@ TEST_F(ImageViewWidget, AZoomedViewDrawsTheVisiblePartAndScrolls) {
 
 TEST_F(ImageViewWidget, ATinyImageShowsAtItsMinimumZoom) {
   ASSERT_TRUE(
-      app_->Opening().OpenImageFile(WritePng("dot.png", Flat(2, 2, 24, MakePixel(9, 9, 200)))));
+      Parts().opening.OpenImageFile(WritePng("dot.png", Flat(2, 2, 24, MakePixel(9, 9, 200)))));
   ShowWindow();
   EXPECT_EQ(Window().View().Canvas()->size(), QSize(20, 20));
   const QImage shot = Window().View().Canvas()->grab().toImage();
@@ -143,22 +143,22 @@ TEST_F(ImageViewWidget, ATinyImageShowsAtItsMinimumZoom) {
 }
 
 TEST_F(ImageViewWidget, TheZoomCommandsActOnTheView) {
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("a.png", 100, 80)));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("a.png", 100, 80)));
   ShowWindow();
-  app_->Commands().Bind(CMD_ZoomIn, HandlerId::ZoomInCB);
-  app_->Commands().Bind(CMD_ZoomOut, HandlerId::ZoomOutCB);
-  app_->Commands().Bind(CMD_Zoom100, HandlerId::Zoom100CB);
-  app_->Commands().Bind(CMD_ZoomFit, HandlerId::ZoomFitCB);
+  app_->Parts().commands.Bind(CMD_ZoomIn, HandlerId::ZoomInCB);
+  app_->Parts().commands.Bind(CMD_ZoomOut, HandlerId::ZoomOutCB);
+  app_->Parts().commands.Bind(CMD_Zoom100, HandlerId::Zoom100CB);
+  app_->Parts().commands.Bind(CMD_ZoomFit, HandlerId::ZoomFitCB);
   const ImageViewModel& model = Window().View().Model();
-  app_->Commands().Fire(CMD_ZoomIn);
+  app_->Parts().commands.Fire(CMD_ZoomIn);
   EXPECT_DOUBLE_EQ(model.Zoom(), 1.2);
-  app_->Commands().Fire(CMD_ZoomIn);
+  app_->Parts().commands.Fire(CMD_ZoomIn);
   EXPECT_DOUBLE_EQ(model.Zoom(), 1.44);
-  app_->Commands().Fire(CMD_ZoomOut);
+  app_->Parts().commands.Fire(CMD_ZoomOut);
   EXPECT_DOUBLE_EQ(model.Zoom(), 1.44 / 1.2);
-  app_->Commands().Fire(CMD_Zoom100);
+  app_->Parts().commands.Fire(CMD_Zoom100);
   EXPECT_DOUBLE_EQ(model.Zoom(), 1.0);
-  app_->Commands().Fire(CMD_ZoomFit);
+  app_->Parts().commands.Fire(CMD_ZoomFit);
   EXPECT_TRUE(model.Has(ImageViewModel::FollowFit));
   EXPECT_DOUBLE_EQ(model.Zoom(), model.FitZoom());
   EXPECT_GT(model.Zoom(), 1.0);
@@ -166,9 +166,9 @@ TEST_F(ImageViewWidget, TheZoomCommandsActOnTheView) {
 }
 
 TEST_F(ImageViewWidget, OpeningAFileAppliesSmartFitAgain) {
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("big.png", 1500, 1500)));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("big.png", 1500, 1500)));
   EXPECT_LT(Window().View().Model().Zoom(), 1.0);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("small.png", 60, 60)));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("small.png", 60, 60)));
   EXPECT_EQ(Window().View().Model().Zoom(), 1.0);
   EXPECT_FALSE(Window().View().Model().Has(ImageViewModel::FollowFit));
 }
@@ -185,24 +185,24 @@ TEST_F(FullscreenView, PhotosFillTheDisplayWhileDrawingsStayAtOneToOne) {
   ImageView fullscreen(nullptr, ImageViewModel::NoHorizontalBar | ImageViewModel::NoVerticalBar);
   fullscreen.resize(800, 600);
   fullscreen.SyncContainerSize();
-  app_->Views().SetFullscreenView(&fullscreen);
+  Parts().views.SetFullscreenView(&fullscreen);
 
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("drawing.png", 100, 50)));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("drawing.png", 100, 50)));
   EXPECT_EQ(fullscreen.Model().Zoom(), 1.0);
 
   // The same file under a photograph's extension is fitted, enlarged to fill the display.
   const std::string photo = dir_.File("photo.jpg");
   std::rename(WritePng("tmp.png", 100, 50).c_str(), photo.c_str());
-  ASSERT_TRUE(app_->Opening().OpenImageFile(photo));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(photo));
   EXPECT_DOUBLE_EQ(fullscreen.Model().Zoom(), 8.0);
   EXPECT_TRUE(fullscreen.Model().Has(ImageViewModel::FollowFit));
 
   // A new rotation of the same image keeps its zoom.
   fullscreen.SetZoomPercent(300);
-  app_->Rotator().TurnBy(+1);
+  Parts().rotation.TurnBy(+1);
   EXPECT_DOUBLE_EQ(fullscreen.Model().Zoom(), 3.0);
   EXPECT_FALSE(fullscreen.HorizontalBar()->isVisibleTo(&fullscreen));
-  app_->Views().SetFullscreenView(nullptr);
+  Parts().views.SetFullscreenView(nullptr);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ class InstancesTest : public AppTest {
   }
 
   ClaimOutcome ClaimPrimary() {
-    return app_->Instance().ClaimInstance(kInstanceName, kHandOffEventCode, kHandOffTimerId);
+    return Parts().instances.ClaimInstance(kInstanceName, kHandOffEventCode, kHandOffTimerId);
   }
 
   // Runs the event loop until `done` (at most 10 seconds).
@@ -63,7 +63,7 @@ TEST_F(InstancesTest, ThePrimaryOpensEachHandedOverFileInTurn) {
   const std::string b = WritePng("b.png", 30, 10);
   ShowWindow();
   ASSERT_EQ(ClaimPrimary(), ClaimOutcome::kPrimary);
-  EXPECT_TRUE(app_->Instance().IsPrimary());
+  EXPECT_TRUE(Parts().instances.IsPrimary());
   std::vector<ClaimOutcome> outcomes;
   std::thread senders([&] {
     outcomes.push_back(ClaimInstanceRole(paths_, HandOffText({a})).outcome);
@@ -73,7 +73,7 @@ TEST_F(InstancesTest, ThePrimaryOpensEachHandedOverFileInTurn) {
   senders.join();
   EXPECT_EQ(outcomes, std::vector<ClaimOutcome>(2, ClaimOutcome::kHandedOver));
   EXPECT_EQ(state_.history.entries, (std::vector<std::string>{a, b}));
-  EXPECT_EQ(app_->Instance().PendingHandOffText(), "");
+  EXPECT_EQ(Parts().instances.PendingHandOffText(), "");
 }
 
 TEST_F(InstancesTest, AHandOffThatArrivesWhileADialogIsOpenOpensOnceItHasClosed) {
@@ -83,7 +83,7 @@ TEST_F(InstancesTest, AHandOffThatArrivesWhileADialogIsOpenOpensOnceItHasClosed)
   const std::string text = HandOffText({a});
   const std::vector<std::uint8_t> bytes(text.begin(), text.end());
   ASSERT_TRUE(WriteFileAtomically(paths_.handOff, bytes));
-  app_->Instance().CheckHandOff();
+  Parts().instances.CheckHandOff();
   // The box runs a loop of its own until the test's guard closes it.
   ShowMessage(MessageKind::Information, "Vexlor", "A dialog", &Window());
   EXPECT_EQ(state_.shown.Current().Path, "");
@@ -94,7 +94,7 @@ TEST_F(InstancesTest, AHandOffThatArrivesWhileADialogIsOpenOpensOnceItHasClosed)
 TEST_F(InstancesTest, AHandOffWithoutAFileShowsNothing) {
   const std::string a = WritePng("a.png", 20, 10);
   ASSERT_EQ(ClaimPrimary(), ClaimOutcome::kPrimary);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(a));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(a));
   std::vector<ClaimOutcome> outcomes;
   std::thread senders([&] {
     outcomes.push_back(ClaimInstanceRole(paths_, HandOffText({})).outcome);
@@ -163,13 +163,13 @@ TEST_F(InstancesTest, AHandedOverFileThatExistsButDoesNotOpenIsReported) {
 
 TEST_F(InstancesTest, TheToggleReportsAndSavesTheModeAndGivesUpOrTakesTheRole) {
   ASSERT_EQ(ClaimPrimary(), ClaimOutcome::kPrimary);
-  app_->Instance().ToggleSingleInstanceHotkeyCB();
+  Parts().instances.ToggleSingleInstanceHotkeyCB();
   EXPECT_EQ(state_.settings.single_instance, 0);
-  EXPECT_FALSE(app_->Instance().IsPrimary());
+  EXPECT_FALSE(Parts().instances.IsPrimary());
   EXPECT_FALSE(IsExistingFile(paths_.handOff));
-  app_->Instance().ToggleSingleInstanceHotkeyCB();
+  Parts().instances.ToggleSingleInstanceHotkeyCB();
   EXPECT_EQ(state_.settings.single_instance, 1);
-  EXPECT_TRUE(app_->Instance().IsPrimary());
+  EXPECT_TRUE(Parts().instances.IsPrimary());
   EXPECT_TRUE(IsExistingFile(paths_.handOff));
   EXPECT_EQ(saved_, (std::vector<int>{0, 1}));
   const std::vector<DismissedDialog> dialogs = TakeDismissedDialogs();
@@ -191,11 +191,11 @@ TEST_F(InstancesTest, TurningTheModeOnBesideAnotherPrimaryWarnsAndLeavesItOff) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   });
-  app_->Instance().ToggleSingleInstanceHotkeyCB();
+  Parts().instances.ToggleSingleInstanceHotkeyCB();
   reader.join();
   EXPECT_EQ(handed, "--child");
   EXPECT_EQ(state_.settings.single_instance, 0);
-  EXPECT_FALSE(app_->Instance().IsPrimary());
+  EXPECT_FALSE(Parts().instances.IsPrimary());
   EXPECT_EQ(saved_, (std::vector<int>{0}));
   const std::vector<DismissedDialog> dialogs = TakeDismissedDialogs();
   ASSERT_EQ(dialogs.size(), 2u);
@@ -204,14 +204,14 @@ TEST_F(InstancesTest, TurningTheModeOnBesideAnotherPrimaryWarnsAndLeavesItOff) {
 }
 
 TEST_F(InstancesTest, AClaimWithAnUnusableNameEventOrTimerTakesNothing) {
-  EXPECT_EQ(app_->Instance().ClaimInstance("  ", kHandOffEventCode, kHandOffTimerId),
+  EXPECT_EQ(Parts().instances.ClaimInstance("  ", kHandOffEventCode, kHandOffTimerId),
             ClaimOutcome::kOwnWindow);
-  EXPECT_EQ(app_->Instance().ClaimInstance(kInstanceName, kHandOffEventCode - 1, kHandOffTimerId),
+  EXPECT_EQ(Parts().instances.ClaimInstance(kInstanceName, kHandOffEventCode - 1, kHandOffTimerId),
             ClaimOutcome::kOwnWindow);
-  EXPECT_EQ(app_->Instance().ClaimInstance(kInstanceName, kHandOffEventCode, -1),
+  EXPECT_EQ(Parts().instances.ClaimInstance(kInstanceName, kHandOffEventCode, -1),
             ClaimOutcome::kOwnWindow);
   EXPECT_FALSE(IsExistingFile(paths_.handOff));
-  EXPECT_EQ(app_->Instance().ClaimInstance(" Vexlor\t", kHandOffEventCode, kHandOffTimerId),
+  EXPECT_EQ(Parts().instances.ClaimInstance(" Vexlor\t", kHandOffEventCode, kHandOffTimerId),
             ClaimOutcome::kPrimary);
   EXPECT_EQ(ClaimPrimary(), ClaimOutcome::kOwnWindow);  // already the primary
 }

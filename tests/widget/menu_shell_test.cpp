@@ -304,7 +304,7 @@ TEST_F(Popups, WithoutTheHandlerNamesTheDefinitionDoesNotLoadAndNoWindowIsMade) 
   AppState bare;  // a registry with no names: the definition's handlers name nothing
   Application app(bare, ApplicationHooks{});
   EXPECT_FALSE(app.CreateMainWindow());
-  EXPECT_EQ(app.Window(), nullptr);
+  EXPECT_EQ(app.Parts().window, nullptr);
   const std::vector<DismissedDialog> dialogs = TakeDismissedDialogs();
   ASSERT_EQ(dialogs.size(), 1u);
   EXPECT_EQ(dialogs[0].title, "Vexlor - Error");
@@ -313,7 +313,7 @@ TEST_F(Popups, WithoutTheHandlerNamesTheDefinitionDoesNotLoadAndNoWindowIsMade) 
 }
 
 TEST_F(Popups, TheFourPopupsShowTheirEntriesWithShortcuts) {
-  const QMenu* full = app_->Commands().Menus().Menu(kPopupFull);
+  const QMenu* full = app_->Parts().commands.Menus().Menu(kPopupFull);
   ASSERT_NE(full, nullptr);
   const std::vector<std::string> texts = EntryTexts(*full);
   const std::vector<std::string> head(texts.begin(), texts.begin() + 5);
@@ -324,52 +324,56 @@ TEST_F(Popups, TheFourPopupsShowTheirEntriesWithShortcuts) {
   ASSERT_NE(settings->menu(), nullptr);
   EXPECT_EQ(settings->text().toStdString(), "Settings…");
 
-  const QMenu* noImage = app_->Commands().Menus().Menu(kPopupNoImage);
+  const QMenu* noImage = app_->Parts().commands.Menus().Menu(kPopupNoImage);
   ASSERT_NE(noImage, nullptr);
   EXPECT_EQ(EntryTexts(*noImage).front(), "Open Image…\tCtrl+O");
-  ASSERT_NE(app_->Commands().Menus().Menu(kPopupNoPath), nullptr);
-  ASSERT_NE(app_->Commands().Menus().Menu(kPopupOpenWith), nullptr);
-  EXPECT_EQ(
-      app_->Commands().Menus().Entry(kPopupOpenWith, CMD_OpenWithBrowse)->text().toStdString(),
-      "Browse…\tCtrl+Shift+O");
+  ASSERT_NE(app_->Parts().commands.Menus().Menu(kPopupNoPath), nullptr);
+  ASSERT_NE(app_->Parts().commands.Menus().Menu(kPopupOpenWith), nullptr);
+  EXPECT_EQ(app_->Parts()
+                .commands.Menus()
+                .Entry(kPopupOpenWith, CMD_OpenWithBrowse)
+                ->text()
+                .toStdString(),
+            "Browse…\tCtrl+Shift+O");
 }
 
 TEST_F(Popups, TheContextMenuFitsTheImageShown) {
-  EXPECT_EQ(app_->Clicks().PrepareContextMenu(), kPopupNoImage);
+  EXPECT_EQ(Parts().clicks.PrepareContextMenu(), kPopupNoImage);
 
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("a.png", 20, 10)));
-  EXPECT_EQ(app_->Clicks().PrepareContextMenu(), kPopupFull);
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("a.png", 20, 10)));
+  EXPECT_EQ(Parts().clicks.PrepareContextMenu(), kPopupFull);
   for (CommandId command : {CMD_Save, CMD_Rename, CMD_CopyPath, CMD_RotLeft, CMD_Delete}) {
-    EXPECT_TRUE(app_->Commands().Menus().Entry(kPopupFull, command)->isEnabled()) << command;
+    EXPECT_TRUE(app_->Parts().commands.Menus().Entry(kPopupFull, command)->isEnabled()) << command;
   }
 
   ShowImage(*Image::Create(20, 10, 24, 0));  // as after a paste
-  EXPECT_EQ(app_->Clicks().PrepareContextMenu(), kPopupNoPath);
-  EXPECT_FALSE(app_->Commands().Menus().Entry(kPopupFull, CMD_Rename)->isEnabled());
-  EXPECT_TRUE(app_->Commands().Menus().Entry(kPopupFull, CMD_Save)->isEnabled());
+  EXPECT_EQ(Parts().clicks.PrepareContextMenu(), kPopupNoPath);
+  EXPECT_FALSE(app_->Parts().commands.Menus().Entry(kPopupFull, CMD_Rename)->isEnabled());
+  EXPECT_TRUE(app_->Parts().commands.Menus().Entry(kPopupFull, CMD_Save)->isEnabled());
 
   state_.settings.single_instance = 1;
-  app_->Clicks().PrepareContextMenu();
-  EXPECT_TRUE(app_->Commands().Menus().Entry(kPopupNoImage, CMD_ToggleSingleInstance)->isChecked());
+  Parts().clicks.PrepareContextMenu();
+  EXPECT_TRUE(
+      app_->Parts().commands.Menus().Entry(kPopupNoImage, CMD_ToggleSingleInstance)->isChecked());
   state_.settings.single_instance = 0;
-  app_->Clicks().PrepareContextMenu();
+  Parts().clicks.PrepareContextMenu();
   EXPECT_FALSE(
-      app_->Commands().Menus().Entry(kPopupNoImage, CMD_ToggleSingleInstance)->isChecked());
+      app_->Parts().commands.Menus().Entry(kPopupNoImage, CMD_ToggleSingleInstance)->isChecked());
 }
 
 TEST_F(Popups, AnAnimationCannotBeRotated) {
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WriteGif("a.gif", 8, 8, 3)));
-  EXPECT_EQ(app_->Clicks().PrepareContextMenu(), kPopupFull);
-  EXPECT_FALSE(app_->Commands().Menus().Entry(kPopupFull, CMD_RotLeft)->isEnabled());
-  EXPECT_FALSE(app_->Commands().Menus().Entry(kPopupNoPath, CMD_RotRight)->isEnabled());
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WriteGif("a.gif", 8, 8, 3)));
+  EXPECT_EQ(Parts().clicks.PrepareContextMenu(), kPopupFull);
+  EXPECT_FALSE(app_->Parts().commands.Menus().Entry(kPopupFull, CMD_RotLeft)->isEnabled());
+  EXPECT_FALSE(app_->Parts().commands.Menus().Entry(kPopupNoPath, CMD_RotRight)->isEnabled());
 }
 
 TEST_F(Popups, TheMainWindowFiresCommandsByKey) {
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("a.png", 20, 10)));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("a.png", 20, 10)));
   ShowWindow();
   ASSERT_TRUE(Window().Bar().Shown());
   QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-  QApplication::sendEvent(app_->Views().CurrentView().Canvas(), &tab);
+  QApplication::sendEvent(Parts().views.CurrentView().Canvas(), &tab);
   EXPECT_FALSE(Window().Bar().Shown());
   EXPECT_EQ(state_.settings.show_statusbar, 0);
 }
@@ -377,10 +381,10 @@ TEST_F(Popups, TheMainWindowFiresCommandsByKey) {
 TEST_F(Popups, OpenWithKeysWithShiftFireTheirOwnCommands) {
   // OpenWith1 is Ctrl+1; with Shift it fires command 1000 on the main window.
   EXPECT_EQ(
-      app_->Commands().Dispatch().ShortcutCommand(app_->Window(), ParseShortcut("Ctrl+Shift+1")),
+      app_->Parts().commands.Dispatch().ShortcutCommand(&Window(), ParseShortcut("Ctrl+Shift+1")),
       CMD_OpenWith1);
   EXPECT_EQ(
-      app_->Commands().Dispatch().ShortcutCommand(app_->Window(), ParseShortcut("Ctrl+Shift+9")),
+      app_->Parts().commands.Dispatch().ShortcutCommand(&Window(), ParseShortcut("Ctrl+Shift+9")),
       CMD_OpenWith9);
 }
 
@@ -403,7 +407,7 @@ class UserShortcuts : public AppTest {
     ASSERT_TRUE(app_->CreateMainWindow());
   }
   std::optional<CommandId> CommandOf(const char* shortcut) {
-    return app_->Commands().Dispatch().ShortcutCommand(app_->Window(), ParseShortcut(shortcut));
+    return app_->Parts().commands.Dispatch().ShortcutCommand(&Window(), ParseShortcut(shortcut));
   }
 };
 
@@ -420,7 +424,8 @@ TEST_F(UserShortcuts, TheGroupChangesKeysAndTheExitWritesThemBack) {
   EXPECT_EQ(CommandOf("Ctrl+K"), std::nullopt);
   EXPECT_EQ(CommandOf("Shift+Back"), CMD_Forward);
   // Save lost its key, and its popup entry shows none.
-  EXPECT_EQ(app_->Commands().Menus().Entry(kPopupFull, CMD_Save)->text().toStdString(), "Save");
+  EXPECT_EQ(app_->Parts().commands.Menus().Entry(kPopupFull, CMD_Save)->text().toStdString(),
+            "Save");
 
   ExitSequence(*app_);
   const std::vector<std::uint8_t> bytes = ReadBytes(dir_.File("config/Vexlor/vexlor.ini"));

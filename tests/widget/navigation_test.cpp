@@ -30,7 +30,7 @@ class Navigation : public AppTest {
   // Presses a key on the canvas, then lets the event loop pass idle once.
   void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool idleAfter = true) {
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
-    QApplication::sendEvent(app_->Views().CurrentView().Canvas(), &press);
+    QApplication::sendEvent(Parts().views.CurrentView().Canvas(), &press);
     if (idleAfter) app_->IdleStep();
   }
   std::string Shown() const { return FilePart(state_.shown.Current().Path); }
@@ -39,7 +39,7 @@ class Navigation : public AppTest {
 };
 
 TEST_F(Navigation, NextAndPreviousWalkTheFolderWithWrapAround) {
-  ASSERT_TRUE(app_->Opening().OpenImageFile(a_));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(a_));
   Press(Qt::Key_Right);
   EXPECT_EQ(Shown(), "B.png");
   Press(Qt::Key_D);
@@ -54,7 +54,7 @@ TEST_F(Navigation, NextAndPreviousWalkTheFolderWithWrapAround) {
 }
 
 TEST_F(Navigation, OnlyOneStepRunsUntilTheLoopIsIdle) {
-  ASSERT_TRUE(app_->Opening().OpenImageFile(a_));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(a_));
   Press(Qt::Key_Right, Qt::NoModifier, false);
   Press(Qt::Key_Right, Qt::NoModifier, false);
   Press(Qt::Key_Left, Qt::AltModifier, false);
@@ -69,7 +69,7 @@ TEST_F(Navigation, AFileThatDoesNotOpenIsSkippedAndAPasteLeavesNothingToWalk) {
   std::filesystem::copy_file(c_, broken);
   std::filesystem::resize_file(broken, 20);
   std::filesystem::create_directory(dir_.File("b3.png"));  // a folder with an image's name
-  ASSERT_TRUE(app_->Opening().OpenImageFile(b_));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(b_));
   Press(Qt::Key_Right);
   EXPECT_EQ(Shown(), "c.png");
 
@@ -80,7 +80,7 @@ TEST_F(Navigation, AFileThatDoesNotOpenIsSkippedAndAPasteLeavesNothingToWalk) {
 }
 
 TEST_F(Navigation, BackAndForwardRetraceTheFilesShown) {
-  for (const std::string* path : {&a_, &b_, &c_}) ASSERT_TRUE(app_->Opening().OpenImageFile(*path));
+  for (const std::string* path : {&a_, &b_, &c_}) ASSERT_TRUE(Parts().opening.OpenImageFile(*path));
   Press(Qt::Key_Left, Qt::AltModifier);
   EXPECT_EQ(Shown(), "B.png");
   Press(Qt::Key_Backspace);

@@ -71,13 +71,13 @@ class NeighbourPrefetchTest : public AppTest {
     for (int i = 0; i < 5; ++i) {
       paths_.push_back(WritePng("p" + std::to_string(i) + ".png", Flat(40, 30, kColours[i])));
     }
-    app_->Neighbours().Worker().UseDecoder(decoder_.Decoder());
+    app_->Parts().neighbours.Worker().UseDecoder(decoder_.Decoder());
     ShowWindow();
   }
 
   static Image Flat(int w, int h, Pixel colour) { return *Image::Create(w, h, 24, colour); }
 
-  NeighbourPrefetch& Worker() { return app_->Neighbours().Worker(); }
+  NeighbourPrefetch& Worker() { return app_->Parts().neighbours.Worker(); }
 
   // The loop runs until the shown image is painted (the toolkit paints on a short timer),
   // then empty: its neighbours are asked for.
@@ -93,7 +93,7 @@ class NeighbourPrefetchTest : public AppTest {
   }
   void Press(int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(app_->Views().CurrentView().Canvas(), &press);
+    QApplication::sendEvent(Parts().views.CurrentView().Canvas(), &press);
   }
 
   std::string Shown() const { return FilePart(state_.shown.Current().Path); }
@@ -114,7 +114,7 @@ class NeighbourPrefetchTest : public AppTest {
 };
 
 TEST_F(NeighbourPrefetchTest, AStepTakesThePrefetchedImageOfAnUnchangedFile) {
-  ASSERT_TRUE(app_->Opening().OpenImageFile(paths_[0]));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(paths_[0]));
   IdleAndLetTheWorkerFinish();
   std::vector<std::string> ready = Worker().ReadyPaths();
   std::sort(ready.begin(), ready.end());
@@ -140,7 +140,7 @@ TEST_F(NeighbourPrefetchTest, AFileReplacedAfterItsPrefetchShowsItsNewContent) {
   };
   for (const Case& c : {Case{Qt::Key_Right, 1}, Case{Qt::Key_Left, 4}}) {
     SCOPED_TRACE(c.target);
-    ASSERT_TRUE(app_->Opening().OpenImageFile(paths_[0]));
+    ASSERT_TRUE(Parts().opening.OpenImageFile(paths_[0]));
     IdleAndLetTheWorkerFinish();
     const Image* prefetched = decoder_.MadeFor(paths_[std::size_t(c.target)]);
     ASSERT_NE(prefetched, nullptr);
@@ -174,7 +174,7 @@ TEST_F(NeighbourPrefetchTest, ThreeQuickStepsShowTheFileNamedEachTime) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(app_->Opening().OpenImageFile(paths_[0]));
+    ASSERT_TRUE(Parts().opening.OpenImageFile(paths_[0]));
     std::vector<Pixel> colours(std::begin(kColours), std::end(kColours));
     decoder_.delayMs = c.decodeMs;
     Idle();
@@ -197,7 +197,7 @@ TEST_F(NeighbourPrefetchTest, ThreeQuickStepsShowTheFileNamedEachTime) {
 }
 
 TEST_F(NeighbourPrefetchTest, NoWorkerIsLeftRunningAtExit) {
-  ASSERT_TRUE(app_->Opening().OpenImageFile(paths_[0]));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(paths_[0]));
   decoder_.delayMs = 60000;  // the worker is mid-decode when the viewer exits
   Idle();
   ASSERT_TRUE(Worker().WorkerRunning());
@@ -211,7 +211,7 @@ TEST_F(NeighbourPrefetchTest, NoWorkerIsLeftRunningAtExit) {
 TEST_F(NeighbourPrefetchTest, NothingIsPrefetchedBeforeAFileIsShown) {
   Idle();
   EXPECT_FALSE(Worker().WorkerRunning());
-  ASSERT_TRUE(app_->Opening().OpenImageFile(paths_[0]));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(paths_[0]));
   IdleAndLetTheWorkerFinish();
   EXPECT_EQ(Worker().ReadyPaths().size(), 2u);
 }

@@ -18,7 +18,7 @@ TEST_F(OpenDialog, OpensTheChosenFile) {
   const std::string path = WritePng("chosen.png", 30, 20);
   state_.settings.last_path = dir_.path() + "/";
   dialogAnswers_.push_back({path, 1});
-  app_->Commands().Fire(CMD_Open);
+  app_->Parts().commands.Fire(CMD_Open);
 
   ASSERT_EQ(dialogRequests_.size(), 1u);
   const FileDialogRequest& asked = dialogRequests_[0];
@@ -31,10 +31,10 @@ TEST_F(OpenDialog, OpensTheChosenFile) {
 
   EXPECT_EQ(state_.shown.Current().Path, path);
   EXPECT_EQ(Window().windowTitle().toStdString(), "chosen.png - Vexlor");
-  EXPECT_EQ(app_->Dialogs().Memory().folder, dir_.path() + "/");
+  EXPECT_EQ(app_->Parts().dialogs.Memory().folder, dir_.path() + "/");
 
   // The next Open dialog starts with the row chosen last.
-  app_->Commands().Fire(CMD_Open);
+  app_->Parts().commands.Fire(CMD_Open);
   ASSERT_EQ(dialogRequests_.size(), 2u);
   EXPECT_EQ(dialogRequests_[1].filterIndex, 1);
 }
@@ -43,7 +43,7 @@ TEST_F(OpenDialog, AFileThatDoesNotOpenIsReported) {
   const std::uint8_t text[] = {'h', 'e', 'l', 'l', 'o'};
   const std::string path = dir_.Write("notes.png", text);
   dialogAnswers_.push_back({path, 0});
-  app_->Commands().Fire(CMD_Open);
+  app_->Parts().commands.Fire(CMD_Open);
   const std::vector<DismissedDialog> shown = TakeDismissedDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].title, "Vexlor");
@@ -54,7 +54,7 @@ TEST_F(OpenDialog, AFileThatDoesNotOpenIsReported) {
 
 TEST_F(OpenDialog, WithoutALastFolderItStartsAtHome) {
   state_.settings.last_path.clear();
-  app_->Commands().Fire(CMD_Open);  // cancelled
+  app_->Parts().commands.Fire(CMD_Open);  // cancelled
   ASSERT_EQ(dialogRequests_.size(), 1u);
   EXPECT_FALSE(state_.settings.last_path.empty());
   EXPECT_EQ(dialogRequests_[0].folder, state_.settings.last_path);
@@ -62,10 +62,10 @@ TEST_F(OpenDialog, WithoutALastFolderItStartsAtHome) {
 }
 
 TEST_F(OpenDialog, ADoubleClickOnTheEmptyWindowShowsIt) {
-  app_->Clicks().DoubleClick(&Window());
+  Parts().clicks.DoubleClick(&Window());
   EXPECT_EQ(dialogRequests_.size(), 1u);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("a.png", 30, 20)));
-  app_->Clicks().DoubleClick(&Window());  // with an image shown: fullscreen, not the dialog
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("a.png", 30, 20)));
+  Parts().clicks.DoubleClick(&Window());  // with an image shown: fullscreen, not the dialog
   EXPECT_EQ(dialogRequests_.size(), 1u);
 }
 

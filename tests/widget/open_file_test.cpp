@@ -40,7 +40,7 @@ TEST_F(OpenFile, AFreshWindowIsPlainAndEmpty) {
 
 TEST_F(OpenFile, SetsTitleStatusBarAndView) {
   const std::string path = WritePng("photo.png", 30, 20);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(path));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(path));
   EXPECT_EQ(Window().windowTitle().toStdString(), "photo.png - Vexlor");
   ExpectStatus(Window(), "photo.png", "30 x 20", SizeOnDisk(path));
   EXPECT_EQ(state_.shown.Current().Path, path);
@@ -52,15 +52,15 @@ TEST_F(OpenFile, SetsTitleStatusBarAndView) {
 
 TEST_F(OpenFile, AnAnimationCountsItsFrames) {
   const std::string path = WriteGif("anim.gif", 12, 8, 3);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(path));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(path));
   EXPECT_TRUE(state_.shown.Current().Animated);
   ExpectStatus(Window(), "anim.gif", "12 x 8 (3 frames)", SizeOnDisk(path));
 }
 
 TEST_F(OpenFile, ASecondOpenReplacesTheImage) {
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("a.png", 30, 20)));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("a.png", 30, 20)));
   const std::string second = WritePng("b.png", 50, 40);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(second));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(second));
   EXPECT_EQ(Window().windowTitle().toStdString(), "b.png - Vexlor");
   ExpectStatus(Window(), "b.png", "50 x 40", SizeOnDisk(second));
   EXPECT_EQ(state_.shown.Current().Path, second);
@@ -71,13 +71,13 @@ TEST_F(OpenFile, ASecondOpenReplacesTheImage) {
 
 TEST_F(OpenFile, AFailedOpenLeavesThePreviousImage) {
   const std::string first = WritePng("a.png", 30, 20);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(first));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(first));
   const Image* shown = state_.shown.Current().Image();
   const std::uint8_t junk[] = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
   for (const std::string& bad :
        {dir_.Write("text.png", junk), dir_.File("missing.png"), dir_.path(), std::string()}) {
     state_.navigation.openedByNavigation = true;
-    EXPECT_FALSE(app_->Opening().OpenImageFile(bad)) << bad;
+    EXPECT_FALSE(Parts().opening.OpenImageFile(bad)) << bad;
     EXPECT_FALSE(state_.navigation.openedByNavigation);
   }
   EXPECT_EQ(state_.shown.Current().Image(), shown);
@@ -89,16 +89,16 @@ TEST_F(OpenFile, AFailedOpenLeavesThePreviousImage) {
 
 TEST_F(OpenFile, TogglingTheStatusBarTwiceKeepsItsTexts) {
   const std::string path = WritePng("a.png", 30, 20);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(path));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(path));
   ShowWindow();
   const int viewHeightWithBar = Window().View().height();
 
-  app_->Commands().Unbind(CMD_ToggleStatus);
-  app_->Commands().Fire(CMD_ToggleStatus);  // nothing bound: no effect
+  app_->Parts().commands.Unbind(CMD_ToggleStatus);
+  app_->Parts().commands.Fire(CMD_ToggleStatus);  // nothing bound: no effect
   EXPECT_TRUE(Window().Bar().Shown());
 
-  app_->Commands().Bind(CMD_ToggleStatus, HandlerId::ToggleStatusbarCB);
-  app_->Commands().Fire(CMD_ToggleStatus);
+  app_->Parts().commands.Bind(CMD_ToggleStatus, HandlerId::ToggleStatusbarCB);
+  app_->Parts().commands.Fire(CMD_ToggleStatus);
   EXPECT_FALSE(Window().Bar().Shown());
   EXPECT_EQ(Window().Bar().Height(), 0);
   EXPECT_EQ(state_.settings.show_statusbar, 0);
@@ -106,7 +106,7 @@ TEST_F(OpenFile, TogglingTheStatusBarTwiceKeepsItsTexts) {
   EXPECT_GT(Window().View().height(), viewHeightWithBar);
   ExpectStatus(Window(), "a.png", "30 x 20", SizeOnDisk(path));
 
-  app_->Commands().Fire(CMD_ToggleStatus);
+  app_->Parts().commands.Fire(CMD_ToggleStatus);
   ASSERT_TRUE(Window().Bar().Shown());
   EXPECT_EQ(Window().View().height(), viewHeightWithBar);
   ExpectStatus(Window(), "a.png", "30 x 20", SizeOnDisk(path));

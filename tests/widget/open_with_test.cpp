@@ -31,7 +31,7 @@ class OpenWithTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    OpenWith& openWith = app_->OpenWithPrograms();
+    OpenWith& openWith = Parts().openWith;
     openWith.SetStartProgram([this](const std::string& program,
                                     const std::vector<std::string>& args,
                                     const std::string& folder) {
@@ -52,7 +52,7 @@ class OpenWithTest : public AppTest {
   // The texts of the "Open With..." popup, "-" for a separator.
   std::vector<std::string> OpenWithPopup() {
     std::vector<std::string> texts;
-    const QMenu* menu = app_->Commands().Menus().Menu(kPopupOpenWith);
+    const QMenu* menu = app_->Parts().commands.Menus().Menu(kPopupOpenWith);
     if (menu == nullptr) return texts;
     for (const QAction* action : menu->actions()) {
       texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
@@ -71,10 +71,10 @@ class OpenWithTest : public AppTest {
 
 TEST_F(OpenWithTest, EachNumberStartsItsActionWithThePathAsOneArgument) {
   const std::string path = WritePng("my \"holiday\" $(touch x).png", 20, 10);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(path));
-  app_->Commands().Fire(CMD_OpenWith2);
-  app_->Commands().Fire(CMD_OpenWith1);
-  app_->Commands().Fire(CMD_OpenWith3);  // no third action
+  ASSERT_TRUE(Parts().opening.OpenImageFile(path));
+  app_->Parts().commands.Fire(CMD_OpenWith2);
+  app_->Parts().commands.Fire(CMD_OpenWith1);
+  app_->Parts().commands.Fire(CMD_OpenWith3);  // no third action
 
   const std::string folder = dir_.path() + "/";
   EXPECT_EQ(started_, (std::vector<Started>{{"/opt/editor/bin/edit", {path}, folder, false},
@@ -83,17 +83,17 @@ TEST_F(OpenWithTest, EachNumberStartsItsActionWithThePathAsOneArgument) {
 }
 
 TEST_F(OpenWithTest, WithoutAnImageNothingStarts) {
-  app_->Commands().Fire(CMD_OpenWith1);
-  app_->Commands().Fire(CMD_OpenWithBrowse);
+  app_->Parts().commands.Fire(CMD_OpenWith1);
+  app_->Parts().commands.Fire(CMD_OpenWithBrowse);
   EXPECT_TRUE(started_.empty());
   EXPECT_TRUE(dialogRequests_.empty());
 }
 
 TEST_F(OpenWithTest, WithShiftTheWindowHidesUntilShiftIsReleasedThenTheViewerQuits) {
   ShowWindow();
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("a.png", 20, 10)));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("a.png", 20, 10)));
   shiftHeldFor_ = 4;
-  app_->Commands().Fire(CMD_OpenWith1);
+  app_->Parts().commands.Fire(CMD_OpenWith1);
 
   ASSERT_EQ(started_.size(), 1U);
   EXPECT_FALSE(started_[0].windowVisible);
@@ -104,10 +104,10 @@ TEST_F(OpenWithTest, WithShiftTheWindowHidesUntilShiftIsReleasedThenTheViewerQui
 
 TEST_F(OpenWithTest, WithShiftAProgramThatDoesNotStartBringsTheWindowBack) {
   ShowWindow();
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("a.png", 20, 10)));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("a.png", 20, 10)));
   shiftHeldFor_ = 1;
   startSucceeds_ = false;
-  app_->Commands().Fire(CMD_OpenWith1);
+  app_->Parts().commands.Fire(CMD_OpenWith1);
   ASSERT_EQ(started_.size(), 1U);
   EXPECT_FALSE(started_[0].windowVisible);
   EXPECT_TRUE(Window().isVisible());
@@ -136,12 +136,12 @@ class OpenWithPasted : public OpenWithTest {
 TEST_F(OpenWithPasted, APastedImageIsHandedOverAsTempPngThenTemp2Png) {
   const Image source = MakeGradientImage(24, 16, 24);
   ASSERT_TRUE(PutClipboardBytes("image/png", EncodePng(source, 24).value()));
-  app_->Commands().Fire(CMD_PasteImage);
+  app_->Parts().commands.Fire(CMD_PasteImage);
   ASSERT_TRUE(state_.shown.Current().HasImage());
   ASSERT_EQ(state_.shown.Current().Path, "");
-  app_->Commands().Fire(CMD_RotRight);
-  app_->Commands().Fire(CMD_OpenWith1);
-  app_->Commands().Fire(CMD_OpenWith1);
+  app_->Parts().commands.Fire(CMD_RotRight);
+  app_->Parts().commands.Fire(CMD_OpenWith1);
+  app_->Parts().commands.Fire(CMD_OpenWith1);
 
   const std::string first = runtimeDir_ + "/temp.png";
   const std::string second = runtimeDir_ + "/temp-2.png";
@@ -158,23 +158,23 @@ TEST_F(OpenWithPasted, APastedImageIsHandedOverAsTempPngThenTemp2Png) {
 }
 
 TEST_F(OpenWithTest, TheOpenWithMenusListTheActionsWithTheirShortcutsBeforeBrowse) {
-  app_->Commands().Menus().BuildPopupMenus();
+  app_->Parts().commands.Menus().BuildPopupMenus();
   EXPECT_EQ(OpenWithPopup(), (std::vector<std::string>{"Paint\tCtrl+1", "Editor\tCtrl+2", "-",
                                                        "Browse\u2026\tCtrl+Shift+O"}));
-  const QAction* entry = app_->Commands().Menus().Entry(kPopupFull, CMD_OpenWith2);
+  const QAction* entry = app_->Parts().commands.Menus().Entry(kPopupFull, CMD_OpenWith2);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->text().toStdString(), "Editor\tCtrl+2");
 }
 
 TEST_F(OpenWithTest, TheMenusOfferNineActionsAndAnEmptyListOnlyBrowse) {
   state_.settings.programs.clear();
-  app_->Commands().Menus().BuildPopupMenus();
+  app_->Parts().commands.Menus().BuildPopupMenus();
   EXPECT_EQ(OpenWithPopup(), std::vector<std::string>{"Browse\u2026\tCtrl+Shift+O"});
 
   for (int i = 1; i <= 10; ++i) {
     state_.settings.programs.push_back({"P_" + std::to_string(i), "p" + std::to_string(i)});
   }
-  app_->Commands().Menus().BuildPopupMenus();
+  app_->Parts().commands.Menus().BuildPopupMenus();
   const std::vector<std::string> texts = OpenWithPopup();
   ASSERT_EQ(texts.size(), 11U);
   EXPECT_EQ(texts[0], "P_1\tCtrl+1");
@@ -184,12 +184,12 @@ TEST_F(OpenWithTest, TheMenusOfferNineActionsAndAnEmptyListOnlyBrowse) {
 
 TEST_F(OpenWithTest, BrowseRunsTheProgramAndKeepsItUnderTheNameGiven) {
   const std::string path = WritePng("a.png", 20, 10);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(path));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(path));
   fs::create_directories(dir_.File("tools"));
   const std::string tool = dir_.File("tools/Retoucher.sh");
   dialogAnswers_.push_back({tool, 0});
   nameAnswer_ = "  Retouch ";
-  app_->Commands().Fire(CMD_OpenWithBrowse);
+  app_->Parts().commands.Fire(CMD_OpenWithBrowse);
 
   ASSERT_EQ(dialogRequests_.size(), 1U);
   EXPECT_EQ(dialogRequests_[0].title, "Open With");
@@ -203,21 +203,21 @@ TEST_F(OpenWithTest, BrowseRunsTheProgramAndKeepsItUnderTheNameGiven) {
   EXPECT_EQ(OpenWithPopup()[2], "Retouch\tCtrl+3");
 
   // The next Browse starts in the folder of the program chosen last.
-  app_->Commands().Fire(CMD_OpenWithBrowse);
+  app_->Parts().commands.Fire(CMD_OpenWithBrowse);
   ASSERT_EQ(dialogRequests_.size(), 2U);
   EXPECT_EQ(dialogRequests_[1].folder, dir_.File("tools/"));
 }
 
 TEST_F(OpenWithTest, BrowseAddsNothingForAKnownProgramACancelledOrABlankName) {
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("a.png", 20, 10)));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("a.png", 20, 10)));
   dialogAnswers_.push_back({"/OPT/Editor/bin/EDIT", 0});
   dialogAnswers_.push_back({dir_.File("other"), 0});
   dialogAnswers_.push_back({dir_.File("third"), 0});
-  app_->Commands().Fire(CMD_OpenWithBrowse);  // known, in other letter case: no name asked
+  app_->Parts().commands.Fire(CMD_OpenWithBrowse);  // known, in other letter case: no name asked
   nameAnswer_ = "";
-  app_->Commands().Fire(CMD_OpenWithBrowse);  // cancelled
+  app_->Parts().commands.Fire(CMD_OpenWithBrowse);  // cancelled
   nameAnswer_ = "   ";
-  app_->Commands().Fire(CMD_OpenWithBrowse);  // spaces only
+  app_->Parts().commands.Fire(CMD_OpenWithBrowse);  // spaces only
 
   EXPECT_EQ(started_.size(), 3U);
   EXPECT_EQ(proposals_, (std::vector<std::string>{"other", "third"}));
@@ -225,11 +225,11 @@ TEST_F(OpenWithTest, BrowseAddsNothingForAKnownProgramACancelledOrABlankName) {
 }
 
 TEST_F(OpenWithTest, BrowseToAProgramThatDoesNotStartSaysSo) {
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("a.png", 20, 10)));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("a.png", 20, 10)));
   const std::string tool = dir_.File("broken");
   dialogAnswers_.push_back({tool, 0});
   startSucceeds_ = false;
-  app_->Commands().Fire(CMD_OpenWithBrowse);
+  app_->Parts().commands.Fire(CMD_OpenWithBrowse);
   const std::vector<DismissedDialog> dialogs = TakeDismissedDialogs();
   ASSERT_EQ(dialogs.size(), 1U);
   EXPECT_EQ(dialogs[0].title, "Vexlor");

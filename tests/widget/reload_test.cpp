@@ -19,7 +19,7 @@ class ReloadTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    app_->Reloader().SetPause([this](std::chrono::milliseconds time) {
+    Parts().reload.SetPause([this](std::chrono::milliseconds time) {
       pauses_.push_back(time);
       if (duringPause_) duringPause_();
     });
@@ -36,9 +36,9 @@ class ReloadTest : public AppTest {
 
 TEST_F(ReloadTest, ReloadShowsTheFileAsItIsNowOnDisk) {
   const std::string path = WritePng("a.png", 20, 10);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(path));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(path));
   WritePng("a.png", 30, 12);
-  app_->Commands().Fire(CMD_Reload);
+  app_->Parts().commands.Fire(CMD_Reload);
   EXPECT_EQ(state_.shown.Current().Path, path);
   EXPECT_EQ(ShownWidth(), 30);
   EXPECT_EQ(Window().View().ViewImage(), state_.shown.Current().Image());
@@ -46,9 +46,9 @@ TEST_F(ReloadTest, ReloadShowsTheFileAsItIsNowOnDisk) {
 
 TEST_F(ReloadTest, ReloadOfAMissingFileWarnsAndKeepsTheImage) {
   const std::string path = WritePng("a.png", 20, 10);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(path));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(path));
   fs::remove(path);
-  app_->Commands().Fire(CMD_Reload);
+  app_->Parts().commands.Fire(CMD_Reload);
   const std::vector<DismissedDialog> dialogs = TakeDismissedDialogs();
   ASSERT_EQ(dialogs.size(), 1U);
   EXPECT_EQ(dialogs[0].title, "Vexlor");
@@ -60,10 +60,10 @@ TEST_F(ReloadTest, ReloadOfAMissingFileWarnsAndKeepsTheImage) {
 TEST_F(ReloadTest, ReloadOfAPastedImageWhoseClipboardIsEmptyWarns) {
   const Image pasted = MakeGradientImage(16, 8, 24);
   ASSERT_TRUE(PutClipboardBytes("image/png", EncodePng(pasted, pasted.Depth()).value()));
-  app_->Commands().Fire(CMD_PasteImage);
+  app_->Parts().commands.Fire(CMD_PasteImage);
   ASSERT_TRUE(state_.shown.Current().HasImage());
   ASSERT_TRUE(PutClipboardText(""));
-  app_->Commands().Fire(CMD_Reload);
+  app_->Parts().commands.Fire(CMD_Reload);
   const std::vector<DismissedDialog> dialogs = TakeDismissedDialogs();
   ASSERT_EQ(dialogs.size(), 1U);
   EXPECT_EQ(dialogs[0].text, "Image could not be reloaded from clipboard.");
@@ -74,35 +74,35 @@ TEST_F(ReloadTest, ReloadOfAPastedImageWhoseClipboardIsEmptyWarns) {
 TEST_F(ReloadTest, ReloadOfAPastedImageTakesTheClipboardAgain) {
   const Image first = MakeGradientImage(16, 8, 24);
   ASSERT_TRUE(PutClipboardBytes("image/png", EncodePng(first, first.Depth()).value()));
-  app_->Commands().Fire(CMD_PasteImage);
+  app_->Parts().commands.Fire(CMD_PasteImage);
   const Image second = MakeGradientImage(24, 8, 24);
   ASSERT_TRUE(PutClipboardBytes("image/png", EncodePng(second, second.Depth()).value()));
-  app_->Commands().Fire(CMD_Reload);
+  app_->Parts().commands.Fire(CMD_Reload);
   ASSERT_TRUE(state_.shown.Current().HasImage());
   EXPECT_EQ(ShownWidth(), 24);
 }
 
 TEST_F(ReloadTest, WatchReloadsAModifiedFileAfterThePause) {
   const std::string path = WritePng("a.png", 20, 10);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(path));
-  app_->Reloader().WatchTick();
+  ASSERT_TRUE(Parts().opening.OpenImageFile(path));
+  Parts().reload.WatchTick();
   EXPECT_TRUE(pauses_.empty());
   EXPECT_EQ(ShownWidth(), 20);
 
   WritePng("a.png", 30, 12);
   TouchLater(path, 5);
-  app_->Reloader().WatchTick();
+  Parts().reload.WatchTick();
   ASSERT_EQ(pauses_.size(), 1U);
   EXPECT_EQ(pauses_[0], std::chrono::milliseconds(100));
   EXPECT_EQ(ShownWidth(), 30);
   EXPECT_EQ(state_.shown.Current().FileDate, FileDateLocal(path));
-  app_->Reloader().WatchTick();
+  Parts().reload.WatchTick();
   EXPECT_EQ(pauses_.size(), 1U);
 }
 
 TEST_F(ReloadTest, WatchWaitsForAWriterThatIsStillWriting) {
   const std::string path = WritePng("a.png", 20, 10);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(path));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(path));
   const std::int64_t loadedDate = state_.shown.Current().FileDate;
   WritePng("a.png", 30, 12);
   TouchLater(path, 5);
@@ -110,61 +110,48 @@ TEST_F(ReloadTest, WatchWaitsForAWriterThatIsStillWriting) {
     WritePng("a.png", 40, 12);
     TouchLater(path, 6);
   };
-  app_->Reloader().WatchTick();
+  Parts().reload.WatchTick();
   EXPECT_EQ(ShownWidth(), 20);
   EXPECT_EQ(state_.shown.Current().FileDate, loadedDate);
 
   duringPause_ = nullptr;
-  app_->Reloader().WatchTick();
+  Parts().reload.WatchTick();
   EXPECT_EQ(ShownWidth(), 40);
 }
 
 TEST_F(ReloadTest, WatchRetriesAHalfWrittenFileOnceItChangesAgain) {
   const std::string path = WritePng("a.png", 20, 10);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(path));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(path));
   const Image complete = MakeGradientImage(30, 12, 24);
   const std::vector<std::uint8_t> png = EncodePng(complete, complete.Depth()).value();
   dir_.Write("a.png", std::vector<std::uint8_t>(png.begin(), png.begin() + 40));
   TouchLater(path, 5);
-  app_->Reloader().WatchTick();
+  Parts().reload.WatchTick();
   EXPECT_EQ(ShownWidth(), 20);
   EXPECT_EQ(pauses_.size(), 1U);
 
-  app_->Reloader().WatchTick();
+  Parts().reload.WatchTick();
   EXPECT_EQ(pauses_.size(), 1U);
 
   dir_.Write("a.png", png);
   TouchLater(path, 5);
-  app_->Reloader().WatchTick();
+  Parts().reload.WatchTick();
   EXPECT_EQ(ShownWidth(), 30);
 }
 
 TEST_F(ReloadTest, WatchLeavesADeletedFileAlone) {
   const std::string path = WritePng("a.png", 20, 10);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(path));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(path));
   fs::remove(path);
-  app_->Reloader().WatchTick();
+  Parts().reload.WatchTick();
   EXPECT_TRUE(pauses_.empty());
   ASSERT_TRUE(state_.shown.Current().HasImage());
   EXPECT_EQ(state_.shown.Current().Path, path);
 }
 
-class CountingHost : public MainWindowHost {
- public:
-  void OnCloseRequested() override {}
-  void OnFilesDropped(const std::vector<std::string>&) override {}
-  void OnAnimationTick() override {}
-  void OnTitleMessageEnded() override {}
-  void OnWatchTick() override { ++watchTicks; }
-  int watchTicks = 0;
-};
-
 TEST_F(ReloadTest, TheWatchTimerRunsOnlyWhenTheSettingIsOn) {
-  EXPECT_FALSE(Window().WatchTimerRunning());
-  CountingHost host;
-  MainWindowOptions options;
-  options.watchFileChanges = true;
-  MainWindow watching(host, options);
+  EXPECT_FALSE(Parts().reload.WatchTimerRunning());
+  Reload watching(state_.shown, true, Window(), Parts().views, Parts().opening, Parts().clipboard);
   EXPECT_TRUE(watching.WatchTimerRunning());
 }
 

@@ -13,16 +13,16 @@ namespace fs = std::filesystem;
 
 class Rename : public AppTest {
  protected:
-  std::string Title() const { return app_->Window()->windowTitle().toStdString(); }
+  std::string Title() const { return app_->Parts().window->window.windowTitle().toStdString(); }
 };
 
 TEST_F(Rename, ToTheSameFormatMovesTheFile) {
   const std::string old = WriteJpeg("holiday.jpg", MakePhotoLikeImage(40, 30));
   const std::vector<std::uint8_t> bytes = ReadBytes(old);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(old));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(old));
   const std::string target = dir_.File("holiday.jpeg");
   dialogAnswers_.push_back({target, 1});
-  app_->Commands().Fire(CMD_Rename);
+  app_->Parts().commands.Fire(CMD_Rename);
 
   ASSERT_EQ(dialogRequests_.size(), 1U);
   EXPECT_EQ(dialogRequests_[0].title, "Rename");
@@ -35,11 +35,11 @@ TEST_F(Rename, ToTheSameFormatMovesTheFile) {
 
 TEST_F(Rename, ToAnotherFormatConvertsAndRemovesTheOldFile) {
   const std::string old = WriteJpeg("holiday.jpg", MakePhotoLikeImage(40, 30));
-  ASSERT_TRUE(app_->Opening().OpenImageFile(old));
-  app_->Commands().Fire(CMD_RotRight);
+  ASSERT_TRUE(Parts().opening.OpenImageFile(old));
+  app_->Parts().commands.Fire(CMD_RotRight);
   const std::string target = dir_.File("holiday.png");
   dialogAnswers_.push_back({target, 0});
-  app_->Commands().Fire(CMD_Rename);
+  app_->Parts().commands.Fire(CMD_Rename);
 
   EXPECT_FALSE(fs::exists(old));
   const std::vector<std::uint8_t> bytes = ReadBytes(target);
@@ -56,10 +56,10 @@ TEST_F(Rename, ToAnotherFormatConvertsAndRemovesTheOldFile) {
 
 TEST_F(Rename, AfterATurnTheSameFormatRenameTellsTheTurnIsNotSaved) {
   const std::string old = WriteJpeg("holiday.jpg", MakePhotoLikeImage(40, 30));
-  ASSERT_TRUE(app_->Opening().OpenImageFile(old));
-  app_->Commands().Fire(CMD_RotRight);
+  ASSERT_TRUE(Parts().opening.OpenImageFile(old));
+  app_->Parts().commands.Fire(CMD_RotRight);
   dialogAnswers_.push_back({dir_.File("trip.jpg"), 1});
-  app_->Commands().Fire(CMD_Rename);
+  app_->Parts().commands.Fire(CMD_Rename);
   const std::vector<DismissedDialog> dialogs = TakeDismissedDialogs();
   ASSERT_EQ(dialogs.size(), 1U);
   EXPECT_EQ(dialogs[0].title, "Vexlor");
@@ -70,9 +70,9 @@ TEST_F(Rename, OntoAnExistingFileWarnsAndChangesNothing) {
   const std::string old = WritePng("a.png", 20, 10);
   const std::string other = WritePng("b.png", 30, 10);
   const std::vector<std::uint8_t> otherBytes = ReadBytes(other);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(old));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(old));
   dialogAnswers_.push_back({other, 0});
-  app_->Commands().Fire(CMD_Rename);
+  app_->Parts().commands.Fire(CMD_Rename);
   const std::vector<DismissedDialog> dialogs = TakeDismissedDialogs();
   ASSERT_EQ(dialogs.size(), 1U);
   EXPECT_EQ(dialogs[0].text, "Could not rename:\n" + old + "\nto:\n" + other);
@@ -84,8 +84,8 @@ TEST_F(Rename, OntoAnExistingFileWarnsAndChangesNothing) {
 
 TEST_F(Rename, CancelledLeavesTheFile) {
   const std::string old = WritePng("a.png", 20, 10);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(old));
-  app_->Commands().Fire(CMD_Rename);
+  ASSERT_TRUE(Parts().opening.OpenImageFile(old));
+  app_->Parts().commands.Fire(CMD_Rename);
   ASSERT_EQ(dialogRequests_.size(), 1U);
   EXPECT_TRUE(fs::exists(old));
   EXPECT_EQ(state_.shown.Current().Path, old);

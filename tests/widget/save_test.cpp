@@ -29,10 +29,10 @@ bool StartsWith(const Bytes& bytes, std::initializer_list<std::uint8_t> magic) {
 
 TEST_F(Save, SaveAsToTheSameFormatCopiesTheFile) {
   const std::string photo = WriteJpeg("photo.jpg", MakePhotoLikeImage(64, 48));
-  ASSERT_TRUE(app_->Opening().OpenImageFile(photo));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(photo));
   const std::string copy = dir_.File("copy.jpeg");
   dialogAnswers_.push_back({copy, 1});
-  app_->Commands().Fire(CMD_SaveAs);
+  app_->Parts().commands.Fire(CMD_SaveAs);
 
   ASSERT_EQ(dialogRequests_.size(), 1u);
   const FileDialogRequest& asked = dialogRequests_[0];
@@ -55,11 +55,11 @@ TEST_F(Save, SaveAsToTheSameFormatCopiesTheFile) {
 
 TEST_F(Save, SaveAsToAnotherFormatEncodesIt) {
   const Image source = MakePhotoLikeImage(64, 48);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WriteJpeg("photo.jpg", source)));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WriteJpeg("photo.jpg", source)));
   const Image shown = state_.shown.Current().Image()->Copy().value();
   // Typed without an extension, with the PNG row selected.
   dialogAnswers_.push_back({dir_.File("copy"), 0});
-  app_->Commands().Fire(CMD_SaveAs);
+  app_->Parts().commands.Fire(CMD_SaveAs);
 
   const std::string copy = dir_.File("copy.png");
   EXPECT_TRUE(StartsWith(ReadBytes(copy), {0x89, 'P', 'N', 'G'}));
@@ -71,13 +71,13 @@ TEST_F(Save, SaveAsToAnotherFormatEncodesIt) {
 }
 
 TEST_F(Save, ATurnedJpegIsWrittenTurnedAndThenCountsAsSaved) {
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WriteJpeg("photo.jpg", MakePhotoLikeImage(64, 48))));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WriteJpeg("photo.jpg", MakePhotoLikeImage(64, 48))));
   const Image decoded = state_.shown.Current().Image()->Copy().value();
-  app_->Commands().Fire(CMD_RotRight);
+  app_->Parts().commands.Fire(CMD_RotRight);
   ASSERT_EQ(Window().Bar().Text(1), "48 x 64 (rotated CW)");
   const std::string target = dir_.File("turned.jpg");
   dialogAnswers_.push_back({target, 1});
-  app_->Commands().Fire(CMD_SaveAs);
+  app_->Parts().commands.Fire(CMD_SaveAs);
 
   const std::optional<Image> written = Decoded(target);
   ASSERT_TRUE(written);
@@ -91,9 +91,9 @@ TEST_F(Save, ATurnedJpegIsWrittenTurnedAndThenCountsAsSaved) {
 
 TEST_F(Save, SaveWritesTheTurnedImageOverItsOwnFile) {
   const std::string path = WriteJpeg("photo.jpg", MakePhotoLikeImage(64, 48));
-  ASSERT_TRUE(app_->Opening().OpenImageFile(path));
-  app_->Commands().Fire(CMD_RotLeft);
-  app_->Commands().Fire(CMD_Save);
+  ASSERT_TRUE(Parts().opening.OpenImageFile(path));
+  app_->Parts().commands.Fire(CMD_RotLeft);
+  app_->Parts().commands.Fire(CMD_Save);
   EXPECT_TRUE(dialogRequests_.empty());
   const std::optional<Image> written = Decoded(path);
   ASSERT_TRUE(written);
@@ -105,7 +105,7 @@ TEST_F(Save, SaveWritesTheTurnedImageOverItsOwnFile) {
 // Every format decoded straight into its shrunk image keeps the full size for saving: what
 // Save As writes is the full decode of the file, turned as shown.
 TEST_F(Save, AShrunkImageIsSavedAtFullSize) {
-  app_->Loader().Environment().displays = [] { return std::vector<DisplaySize>{{40, 30}}; };
+  app_->Parts().loader.Environment().displays = [] { return std::vector<DisplaySize>{{40, 30}}; };
   const Image photo = MakePhotoLikeImage(160, 120, 2);
   const Image alpha = MakeGradientImage(160, 120, 32);
   const std::pair<std::string, std::optional<EncodedBytes>> files[] = {
@@ -121,15 +121,15 @@ TEST_F(Save, AShrunkImageIsSavedAtFullSize) {
     const std::string path = dir_.Write(name, *bytes);
     const std::optional<Image> full = Decoded(path);
     ASSERT_TRUE(full);
-    ASSERT_TRUE(app_->Opening().OpenImageFile(path));
+    ASSERT_TRUE(Parts().opening.OpenImageFile(path));
     ASSERT_TRUE(state_.shown.Current().Shrunk);
     ASSERT_EQ(state_.shown.Current().Image()->Height(), 40);  // the shorter side fits the display
     // Decoded straight into the shrunk image: the file's bytes are kept for the full size.
     ASSERT_TRUE(state_.shown.Current().SourceBytes);
-    app_->Commands().Fire(CMD_RotRight);
+    app_->Parts().commands.Fire(CMD_RotRight);
     const std::string target = dir_.File("saved-" + name + ".png");
     dialogAnswers_.push_back({target, 0});
-    app_->Commands().Fire(CMD_SaveAs);
+    app_->Parts().commands.Fire(CMD_SaveAs);
 
     const std::optional<Image> written = Decoded(target);
     ASSERT_TRUE(written);
@@ -142,24 +142,24 @@ TEST_F(Save, AShrunkImageIsSavedAtFullSize) {
 // What Save writes is what is shown: the file as it was opened, even when another program has
 // changed it on disk since.
 TEST_F(Save, AFileChangedOnDiskAfterOpenDoesNotChangeWhatIsSaved) {
-  app_->Loader().Environment().displays = [] { return std::vector<DisplaySize>{{40, 30}}; };
+  app_->Parts().loader.Environment().displays = [] { return std::vector<DisplaySize>{{40, 30}}; };
   const std::string path = WriteJpeg("big.jpg", MakePhotoLikeImage(160, 120, 1));
   const Bytes original = ReadBytes(path);
   const std::optional<Image> full = Decoded(path);
   ASSERT_TRUE(full);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(path));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(path));
   ASSERT_TRUE(state_.shown.Current().Shrunk);
   WriteJpeg("big.jpg", MakePhotoLikeImage(160, 120, 7));
   ASSERT_NE(ReadBytes(path), original);
 
-  app_->Commands().Fire(CMD_Save);
+  app_->Parts().commands.Fire(CMD_Save);
   EXPECT_EQ(ReadBytes(path), original);
   WriteJpeg("big.jpg", MakePhotoLikeImage(160, 120, 7));
   dialogAnswers_.push_back({dir_.File("copy.jpeg"), 1});
-  app_->Commands().Fire(CMD_SaveAs);
+  app_->Parts().commands.Fire(CMD_SaveAs);
   EXPECT_EQ(ReadBytes(dir_.File("copy.jpeg")), original);
   dialogAnswers_.push_back({dir_.File("copy.png"), 0});
-  app_->Commands().Fire(CMD_SaveAs);
+  app_->Parts().commands.Fire(CMD_SaveAs);
   const std::optional<Image> written = Decoded(dir_.File("copy.png"));
   ASSERT_TRUE(written);
   EXPECT_EQ(MaxChannelDifference(*written, *full), 0);
@@ -167,26 +167,26 @@ TEST_F(Save, AFileChangedOnDiskAfterOpenDoesNotChangeWhatIsSaved) {
 }
 
 TEST_F(Save, AFormatThatIsNotWrittenAsksOnceAYesSticks) {
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WriteGif("anim.GIF", 12, 8, 2)));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WriteGif("anim.GIF", 12, 8, 2)));
   std::vector<std::string> asked;
   QuestionAnswer reply = QuestionAnswer::No;
-  app_->Saver().SetQuestion([&](const std::string& text) {
+  Parts().saving.SetQuestion([&](const std::string& text) {
     asked.push_back(text);
     return reply;
   });
 
-  app_->Commands().Fire(CMD_Save);
+  app_->Parts().commands.Fire(CMD_Save);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], "File type not supported: GIF\n\nSave as another file?");
   EXPECT_TRUE(dialogRequests_.empty());
 
   reply = QuestionAnswer::Cancel;
-  app_->Commands().Fire(CMD_Save);
+  app_->Parts().commands.Fire(CMD_Save);
   EXPECT_EQ(asked.size(), 2u);
   EXPECT_TRUE(dialogRequests_.empty());
 
   reply = QuestionAnswer::Yes;
-  app_->Commands().Fire(CMD_Save);
+  app_->Parts().commands.Fire(CMD_Save);
   EXPECT_EQ(asked.size(), 3u);
   ASSERT_EQ(dialogRequests_.size(), 1u);
   EXPECT_EQ(dialogRequests_[0].title, "Save As");
@@ -194,17 +194,17 @@ TEST_F(Save, AFormatThatIsNotWrittenAsksOnceAYesSticks) {
   EXPECT_EQ(dialogRequests_[0].filterIndex, 0);
 
   // From now on Save goes to Save As without asking, for this or any other such file.
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WriteGif("other.gif", 12, 8, 2)));
-  app_->Commands().Fire(CMD_Save);
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WriteGif("other.gif", 12, 8, 2)));
+  app_->Parts().commands.Fire(CMD_Save);
   EXPECT_EQ(asked.size(), 3u);
   EXPECT_EQ(dialogRequests_.size(), 2u);
 }
 
 TEST_F(Save, APhotographInAFormatNotWrittenIsProposedAsJpeg) {
   // A PNG file named .tif: shown (decoders go by content), but not a format Save writes.
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("scan.tif", MakePhotoLikeImage(90, 60))));
-  app_->Saver().SetQuestion([](const std::string&) { return QuestionAnswer::Yes; });
-  app_->Commands().Fire(CMD_Save);
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("scan.tif", MakePhotoLikeImage(90, 60))));
+  Parts().saving.SetQuestion([](const std::string&) { return QuestionAnswer::Yes; });
+  app_->Parts().commands.Fire(CMD_Save);
   ASSERT_EQ(dialogRequests_.size(), 1u);
   EXPECT_EQ(dialogRequests_[0].fileName, "scan.tif");
   EXPECT_EQ(dialogRequests_[0].filterIndex, 1);
@@ -216,7 +216,7 @@ TEST_F(Save, AnImageWithoutAFileGoesToSaveAsInTheLastFolder) {
   ASSERT_TRUE(CreateFolderTree(folder));
   state_.settings.last_path = folder + "/";
   dialogAnswers_.push_back({dir_.File("pasted"), 1});
-  app_->Commands().Fire(CMD_Save);
+  app_->Parts().commands.Fire(CMD_Save);
 
   ASSERT_EQ(dialogRequests_.size(), 1u);
   EXPECT_EQ(dialogRequests_[0].folder, folder + "/");
@@ -229,8 +229,8 @@ TEST_F(Save, AnImageWithoutAFileGoesToSaveAsInTheLastFolder) {
 }
 
 TEST_F(Save, TheQuestionIsAskedInABox) {
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WriteGif("anim.gif", 12, 8, 2)));
-  app_->Commands().Fire(CMD_Save);  // the box is closed, which counts as Cancel
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WriteGif("anim.gif", 12, 8, 2)));
+  app_->Parts().commands.Fire(CMD_Save);  // the box is closed, which counts as Cancel
   const std::vector<DismissedDialog> shown = TakeDismissedDialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].title, "Vexlor");
@@ -238,7 +238,7 @@ TEST_F(Save, TheQuestionIsAskedInABox) {
   EXPECT_EQ(shown[0].icon, int(QMessageBox::Question));
   EXPECT_TRUE(dialogRequests_.empty());
   // Without a Yes the question comes again.
-  app_->Commands().Fire(CMD_Save);
+  app_->Parts().commands.Fire(CMD_Save);
   EXPECT_EQ(TakeDismissedDialogs().size(), 1u);
   EXPECT_TRUE(dialogRequests_.empty());
 }
@@ -246,11 +246,11 @@ TEST_F(Save, TheQuestionIsAskedInABox) {
 TEST_F(Save, AFailedSaveSaysSoAndLeavesTheFileAsItWas) {
   const std::string path = WriteJpeg("photo.jpg", MakePhotoLikeImage(64, 48));
   const Bytes before = ReadBytes(path);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(path));
-  app_->Commands().Fire(CMD_RotRight);
+  ASSERT_TRUE(Parts().opening.OpenImageFile(path));
+  app_->Parts().commands.Fire(CMD_RotRight);
   {
     const FileSizeLimit limit(64);
-    app_->Commands().Fire(CMD_Save);
+    app_->Parts().commands.Fire(CMD_Save);
   }
   const std::vector<DismissedDialog> shown = TakeDismissedDialogs();
   ASSERT_EQ(shown.size(), 1u);
@@ -266,15 +266,15 @@ TEST_F(Save, AFailedSaveSaysSoAndLeavesTheFileAsItWas) {
 // A full-size copy that cannot be made (memory runs out) is Save's own failure: the warning,
 // and the file left as it was.
 TEST_F(Save, AShrunkImageWhoseFullSizeCopyCannotBeMadeIsNotSaved) {
-  app_->Loader().Environment().displays = [] { return std::vector<DisplaySize>{{40, 30}}; };
+  app_->Parts().loader.Environment().displays = [] { return std::vector<DisplaySize>{{40, 30}}; };
   const std::string path = WritePng("big.png", MakePhotoLikeImage(160, 120));
   const Bytes before = ReadBytes(path);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(path));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(path));
   ASSERT_TRUE(state_.shown.Current().Shrunk);
   ShowWithFullImage(
       DeferredImage::Later([](const std::function<bool()>&) { return std::optional<Image>(); }));
-  app_->Commands().Fire(CMD_RotRight);
-  app_->Commands().Fire(CMD_Save);
+  app_->Parts().commands.Fire(CMD_RotRight);
+  app_->Parts().commands.Fire(CMD_Save);
 
   const std::vector<DismissedDialog> shown = TakeDismissedDialogs();
   ASSERT_EQ(shown.size(), 1u);
@@ -286,9 +286,9 @@ TEST_F(Save, AShrunkImageWhoseFullSizeCopyCannotBeMadeIsNotSaved) {
 
 TEST_F(Save, ACancelledSaveAsChangesNothing) {
   const std::string path = WriteJpeg("photo.jpg", MakePhotoLikeImage(64, 48));
-  ASSERT_TRUE(app_->Opening().OpenImageFile(path));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(path));
   state_.settings.last_path = "/elsewhere/";
-  app_->Commands().Fire(CMD_SaveAs);
+  app_->Parts().commands.Fire(CMD_SaveAs);
   EXPECT_EQ(dialogRequests_.size(), 1u);
   EXPECT_EQ(state_.shown.Current().Path, path);
   EXPECT_EQ(state_.settings.last_path, "/elsewhere/");
@@ -296,10 +296,10 @@ TEST_F(Save, ACancelledSaveAsChangesNothing) {
 
 TEST_F(Save, TheStatusBarSaysSavingWhileTheFullSizeCopyIsAwaited) {
   ShowWindow();
-  LoaderEnvironment& environment = app_->Loader().Environment();
+  LoaderEnvironment& environment = app_->Parts().loader.Environment();
   environment.displays = [] { return std::vector<DisplaySize>{{40, 30}}; };
   const Image source = MakePhotoLikeImage(160, 120);
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WriteJpeg("big.jpg", source)));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WriteJpeg("big.jpg", source)));
   ASSERT_TRUE(state_.shown.Current().Shrunk);
   // The full-size copy is made only when Save asks for it, on this thread.
   std::string seen;
@@ -308,7 +308,7 @@ TEST_F(Save, TheStatusBarSaysSavingWhileTheFullSizeCopyIsAwaited) {
     return source.Copy();
   }));
   dialogAnswers_.push_back({dir_.File("big.bmp"), 2});
-  app_->Commands().Fire(CMD_SaveAs);
+  app_->Parts().commands.Fire(CMD_SaveAs);
 
   EXPECT_EQ(seen, "Saving…");
   EXPECT_EQ(Window().Bar().FieldLabel(0)->text().toStdString(), "big.bmp");

@@ -119,7 +119,7 @@ TEST_F(SettingsHooks, AnUnwritableFolderLosesNothingAndSaysNothing) {
 
 TEST_F(SettingsHooks, EditSettingsOpensTheFileAfterItWasWritten) {
   Start();
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("a.png", 6, 6)));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("a.png", 6, 6)));
   QuitAndEditSettings(state_);
   EXPECT_TRUE(state_.quitRequested);
   EXPECT_TRUE(opened_.empty());

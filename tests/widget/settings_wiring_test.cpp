@@ -63,6 +63,18 @@ TEST_F(SettingsWiring, ViewAndStatusBarOptionsComeFromTheSettings) {
     EXPECT_EQ(model.Has(ImageViewModel::LimitToFit), c.limit != 0);
     EXPECT_EQ(model.Has(ImageViewModel::InvertWheelScroll), c.invertScroll != 0);
     EXPECT_EQ(model.Has(ImageViewModel::InvertWheelZoom), c.invertZoom != 0);
+    // The fullscreen view takes the same options, without scroll bars.
+    ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("a.png", 40, 30)));
+    app_->Parts().commands.Fire(CMD_Fullscreen);
+    ASSERT_NE(Parts().fullscreen.View(), nullptr);
+    const ImageViewModel& full = Parts().fullscreen.View()->Model();
+    for (const ImageViewModel::Flag flag :
+         {ImageViewModel::LimitToFit, ImageViewModel::InvertWheelScroll,
+          ImageViewModel::InvertWheelZoom}) {
+      EXPECT_EQ(full.Has(flag), model.Has(flag)) << flag;
+    }
+    EXPECT_TRUE(full.Has(ImageViewModel::NoHorizontalBar));
+    EXPECT_TRUE(full.Has(ImageViewModel::NoVerticalBar));
     Exit();
     EXPECT_EQ(saved_.show_statusbar, c.statusbar);
     EXPECT_EQ(saved_.limit_to_window_size, c.limit);
@@ -76,11 +88,11 @@ TEST_F(SettingsWiring, LoaderOptionsComeFromTheSettings) {
     state_.settings.load_webp_via_dwebp = 1 - on;
     state_.settings.colour_management = on;
     Restart();
-    const auto& loader = app_->Loader().Environment().settings;
+    const auto& loader = app_->Parts().loader.Environment().settings;
     EXPECT_EQ(loader.DisableSmartShrink, on == 1);
     EXPECT_EQ(loader.LoadWEBPViaDWEBP, on == 0);
     // Off, the loader has no output profile to convert to and shows the file's values.
-    EXPECT_EQ(bool(app_->Loader().Environment().outputProfile), on == 1);
+    EXPECT_EQ(bool(app_->Parts().loader.Environment().outputProfile), on == 1);
   }
 }
 
@@ -194,10 +206,10 @@ TEST_F(SettingsWiring, OpeningAFileSetsLastPathToItsFolder) {
   state_.settings = AppSettings();
   state_.settings.last_path = "/elsewhere/";
   Restart();
-  ASSERT_TRUE(app_->Opening().OpenImageFile(WritePng("shot.png", 8, 8)));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng("shot.png", 8, 8)));
   EXPECT_EQ(state_.settings.last_path, dir_.path() + "/");
   // A file that does not open leaves it.
-  EXPECT_FALSE(app_->Opening().OpenImageFile("/no/such/folder/x.png"));
+  EXPECT_FALSE(Parts().opening.OpenImageFile("/no/such/folder/x.png"));
   EXPECT_EQ(state_.settings.last_path, dir_.path() + "/");
   Exit();
   EXPECT_EQ(saved_.last_path, dir_.path() + "/");

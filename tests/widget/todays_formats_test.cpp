@@ -29,7 +29,7 @@ TEST_F(TodaysFormats, OpenShowAndRefuseBrokenFiles) {
         EncodeWith(tools, dir_, "good", MakePhotoLikeImage(48, 32));
     ASSERT_TRUE(file);
     const std::string good = dir_.File(std::string("good.") + tools.extension);
-    ASSERT_TRUE(app_->Opening().OpenImageFile(good));
+    ASSERT_TRUE(Parts().opening.OpenImageFile(good));
     EXPECT_EQ(Window().windowTitle().toStdString(),
               std::string("good.") + tools.extension + " - Vexlor");
     EXPECT_EQ(Window().Bar().Text(1), "48 x 32");
@@ -38,7 +38,7 @@ TEST_F(TodaysFormats, OpenShowAndRefuseBrokenFiles) {
                                          file->begin() + std::ptrdiff_t(file->size() / 2));
     const std::string cut = dir_.Write(std::string("cut.") + tools.extension, half);
     dialogAnswers_.push_back({cut, 0});
-    app_->Commands().Fire(CMD_Open);
+    app_->Parts().commands.Fire(CMD_Open);
     const std::vector<DismissedDialog> shown = TakeDismissedDialogs();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "Could not load image:\n" + cut);
@@ -51,11 +51,11 @@ TEST_F(TodaysFormats, AnExifOrientationInsideAHeifFileIsNotApplied) {
   const std::string jpeg = WriteJpeg("turned.jpg", MakePhotoLikeImage(40, 20), 6);
   const std::string heic = dir_.File("turned.heic");
   ASSERT_TRUE(RunTool(ToolCommand("heif-enc IN -o OUT", jpeg, heic)));
-  ASSERT_TRUE(app_->Opening().OpenImageFile(heic));
+  ASSERT_TRUE(Parts().opening.OpenImageFile(heic));
   EXPECT_EQ(state_.shown.Current().Rotation, 0);
   EXPECT_EQ(Window().Bar().Text(1), "40 x 20");
   // R then turns it as any image.
-  app_->Commands().Fire(CMD_RotRight);
+  app_->Parts().commands.Fire(CMD_RotRight);
   EXPECT_EQ(Window().Bar().Text(1), "20 x 40 (rotated CW)");
 }
 
@@ -65,13 +65,13 @@ TEST_F(TodaysFormats, SaveAsksAboutTheFormatAndSaveAsWritesPng) {
     ASSERT_TRUE(EncodeWith(tools, dir_, "keep", MakePhotoLikeImage(30, 20)));
     const std::string path = dir_.File(std::string("keep.") + tools.extension);
     const std::vector<std::uint8_t> original = ReadBytes(path);
-    ASSERT_TRUE(app_->Opening().OpenImageFile(path));
+    ASSERT_TRUE(Parts().opening.OpenImageFile(path));
     std::vector<std::string> asked;
-    app_->Saver().SetQuestion([&](const std::string& text) {
+    Parts().saving.SetQuestion([&](const std::string& text) {
       asked.push_back(text);
       return QuestionAnswer::No;
     });
-    app_->Commands().Fire(CMD_Save);
+    app_->Parts().commands.Fire(CMD_Save);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], std::string("File type not supported: ") + tools.extension +
                             "\n\nSave as another file?");
@@ -79,7 +79,7 @@ TEST_F(TodaysFormats, SaveAsksAboutTheFormatAndSaveAsWritesPng) {
 
     const std::string copy = dir_.File(std::string("copy-") + tools.name + ".png");
     dialogAnswers_.push_back({copy, 0});
-    app_->Commands().Fire(CMD_SaveAs);
+    app_->Parts().commands.Fire(CMD_SaveAs);
     const std::optional<Image> written = ReadPng(copy);
     ASSERT_TRUE(written);
     const std::optional<Image> decoded = DecodeImageMemory(original);

@@ -8,16 +8,18 @@
 
 namespace vexlor {
 
-AboutBox::AboutBox(AppState& state)
-    : AboutBox(state, BuiltInAboutFacts(), SystemUpdateNetwork()) {}
+AboutBox::AboutBox(const AppSettings& settings)
+    : AboutBox(settings, BuiltInAboutFacts(), SystemUpdateNetwork()) {}
 
-AboutBox::AboutBox(AppState& state, AboutFacts facts, UpdateNetwork network)
-    : state_(state), facts_(std::move(facts)), check_(UpdateAddress(facts_), std::move(network)) {}
+AboutBox::AboutBox(const AppSettings& settings, AboutFacts facts, UpdateNetwork network)
+    : settings_(settings),
+      facts_(std::move(facts)),
+      check_(UpdateAddress(facts_), std::move(network)) {}
 
 void AboutBox::AboutCB(QWidget* parent) {
   // The window does not answer while the check runs: the pointer says so.
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  check_.UpdateKnown(state_.settings.disable_update_check != 0);
+  check_.UpdateKnown(settings_.disable_update_check != 0);
   QApplication::restoreOverrideCursor();
   LinkMessageBox("Vexlor", Text(), parent);
 }

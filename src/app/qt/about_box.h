@@ -5,7 +5,7 @@
 
 #include "about/about_facts.h"
 #include "about/update_check.h"
-#include "app/qt/app_state.h"
+#include "settings/app_settings.h"
 
 class QWidget;
 
@@ -14,10 +14,10 @@ namespace vexlor {
 class AboutBox {
  public:
   // The build's facts, and the update check over the network.
-  explicit AboutBox(AppState& state);
+  explicit AboutBox(const AppSettings& settings);
   // What the box tells and where the update check asks, with the network the check uses;
   // what an earlier check learnt is forgotten. Tests point the check at a local server.
-  AboutBox(AppState& state, AboutFacts facts, UpdateNetwork network);
+  AboutBox(const AppSettings& settings, AboutFacts facts, UpdateNetwork network);
 
   // Checks for an update (unless the settings turned that off or a check already succeeded),
   // then shows the box over `parent` and returns once it is closed.
@@ -26,7 +26,7 @@ class AboutBox {
   std::string Text() const;
 
  private:
-  AppState& state_;
+  const AppSettings& settings_;
   AboutFacts facts_;
   UpdateCheck check_;
 };

@@ -4,17 +4,17 @@
 
 #include "platform/monotonic_clock.h"
 #include "windows/change_speed.h"
-#include "windows/qt/main_window.h"
 
 namespace vexlor {
 
-AnimationPlayback::AnimationPlayback(AppState& state, MainWindow& window)
-    : state_(state), window_(window), clock_(MonotonicMilliseconds) {}
-
-AnimationPlayback::~AnimationPlayback() { window_.RunAnimationTimer(false); }
+AnimationPlayback::AnimationPlayback(const ShownImage& shown)
+    : shown_(shown), clock_(MonotonicMilliseconds) {
+  frameTimer_.setInterval(kFrameIntervalMs);
+  QObject::connect(&frameTimer_, &QTimer::timeout, [this] { Tick(); });
+}
 
 void AnimationPlayback::StartCurrent(std::function<void()> frameChanged) {
-  const CurrentImageRecord& current = state_.shown.Current();
+  const CurrentImageRecord& current = shown_.Current();
   if (current.HasImage() && current.Animated) {
     player_.Start(*current.Image(), clock_(), std::move(frameChanged));
   }
@@ -27,16 +27,14 @@ void AnimationPlayback::Stop() {
 }
 
 void AnimationPlayback::StartStop() {
-  if (state_.fullscreenActive) return;
-  const CurrentImageRecord& current = state_.shown.Current();
+  const CurrentImageRecord& current = shown_.Current();
   if (!current.HasImage() || !current.Animated) return;
   player_.Pause(PauseMode::Toggle, clock_());
   UpdateFrameTimer();
 }
 
-void AnimationPlayback::ChangeSpeed(int delta) {
-  vexlor::ChangeSpeed(delta, state_.fullscreenActive, state_.shown.Current().Animated,
-                      state_.slideshow, player_);
+void AnimationPlayback::ChangeSpeed(int delta, bool fullscreenActive, Slideshow& slideshow) {
+  vexlor::ChangeSpeed(delta, fullscreenActive, shown_.Current().Animated, slideshow, player_);
 }
 
 void AnimationPlayback::Tick() {
@@ -45,6 +43,13 @@ void AnimationPlayback::Tick() {
   UpdateFrameTimer();
 }
 
-void AnimationPlayback::UpdateFrameTimer() { window_.RunAnimationTimer(player_.Playing()); }
+void AnimationPlayback::UpdateFrameTimer() {
+  if (player_.Playing() == frameTimer_.isActive()) return;
+  if (player_.Playing()) {
+    frameTimer_.start();
+  } else {
+    frameTimer_.stop();
+  }
+}
 
 }  // namespace vexlor

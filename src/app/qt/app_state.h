@@ -14,7 +14,6 @@
 #include "platform/temp_file_set.h"
 #include "settings/app_settings.h"
 #include "settings/settings_location.h"
-#include "windows/slideshow.h"
 
 namespace vexlor {
 
@@ -39,8 +38,6 @@ struct AppState {
   NavigationState navigation;
   FolderFiles folderFiles;
   BrowseHistory history;
-  bool fullscreenActive = false;
-  Slideshow slideshow;
 };
 
 }  // namespace vexlor

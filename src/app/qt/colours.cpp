@@ -10,23 +10,23 @@
 
 namespace vexlor {
 
-Colours::Colours(AppState& state, MainWindow& window, Fullscreen& fullscreen)
-    : state_(state),
+Colours::Colours(AppSettings& settings, MainWindow& window, Fullscreen& fullscreen)
+    : settings_(settings),
       window_(window),
       fullscreen_(fullscreen),
       defaultBackground_(ColourValueOf(window.palette().color(QPalette::Window))),
       chooser_(ChooseColour) {}
 
 std::uint32_t Colours::BackgroundColour() const {
-  const int custom = state_.settings.window_custom_color;
+  const int custom = settings_.window_custom_color;
   return custom >= 0 ? std::uint32_t(custom) : defaultBackground_;
 }
 
-std::uint32_t Colours::FullscreenColour() const { return FullscreenColourOf(state_.settings); }
+std::uint32_t Colours::FullscreenColour() const { return FullscreenColourOf(settings_); }
 
 void Colours::Apply() {
   window_.View().SetBackgroundColour(BackgroundColour());
-  if (state_.fullscreenActive) fullscreen_.SetColour(FullscreenColour());
+  if (fullscreen_.Active()) fullscreen_.SetColour(FullscreenColour());
 }
 
 int Colours::Choose(std::uint32_t current, std::uint32_t fallback) {
@@ -38,12 +38,12 @@ int Colours::Choose(std::uint32_t current, std::uint32_t fallback) {
 }
 
 void Colours::ChooseBackground() {
-  state_.settings.window_custom_color = Choose(BackgroundColour(), defaultBackground_);
+  settings_.window_custom_color = Choose(BackgroundColour(), defaultBackground_);
   Apply();
 }
 
 void Colours::ChooseFullscreen() {
-  state_.settings.fullscreen_custom_color = Choose(FullscreenColour(), kDefaultFullscreenColour);
+  settings_.fullscreen_custom_color = Choose(FullscreenColour(), kDefaultFullscreenColour);
   Apply();
 }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/qt/app_state.h"
+#include "settings/app_settings.h"
 #include "windows/qt/colour_chooser.h"
 
 class QWidget;
@@ -24,7 +24,7 @@ class Colours {
                                     QWidget* owner)>;
 
   // The default window colour is the window's palette colour at this moment.
-  Colours(AppState& state, MainWindow& window, Fullscreen& fullscreen);
+  Colours(AppSettings& settings, MainWindow& window, Fullscreen& fullscreen);
 
   // The colours in effect, applied to the window view and, in fullscreen, to the current
   // display's window and the fullscreen view.
@@ -42,7 +42,7 @@ class Colours {
  private:
   int Choose(std::uint32_t current, std::uint32_t fallback);
 
-  AppState& state_;
+  AppSettings& settings_;
   MainWindow& window_;
   Fullscreen& fullscreen_;
   std::uint32_t defaultBackground_ = 0;

@@ -9,8 +9,8 @@
 
 namespace vexlor {
 
-FileManagerCommands::FileManagerCommands(AppState& state, MainWindow& window)
-    : state_(state),
+FileManagerCommands::FileManagerCommands(const ShownImage& shown, MainWindow& window)
+    : shown_(shown),
       window_(window),
       bus_([] { return QDBusConnection::sessionBus(); }),
       openFolder_([](const std::string& folder) {
@@ -29,7 +29,7 @@ bool FileManagerCommands::ShowInFolder(const std::string& path) {
 bool FileManagerCommands::ShowFileProperties(const std::string& path) {
   if (path.empty()) return false;
   if (Ask(FileManagerRequest::ShowItemProperties, path)) return true;
-  const CurrentImageRecord& current = state_.shown.Current();
+  const CurrentImageRecord& current = shown_.Current();
   const bool shown = current.HasImage() && current.Path == path;
   showOwnProperties_(ReadFileFacts(MakeAbsolutePath(path, ""), shown ? current.FullWidth : 0,
                                    shown ? current.FullHeight : 0));

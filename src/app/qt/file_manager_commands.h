@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "app/qt/app_state.h"
+#include "app/shown_image.h"
 #include "files/file_properties.h"
 #include "platform/qt/file_manager.h"
 
@@ -24,10 +24,10 @@ class FileManagerCommands {
   // Shows the viewer's own properties dialog.
   using ShowOwnProperties = std::function<void(const FileFacts& facts)>;
 
-  FileManagerCommands(AppState& state, MainWindow& window);
+  FileManagerCommands(const ShownImage& shown, MainWindow& window);
 
-  void ExplorerCB() { ShowInFolder(state_.shown.Current().Path); }
-  void PropertiesCB() { ShowFileProperties(state_.shown.Current().Path); }
+  void ExplorerCB() { ShowInFolder(shown_.Current().Path); }
+  void PropertiesCB() { ShowFileProperties(shown_.Current().Path); }
   // False for an empty path; true when the file manager or the fallback took it.
   bool ShowInFolder(const std::string& path);
   bool ShowFileProperties(const std::string& path);
@@ -39,7 +39,7 @@ class FileManagerCommands {
  private:
   bool Ask(FileManagerRequest request, const std::string& path);
 
-  AppState& state_;
+  const ShownImage& shown_;
   MainWindow& window_;
   Bus bus_;
   OpenFolder openFolder_;

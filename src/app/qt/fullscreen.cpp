@@ -1,6 +1,7 @@
 #include "app/qt/fullscreen.h"
 
 #include "app/qt/command_host.h"
+#include "app/qt/slideshow_playback.h"
 #include "app/qt/view_refresh.h"
 #include "app/settings_options.h"
 #include "menu/qt/command_dispatch.h"
@@ -29,12 +30,17 @@ ScreenRect FrameOf(const QWidget& window) {
 
 }  // namespace
 
-Fullscreen::Fullscreen(AppState& state, MainWindow& window, ViewRefresh& views,
-                       CommandHost& commands)
-    : state_(state), window_(window), views_(views), commands_(commands) {}
+Fullscreen::Fullscreen(const AppSettings& settings, const ShownImage& shown, MainWindow& window,
+                       ViewRefresh& views, CommandHost& commands, SlideshowPlayback& slides)
+    : settings_(settings),
+      shown_(shown),
+      window_(window),
+      views_(views),
+      commands_(commands),
+      slides_(slides) {}
 
 Fullscreen::~Fullscreen() {
-  if (state_.fullscreenActive) Leave();
+  if (active_) Leave();
 }
 
 void Fullscreen::Enter() {
@@ -43,12 +49,12 @@ void Fullscreen::Enter() {
   currentDisplay_ = WindowDisplay(displays, FrameOf(window_));
   savedGeometry_ = window_.geometry();
   savedState_ = window_.windowState();
-  const std::uint32_t colour = FullscreenColourOf(state_.settings);
+  const std::uint32_t colour = FullscreenColourOf(settings_);
   MenuManager& menus = commands_.Menus();
   windows_.assign(displays.size(), nullptr);
   for (std::size_t i = 0; i < displays.size(); ++i) {
     const bool current = int(i) == currentDisplay_;
-    if (!current && state_.settings.fill_all_displays == 0) continue;
+    if (!current && settings_.fill_all_displays == 0) continue;
     auto* covering = new FullscreenWindow(&window_, displays[i], colour,
                                           [this] { commands_.Run(HandlerId::CloseWinCB); });
     windows_[i] = covering;
@@ -61,14 +67,11 @@ void Fullscreen::Enter() {
       }
     }
     if (current) {
-      std::int32_t options = ImageViewModel::NoHorizontalBar | ImageViewModel::NoVerticalBar;
-      if (state_.settings.limit_to_window_size != 0) options |= ImageViewModel::LimitToFit;
-      view_ = new ImageView(covering, options);
+      view_ = new ImageView(covering, ViewOptionsOf(settings_),
+                            ImageViewModel::NoHorizontalBar | ImageViewModel::NoVerticalBar);
       view_->setGeometry(0, 0, displays[i].width, displays[i].height);
       view_->SyncContainerSize();
       view_->SetBackgroundColour(colour);
-      view_->SetWheelOptions(state_.settings.invert_wheel_scroll != 0,
-                             state_.settings.invert_wheel_zoom != 0);
       view_->SetClickHandler([this](ViewClick click) {
         if (click == ViewClick::LeftDoubleClick) ToggleByDoubleClick(false);
       });
@@ -81,12 +84,12 @@ void Fullscreen::Enter() {
     current->activateWindow();
     view_->FocusCanvas();
   }
-  state_.slideshow.Stop();
-  state_.fullscreenActive = true;
+  slides_.Stop();
+  active_ = true;
 }
 
 void Fullscreen::Leave() {
-  state_.slideshow.Stop();
+  slides_.Stop();
   views_.SetFullscreenView(nullptr);
   if (view_ != nullptr) {
     view_->SetClickHandler({});
@@ -106,12 +109,12 @@ void Fullscreen::Leave() {
     window_.setGeometry(savedGeometry_);
   }
   if (window_.isVisible()) window_.activateWindow();
-  state_.fullscreenActive = false;
+  active_ = false;
 }
 
 void Fullscreen::Toggle() {
-  if (!state_.shown.Current().HasImage()) return;
-  if (state_.fullscreenActive) {
+  if (!shown_.Current().HasImage()) return;
+  if (active_) {
     Leave();
   } else {
     Enter();
@@ -119,10 +122,10 @@ void Fullscreen::Toggle() {
 }
 
 void Fullscreen::ToggleByDoubleClick(bool fromMainWindow) {
-  if (state_.fullscreenActive) {
+  if (active_) {
     Leave();
   } else if (fromMainWindow) {
-    if (state_.shown.Current().HasImage()) {
+    if (shown_.Current().HasImage()) {
       Enter();
     } else {
       commands_.Run(HandlerId::OpenCB);

@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/qt/app_state.h"
+#include "app/shown_image.h"
+#include "settings/app_settings.h"
 
 namespace vexlor {
 
@@ -16,11 +17,13 @@ class CommandHost;
 class FullscreenWindow;
 class ImageView;
 class MainWindow;
+class SlideshowPlayback;
 class ViewRefresh;
 
 class Fullscreen {
  public:
-  Fullscreen(AppState& state, MainWindow& window, ViewRefresh& views, CommandHost& commands);
+  Fullscreen(const AppSettings& settings, const ShownImage& shown, MainWindow& window,
+             ViewRefresh& views, CommandHost& commands, SlideshowPlayback& slides);
   ~Fullscreen();
   Fullscreen(const Fullscreen&) = delete;
   Fullscreen& operator=(const Fullscreen&) = delete;
@@ -35,6 +38,7 @@ class Fullscreen {
   // The fullscreen colour changed: the current display's window and the view take it.
   void SetColour(std::uint32_t colour);
 
+  bool Active() const { return active_; }
   // Null while fullscreen is not active.
   ImageView* View() const { return view_; }
   // One slot per display, in display order; null for a display that is not covered.
@@ -42,10 +46,13 @@ class Fullscreen {
   int CurrentDisplay() const { return currentDisplay_; }
 
  private:
-  AppState& state_;
+  const AppSettings& settings_;
+  const ShownImage& shown_;
   MainWindow& window_;
   ViewRefresh& views_;
   CommandHost& commands_;
+  SlideshowPlayback& slides_;
+  bool active_ = false;
   std::vector<QPointer<FullscreenWindow>> windows_;
   int currentDisplay_ = 0;
   ImageView* view_ = nullptr;

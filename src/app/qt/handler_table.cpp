@@ -3,26 +3,9 @@
 #include <array>
 #include <initializer_list>
 
-#include "app/qt/about_box.h"
-#include "app/qt/animation_playback.h"
-#include "app/qt/application.h"
-#include "app/qt/clipboard_commands.h"
-#include "app/qt/colours.h"
-#include "app/qt/command_host.h"
-#include "app/qt/deleting.h"
+#include "app/qt/app_parts.h"
 #include "app/qt/event_loop.h"
-#include "app/qt/file_manager_commands.h"
-#include "app/qt/fullscreen.h"
-#include "app/qt/instances.h"
-#include "app/qt/navigation.h"
-#include "app/qt/open_command.h"
-#include "app/qt/open_with.h"
-#include "app/qt/reload.h"
-#include "app/qt/renaming.h"
-#include "app/qt/rotation.h"
-#include "app/qt/saving.h"
-#include "app/qt/slideshow_playback.h"
-#include "app/qt/view_refresh.h"
+#include "app/qt/window_parts.h"
 #include "view/qt/image_view.h"
 
 namespace vexlor {
@@ -36,71 +19,79 @@ struct HandlerEntry {
 
 // Each handler the program carries out, with what it does: the topic that owns the behaviour.
 constexpr HandlerEntry kHandlers[] = {
-    {HandlerId::OpenCB, [](Application& app, CommandId) { app.Open().Run(); }},
-    {HandlerId::SaveCB, [](Application& app, CommandId) { app.Saver().Save(); }},
-    {HandlerId::SaveAsCB, [](Application& app, CommandId) { app.Saver().SaveAs(); }},
-    {HandlerId::CopyImg, [](Application& app, CommandId) { app.Clipboard().CopyImg(); }},
-    {HandlerId::CopyPath, [](Application& app, CommandId) { app.Clipboard().CopyPath(); }},
-    {HandlerId::CopyDataURI, [](Application& app, CommandId) { app.Clipboard().CopyDataURI(); }},
-    {HandlerId::PasteCB, [](Application& app, CommandId) { app.Clipboard().PasteCB(); }},
-    {HandlerId::RenameCB, [](Application& app, CommandId) { app.Renamer().RenameCB(); }},
+    {HandlerId::OpenCB, [](WindowParts& parts, CommandId) { parts.open.Run(); }},
+    {HandlerId::SaveCB, [](WindowParts& parts, CommandId) { parts.saving.Save(); }},
+    {HandlerId::SaveAsCB, [](WindowParts& parts, CommandId) { parts.saving.SaveAs(); }},
+    {HandlerId::CopyImg, [](WindowParts& parts, CommandId) { parts.clipboard.CopyImg(); }},
+    {HandlerId::CopyPath, [](WindowParts& parts, CommandId) { parts.clipboard.CopyPath(); }},
+    {HandlerId::CopyDataURI, [](WindowParts& parts, CommandId) { parts.clipboard.CopyDataURI(); }},
+    {HandlerId::PasteCB, [](WindowParts& parts, CommandId) { parts.clipboard.PasteCB(); }},
+    {HandlerId::RenameCB, [](WindowParts& parts, CommandId) { parts.renaming.RenameCB(); }},
     {HandlerId::DeleteCB,
-     [](Application& app, CommandId command) { app.Deleter().DeleteCB(command); }},
-    {HandlerId::ReloadCB, [](Application& app, CommandId) { app.Reloader().ReloadCB(); }},
-    {HandlerId::ExplorerCB, [](Application& app, CommandId) { app.FileManager().ExplorerCB(); }},
+     [](WindowParts& parts, CommandId command) { parts.deleting.DeleteCB(command); }},
+    {HandlerId::ReloadCB, [](WindowParts& parts, CommandId) { parts.reload.ReloadCB(); }},
+    {HandlerId::ExplorerCB, [](WindowParts& parts, CommandId) { parts.fileManager.ExplorerCB(); }},
     {HandlerId::PropertiesCB,
-     [](Application& app, CommandId) { app.FileManager().PropertiesCB(); }},
+     [](WindowParts& parts, CommandId) { parts.fileManager.PropertiesCB(); }},
     {HandlerId::BuildActionMenu,
-     [](Application& app, CommandId) { app.OpenWithPrograms().BuildActionMenu(); }},
+     [](WindowParts& parts, CommandId) { parts.openWith.BuildActionMenu(); }},
     {HandlerId::ActionCB,
-     [](Application& app, CommandId command) { app.OpenWithPrograms().ActionCB(command); }},
+     [](WindowParts& parts, CommandId command) { parts.openWith.ActionCB(command); }},
     {HandlerId::OpenWithBrowseCB,
-     [](Application& app, CommandId) { app.OpenWithPrograms().OpenWithBrowseCB(); }},
-    {HandlerId::RotCW, [](Application& app, CommandId) { app.Rotator().TurnBy(+1); }},
-    {HandlerId::RotCCW, [](Application& app, CommandId) { app.Rotator().TurnBy(-1); }},
-    {HandlerId::PrevCB, [](Application& app, CommandId) { app.Navigator().Previous(); }},
-    {HandlerId::NextCB, [](Application& app, CommandId) { app.Navigator().Next(); }},
-    {HandlerId::BackCB, [](Application& app, CommandId) { app.Navigator().Back(); }},
-    {HandlerId::ForwardCB, [](Application& app, CommandId) { app.Navigator().Forward(); }},
+     [](WindowParts& parts, CommandId) { parts.openWith.OpenWithBrowseCB(); }},
+    {HandlerId::RotCW, [](WindowParts& parts, CommandId) { parts.rotation.TurnBy(+1); }},
+    {HandlerId::RotCCW, [](WindowParts& parts, CommandId) { parts.rotation.TurnBy(-1); }},
+    {HandlerId::PrevCB, [](WindowParts& parts, CommandId) { parts.navigation.Previous(); }},
+    {HandlerId::NextCB, [](WindowParts& parts, CommandId) { parts.navigation.Next(); }},
+    {HandlerId::BackCB, [](WindowParts& parts, CommandId) { parts.navigation.Back(); }},
+    {HandlerId::ForwardCB, [](WindowParts& parts, CommandId) { parts.navigation.Forward(); }},
     {HandlerId::ZoomInCB,
-     [](Application& app, CommandId) { app.Views().CurrentView().ZoomBy(+1, false); }},
+     [](WindowParts& parts, CommandId) { parts.views.CurrentView().ZoomBy(+1, false); }},
     {HandlerId::ZoomOutCB,
-     [](Application& app, CommandId) { app.Views().CurrentView().ZoomBy(-1, false); }},
+     [](WindowParts& parts, CommandId) { parts.views.CurrentView().ZoomBy(-1, false); }},
     {HandlerId::Zoom100CB,
-     [](Application& app, CommandId) { app.Views().CurrentView().SetZoomPercent(100.0); }},
+     [](WindowParts& parts, CommandId) { parts.views.CurrentView().SetZoomPercent(100.0); }},
     {HandlerId::ZoomFitCB,
-     [](Application& app, CommandId) { app.Views().CurrentView().ZoomToFit(); }},
+     [](WindowParts& parts, CommandId) { parts.views.CurrentView().ZoomToFit(); }},
     {HandlerId::StartStopCB,
-     [](Application& app, CommandId) {
-       if (app.State().fullscreenActive) {
-         app.Slides().Toggle();
+     [](WindowParts& parts, CommandId) {
+       if (parts.fullscreen.Active()) {
+         parts.slides.Toggle(true);
        } else {
-         app.Animation().StartStop();
+         parts.animation.StartStop();
        }
      }},
     {HandlerId::CustomBackgroundCB,
-     [](Application& app, CommandId) { app.BackgroundColours().ChooseBackground(); }},
+     [](WindowParts& parts, CommandId) { parts.colours.ChooseBackground(); }},
     {HandlerId::CustomFullscreenCB,
-     [](Application& app, CommandId) { app.BackgroundColours().ChooseFullscreen(); }},
-    {HandlerId::SpeedUpCB, [](Application& app, CommandId) { app.Animation().ChangeSpeed(+1); }},
-    {HandlerId::SlowDownCB, [](Application& app, CommandId) { app.Animation().ChangeSpeed(-1); }},
+     [](WindowParts& parts, CommandId) { parts.colours.ChooseFullscreen(); }},
+    {HandlerId::SpeedUpCB,
+     [](WindowParts& parts, CommandId) {
+       parts.animation.ChangeSpeed(+1, parts.fullscreen.Active(), parts.slides.Show());
+     }},
+    {HandlerId::SlowDownCB,
+     [](WindowParts& parts, CommandId) {
+       parts.animation.ChangeSpeed(-1, parts.fullscreen.Active(), parts.slides.Show());
+     }},
     {HandlerId::ToggleStatusbarCB,
-     [](Application& app, CommandId) { app.Views().ToggleStatusbar(); }},
-    {HandlerId::EditPrefsCB, [](Application& app, CommandId) { QuitAndEditSettings(app.State()); }},
-    {HandlerId::FullscreenCB, [](Application& app, CommandId) { app.FullscreenMode().Toggle(); }},
+     [](WindowParts& parts, CommandId) { parts.views.ToggleStatusbar(); }},
+    {HandlerId::EditPrefsCB,
+     [](WindowParts& parts, CommandId) { QuitAndEditSettings(parts.state); }},
+    {HandlerId::FullscreenCB, [](WindowParts& parts, CommandId) { parts.fullscreen.Toggle(); }},
     {HandlerId::Close,
-     [](Application& app, CommandId) {
-       if (app.State().shown.Current().HasImage() && app.State().fullscreenActive) {
-         app.FullscreenMode().Toggle();
+     [](WindowParts& parts, CommandId) {
+       if (parts.state.shown.Current().HasImage() && parts.fullscreen.Active()) {
+         parts.fullscreen.Toggle();
        } else {
-         RequestQuit(app.State());
+         RequestQuit(parts.state);
        }
      }},
-    {HandlerId::CloseWinCB, [](Application& app, CommandId) { RequestQuit(app.State()); }},
-    {HandlerId::AboutCB, [](Application& app, CommandId) { app.About().AboutCB(app.Window()); }},
+    {HandlerId::CloseWinCB, [](WindowParts& parts, CommandId) { RequestQuit(parts.state); }},
+    {HandlerId::AboutCB,
+     [](WindowParts& parts, CommandId) { parts.app.about->AboutCB(&parts.window); }},
     {HandlerId::ToggleSingleInstanceHotkeyCB,
-     [](Application& app, CommandId) { app.Instance().ToggleSingleInstanceHotkeyCB(); }},
-    {HandlerId::NewCB, [](Application& app, CommandId) { app.Instance().NewCB(); }},
+     [](WindowParts& parts, CommandId) { parts.instances.ToggleSingleInstanceHotkeyCB(); }},
+    {HandlerId::NewCB, [](WindowParts& parts, CommandId) { parts.instances.NewCB(); }},
 };
 
 // Indexed by HandlerIndex; each handler appears at most once in kHandlers.

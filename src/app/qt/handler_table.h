@@ -6,10 +6,10 @@
 
 namespace vexlor {
 
-class Application;
+struct WindowParts;
 
 // `command` is the command the handler runs for, CMD_NoOp outside a fired command.
-using HandlerFunction = void (*)(Application& app, CommandId command);
+using HandlerFunction = void (*)(WindowParts& parts, CommandId command);
 
 // The function of a handler; null for a handler the program does not carry out (yet), which
 // a command bound to it then leaves alone.

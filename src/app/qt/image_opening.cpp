@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/qt/fullscreen.h"
 #include "app/qt/neighbour_prefetching.h"
 #include "app/qt/view_refresh.h"
 #include "app/start_file_prefetch.h"
@@ -16,13 +17,14 @@ namespace vexlor {
 
 ImageOpening::ImageOpening(AppState& state, MainWindow& window, ViewRefresh& views,
                            ImageLoader& loader, StartFilePrefetch* prefetch,
-                           NeighbourPrefetching* neighbours)
+                           NeighbourPrefetching* neighbours, const Fullscreen& fullscreen)
     : state_(state),
       window_(window),
       views_(views),
       loader_(loader),
       prefetch_(prefetch),
-      neighbours_(neighbours) {}
+      neighbours_(neighbours),
+      fullscreen_(fullscreen) {}
 
 std::optional<LoadedImage> ImageOpening::Load(const std::string& path) {
   if (prefetch_ != nullptr) {
@@ -47,7 +49,7 @@ bool ImageOpening::OpenImageFile(const std::string& path) {
   if (loaded) {
     Show(std::move(*loaded));
     state_.settings.last_path = FolderPart(state_.shown.Current().Path);
-    RaiseAfterOpen(window_, state_.mainWindowShown, state_.fullscreenActive);
+    RaiseAfterOpen(window_, state_.mainWindowShown, fullscreen_.Active());
   }
   state_.navigation.openedByNavigation = false;
   return loaded.has_value();

@@ -12,6 +12,7 @@
 
 namespace vexlor {
 
+class Fullscreen;
 class ImageLoader;
 class MainWindow;
 class NeighbourPrefetching;
@@ -22,9 +23,11 @@ class ImageOpening {
  public:
   // The start file may already be decoding in `prefetch` (may be null); its result is used
   // by the first open when it is still valid. Later opens take the image from `neighbours`
-  // (may be null) when it has decoded that file already.
+  // (may be null) when it has decoded that file already. In fullscreen an open does not raise
+  // the main window.
   ImageOpening(AppState& state, MainWindow& window, ViewRefresh& views, ImageLoader& loader,
-               StartFilePrefetch* prefetch, NeighbourPrefetching* neighbours);
+               StartFilePrefetch* prefetch, NeighbourPrefetching* neighbours,
+               const Fullscreen& fullscreen);
 
   // The single way to show a file; shows no message itself.
   bool OpenImageFile(const std::string& path);
@@ -47,6 +50,7 @@ class ImageOpening {
   ImageLoader& loader_;
   StartFilePrefetch* prefetch_;
   NeighbourPrefetching* neighbours_;
+  const Fullscreen& fullscreen_;
 };
 
 }  // namespace vexlor

@@ -17,10 +17,12 @@
 #include "app/qt/quit_signals.h"
 #include "app/qt/settings_hooks.h"
 #include "app/qt/start_and_exit.h"
+#include "app/qt/window_parts.h"
 #include "app/start_file_prefetch.h"
 #include "external/instance_role.h"
 #include "files/paths.h"
 #include "platform/display_session.h"
+#include "platform/font_config_loading.h"
 #include "platform/private_temp_folder.h"
 #include "platform/start_trace.h"
 #include "text/version.h"
@@ -63,6 +65,8 @@ int Run(int argc, char** argv) {
     std::fputs(text->c_str(), stdout);
     return 0;
   }
+  // The fonts' configuration loads beside the settings, the start file's decode and the toolkit.
+  FontConfigLoading fonts;
   AppState state;
   RegisterBuiltInNames(state.registry);
 
@@ -86,6 +90,7 @@ int Run(int argc, char** argv) {
   TraceStartPoint("toolkit begins");
   QApplication toolkit(toolkitArgc, toolkitArgs.data());
   TraceStartPoint("toolkit made");
+  fonts.Wait();
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
   QApplication::setQuitOnLastWindowClosed(false);
   prefetch.PublishDisplays(DisplaySizes(), OutputColourProfile());
@@ -93,10 +98,11 @@ int Run(int argc, char** argv) {
   Application application(state, std::move(hooks));
   application.UsePrefetch(&prefetch);
   if (!application.CreateMainWindow()) return 0;
+  MainWindow& window = application.Parts().window->window;
   // Decoding the icon's six sizes takes a few milliseconds that the first picture need not wait
   // for; the window takes the icon up when it comes.
-  RunAfterFirstPaint(*application.Window(), [] { QApplication::setWindowIcon(ProgramIcon()); });
-  if (prefetch.Started()) WarmUpFirstPaint(*application.Window());
+  RunAfterFirstPaint(window, [] { QApplication::setWindowIcon(ProgramIcon()); });
+  if (prefetch.Started()) WarmUpFirstPaint(window);
   // A session that ends (or a plain `kill`) runs the exit sequence like any other quit.
   const QuitSignals quitSignals([&state] { RequestQuit(state); });
   if (ContinueStartUp(application, args)) RunEventLoop(application);

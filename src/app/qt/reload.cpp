@@ -11,18 +11,23 @@
 
 namespace vexlor {
 
-Reload::Reload(AppState& state, MainWindow& window, ViewRefresh& views, ImageOpening& opening,
-               ClipboardCommands& clipboard)
-    : state_(state),
+Reload::Reload(ShownImage& shown, bool watchChanges, MainWindow& window, ViewRefresh& views,
+               ImageOpening& opening, ClipboardCommands& clipboard)
+    : shown_(shown),
       window_(window),
       views_(views),
       opening_(opening),
       clipboard_(clipboard),
       pause_([](std::chrono::milliseconds time) { QThread::msleep(std::uint64_t(time.count())); }) {
+  if (watchChanges) {
+    watchTimer_.setInterval(kWatchIntervalMs);
+    QObject::connect(&watchTimer_, &QTimer::timeout, [this] { WatchTick(); });
+    watchTimer_.start();
+  }
 }
 
 bool Reload::ReloadCurrent(bool quiet) {
-  const std::string path = state_.shown.Current().Path;
+  const std::string path = shown_.Current().Path;
   if (!path.empty()) {
     if (opening_.OpenImageFile(path)) return true;
     if (!quiet) {
@@ -30,7 +35,7 @@ bool Reload::ReloadCurrent(bool quiet) {
     }
     return false;
   }
-  if (!state_.shown.Current().HasImage()) return false;
+  if (!shown_.Current().HasImage()) return false;
   if (clipboard_.PasteFromClipboard(true)) return true;
   if (!quiet) {
     ShowMessage(MessageKind::Warning, "Vexlor", "Image could not be reloaded from clipboard.",
@@ -40,13 +45,13 @@ bool Reload::ReloadCurrent(bool quiet) {
 }
 
 void Reload::WatchTick() {
-  const std::string path = state_.shown.Current().Path;
+  const std::string path = shown_.Current().Path;
   if (path.empty()) return;
   const std::optional<FileIdentity> before = ReadFileIdentity(path);
   if (!before) return;
   const std::int64_t time = FileDateLocal(*before);
   if (time <= 0) return;
-  const bool changed = time != state_.shown.Current().FileDate;
+  const bool changed = time != shown_.Current().FileDate;
   const bool retry = failed_ && *failed_ != *before;
   if (!changed && !retry) return;
 
@@ -54,7 +59,7 @@ void Reload::WatchTick() {
   const std::optional<FileIdentity> after = ReadFileIdentity(path);
   if (!after || *after != *before) return;
   // A file that does not open is not tried again until it changes again.
-  views_.Apply(state_.shown.FileDateChanged(FileDateLocal(*after)));
+  views_.Apply(shown_.FileDateChanged(FileDateLocal(*after)));
   if (ReloadCurrent(true)) {
     failed_.reset();
   } else {

@@ -3,12 +3,13 @@
 // image; and the change watch, which reloads the shown file quietly once it was modified on
 // disk and its writer is done with it.
 
+#include <QTimer>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 
-#include "app/qt/app_state.h"
+#include "app/shown_image.h"
 #include "platform/file_io.h"
 
 namespace vexlor {
@@ -23,9 +24,12 @@ class Reload {
   // Blocks the user-interface thread for the given time.
   using Pause = std::function<void(std::chrono::milliseconds)>;
   static constexpr std::chrono::milliseconds kSettlePause{100};
+  static constexpr int kWatchIntervalMs = 1000;
 
-  Reload(AppState& state, MainWindow& window, ViewRefresh& views, ImageOpening& opening,
-         ClipboardCommands& clipboard);
+  // With `watchChanges` (the settings' change watch), its timer ticks every second as long as
+  // the part lives.
+  Reload(ShownImage& shown, bool watchChanges, MainWindow& window, ViewRefresh& views,
+         ImageOpening& opening, ClipboardCommands& clipboard);
 
   void ReloadCB() { ReloadCurrent(false); }
   // True when the image was shown again. Unless `quiet`, a failure shows a warning box; the
@@ -37,9 +41,10 @@ class Reload {
   void WatchTick();
 
   void SetPause(Pause pause) { pause_ = std::move(pause); }
+  bool WatchTimerRunning() const { return watchTimer_.isActive(); }
 
  private:
-  AppState& state_;
+  ShownImage& shown_;
   MainWindow& window_;
   ViewRefresh& views_;
   ImageOpening& opening_;
@@ -47,6 +52,7 @@ class Reload {
   Pause pause_;
   // The file as it was when a quiet reload of it failed.
   std::optional<FileIdentity> failed_;
+  QTimer watchTimer_;
 };
 
 }  // namespace vexlor

@@ -7,7 +7,7 @@ namespace vexlor {
 
 void Rotation::TurnBy(int quarterTurns) {
   slideshow_.Stop();
-  views_.Apply(state_.shown.Turn(quarterTurns));
+  views_.Apply(shown_.Turn(quarterTurns));
 }
 
 }  // namespace vexlor

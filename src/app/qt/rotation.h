@@ -1,7 +1,7 @@
 #pragma once
 // Rotate Right and Rotate Left: the image shown turns a quarter turn, keeping its zoom.
 
-#include "app/qt/app_state.h"
+#include "app/shown_image.h"
 
 namespace vexlor {
 
@@ -10,8 +10,8 @@ class ViewRefresh;
 
 class Rotation {
  public:
-  Rotation(AppState& state, ViewRefresh& views, SlideshowPlayback& slideshow)
-      : state_(state), views_(views), slideshow_(slideshow) {}
+  Rotation(ShownImage& shown, ViewRefresh& views, SlideshowPlayback& slideshow)
+      : shown_(shown), views_(views), slideshow_(slideshow) {}
 
   // +1 turns clockwise (RotCW), -1 counter-clockwise (RotCCW), stopping a running slideshow
   // first. Nothing else without an image, for an animation, or when the turned image cannot
@@ -19,7 +19,7 @@ class Rotation {
   void TurnBy(int quarterTurns);
 
  private:
-  AppState& state_;
+  ShownImage& shown_;
   ViewRefresh& views_;
   SlideshowPlayback& slideshow_;
 };

@@ -10,9 +10,9 @@ constexpr int kIdleWakeMs = 10;
 
 }  // namespace
 
-SlideshowPlayback::SlideshowPlayback(AppState& state, std::function<void()> stepToNext,
+SlideshowPlayback::SlideshowPlayback(const AppSettings& settings, std::function<void()> stepToNext,
                                      std::function<void()> idleStep)
-    : state_(state), stepToNext_(std::move(stepToNext)), clock_(MonotonicMilliseconds) {
+    : settings_(settings), stepToNext_(std::move(stepToNext)), clock_(MonotonicMilliseconds) {
   timer_.setInterval(kIdleWakeMs);
   QObject::connect(&timer_, &QTimer::timeout, [this, idleStep = std::move(idleStep)] {
     if (idleStep) idleStep();
@@ -20,34 +20,29 @@ SlideshowPlayback::SlideshowPlayback(AppState& state, std::function<void()> step
   });
 }
 
-void SlideshowPlayback::Toggle() {
-  if (state_.slideshow.Toggle(state_.fullscreenActive, clock_())) {
+void SlideshowPlayback::Toggle(bool fullscreenActive) {
+  if (show_.Toggle(fullscreenActive, clock_())) {
     stepToNext_();
-    state_.slideshow.Advanced(clock_());
+    show_.Advanced(clock_());
   }
   UpdateTimer();
 }
 
 void SlideshowPlayback::Stop() {
-  if (state_.fullscreenActive && state_.slideshow.Running()) state_.slideshow.Stop();
+  show_.Stop();
   UpdateTimer();
 }
 
-void SlideshowPlayback::IdleCheck() {
-  if (state_.slideshow.IdleCheck(state_.fullscreenActive, state_.settings.slideshow_ms,
-                                 clock_())) {
-    Advance();
+void SlideshowPlayback::IdleCheck(bool fullscreenActive) {
+  if (show_.IdleCheck(fullscreenActive, settings_.slideshow_ms, clock_())) {
+    stepToNext_();
+    show_.Advanced(clock_());
   }
 }
 
-void SlideshowPlayback::Advance() {
-  if (!state_.fullscreenActive || !state_.slideshow.Running()) return;
-  stepToNext_();
-  state_.slideshow.Advanced(clock_());
-}
-
 void SlideshowPlayback::UpdateTimer() {
-  const bool running = state_.fullscreenActive && state_.slideshow.Running();
+  // Entering and leaving fullscreen stop the slideshow, so it runs only in fullscreen.
+  const bool running = show_.Running();
   if (running && !timer_.isActive()) timer_.start();
   if (!running && timer_.isActive()) timer_.stop();
 }

@@ -1,16 +1,9 @@
 #include "app/qt/start_and_exit.h"
 
 #include "app/command_line.h"
-#include "app/qt/animation_playback.h"
 #include "app/qt/application.h"
-#include "app/qt/clipboard_commands.h"
-#include "app/qt/command_host.h"
 #include "app/qt/event_loop.h"
-#include "app/qt/fullscreen.h"
-#include "app/qt/image_opening.h"
-#include "app/qt/instances.h"
-#include "app/qt/neighbour_prefetching.h"
-#include "app/qt/view_refresh.h"
+#include "app/qt/window_parts.h"
 #include "files/paths.h"
 #include "platform/start_trace.h"
 #include "view/qt/image_view.h"
@@ -19,6 +12,7 @@ namespace vexlor {
 
 bool ContinueStartUp(Application& app, const std::vector<std::string>& args) {
   AppState& state = app.State();
+  WindowParts& parts = *app.Parts().window;
   const CommandLine line = ParseCommandLine(args);
   state.childInstance = line.childInstance;
   state.pasteAtStart = line.pasteAtStart;
@@ -26,27 +20,27 @@ bool ContinueStartUp(Application& app, const std::vector<std::string>& args) {
   state.arguments = args;
 
   if (!state.childInstance && state.settings.single_instance != 0 &&
-      app.Instance().ClaimInstance(kInstanceName, kHandOffEventCode, kHandOffTimerId) ==
+      parts.instances.ClaimInstance(kInstanceName, kHandOffEventCode, kHandOffTimerId) ==
           ClaimOutcome::kHandedOver) {
-    app.Opening().DropPrefetch();
+    parts.opening.DropPrefetch();
     return false;
   }
 
   if (!state.startFile.empty()) {
     const std::string path = NormalizePath(MakeAbsolutePath(state.startFile, ""));
-    if (!app.Opening().OpenImageFile(path)) {
-      app.Opening().ShowOpenError(path);
+    if (!parts.opening.OpenImageFile(path)) {
+      parts.opening.ShowOpenError(path);
       RequestQuit(state);
     }
   }
-  app.Opening().DropPrefetch();
+  parts.opening.DropPrefetch();
   // The text on the clipboard is not taken as a path here.
   if (state.pasteAtStart && !state.shown.Current().HasImage()) {
-    app.Clipboard().PasteFromClipboard(false);
+    parts.clipboard.PasteFromClipboard(false);
   }
 
   if (!state.quitRequested) {
-    MainWindow& window = *app.Window();
+    MainWindow& window = parts.window;
     window.KeepOnScreen();
     window.show();
     window.activateWindow();
@@ -62,25 +56,26 @@ void RunEventLoop(Application& app) {
 
 void ExitSequence(Application& app) {
   AppState& state = app.State();
-  if (MainWindow* window = app.Window()) {
-    if (state.fullscreenActive) app.FullscreenMode().Leave();
-    window->hide();
-    window->View().Reset();
-    window->Bar().Destroy();
-    app.Views().ForgetWindowView();
+  AppParts& parts = app.Parts();
+  if (WindowParts* shown = parts.window.get()) {
+    if (shown->fullscreen.Active()) shown->fullscreen.Leave();
+    shown->window.hide();
+    shown->window.View().Reset();
+    shown->window.Bar().Destroy();
+    shown->views.ForgetWindowView();
+    shown->animation.Stop();
   }
-  if (app.Window()) app.Animation().Stop();
-  app.Neighbours().Stop();
+  parts.neighbours.Stop();
   // Nothing shows the image any more: the changes reach no view.
   static_cast<void>(state.shown.Forget());
   state.tempFiles.DeleteAll();
   state.tempFiles = TempFileSet();
-  if (MainWindow* window = app.Window()) window->StorePlacement(state.settings);
+  if (parts.window) parts.window->window.StorePlacement(state.settings);
   app.SaveSettings();
-  if (app.Window()) app.Instance().ReleaseInstance();
+  if (parts.window) parts.window->instances.ReleaseInstance();
   const ApplicationHooks& hooks = app.Hooks();
   if (state.editSettingsOnExit && hooks.editSettingsFile) hooks.editSettingsFile(state);
-  app.Commands().ReleaseMenus();
+  parts.commands.ReleaseMenus();
   app.DestroyMainWindow();
 }
 

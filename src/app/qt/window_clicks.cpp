@@ -14,9 +14,13 @@
 
 namespace vexlor {
 
-WindowClicks::WindowClicks(AppState& state, MainWindow& window, CommandHost& commands,
-                           Fullscreen& fullscreen)
-    : state_(state), window_(window), commands_(commands), fullscreen_(fullscreen) {
+WindowClicks::WindowClicks(const AppSettings& settings, const ShownImage& shown, MainWindow& window,
+                           CommandHost& commands, Fullscreen& fullscreen)
+    : settings_(settings),
+      shown_(shown),
+      window_(window),
+      commands_(commands),
+      fullscreen_(fullscreen) {
   mouseEvents_ = std::make_unique<WindowMouseEvents>(
       [this](QWidget* clicked) {
         if (clicked == &window_ && QApplication::activeWindow() == clicked) ShowContextMenu();
@@ -24,7 +28,7 @@ WindowClicks::WindowClicks(AppState& state, MainWindow& window, CommandHost& com
       [this](QWidget* clicked) {
         // Outside the views, a double click counts when no image is shown (or while
         // fullscreen is active).
-        if (!state_.shown.Current().HasImage() || state_.fullscreenActive) DoubleClick(clicked);
+        if (!shown_.Current().HasImage() || fullscreen_.Active()) DoubleClick(clicked);
       });
   window_.View().SetClickHandler([this](ViewClick click) {
     if (click == ViewClick::LeftDoubleClick) DoubleClick(&window_);
@@ -34,12 +38,12 @@ WindowClicks::WindowClicks(AppState& state, MainWindow& window, CommandHost& com
 WindowClicks::~WindowClicks() { window_.View().SetClickHandler({}); }
 
 int WindowClicks::PrepareContextMenu() {
-  const CurrentImageRecord& current = state_.shown.Current();
+  const CurrentImageRecord& current = shown_.Current();
   ContextMenuState context;
   context.has_image = current.HasImage();
   context.has_path = !current.Path.empty();
   context.animated = current.Animated;
-  context.single_instance = state_.settings.single_instance != 0;
+  context.single_instance = settings_.single_instance != 0;
   context.shift_held = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
   return commands_.Menus().PrepareContextMenu(context);
 }

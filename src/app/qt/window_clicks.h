@@ -5,7 +5,8 @@
 
 #include <memory>
 
-#include "app/qt/app_state.h"
+#include "app/shown_image.h"
+#include "settings/app_settings.h"
 
 class QWidget;
 
@@ -18,8 +19,8 @@ class WindowMouseEvents;
 
 class WindowClicks {
  public:
-  WindowClicks(AppState& state, MainWindow& window, CommandHost& commands,
-               Fullscreen& fullscreen);
+  WindowClicks(const AppSettings& settings, const ShownImage& shown, MainWindow& window,
+               CommandHost& commands, Fullscreen& fullscreen);
   ~WindowClicks();
   WindowClicks(const WindowClicks&) = delete;
   WindowClicks& operator=(const WindowClicks&) = delete;
@@ -31,7 +32,8 @@ class WindowClicks {
   void DoubleClick(QWidget* window);
 
  private:
-  AppState& state_;
+  const AppSettings& settings_;
+  const ShownImage& shown_;
   MainWindow& window_;
   CommandHost& commands_;
   Fullscreen& fullscreen_;

@@ -70,14 +70,16 @@ int SourceDepthOf(int color_type, int bit_depth, bool has_alpha) {
   return 24;
 }
 
-// Every transformation lands in 4 bytes per pixel, B, G, R, A, which is our Pixel in memory.
-void RequestBgraRows(png_structp png, int color_type, int bit_depth, bool has_alpha) {
+// Every transformation lands in 4 bytes per pixel: B, G, R, A, which is our Pixel in memory,
+// or R, G, B, A for a reader that puts R and B in their places itself.
+void RequestRows(png_structp png, int color_type, int bit_depth, bool has_alpha,
+                 SourceRowOrder order) {
   png_set_expand(png);  // palette to RGB, grey below 8 bits to 8 bits, tRNS to alpha
   if (bit_depth == 16) png_set_scale_16(png);
   if (color_type == PNG_COLOR_TYPE_GRAY || color_type == PNG_COLOR_TYPE_GRAY_ALPHA) {
     png_set_gray_to_rgb(png);
   }
-  png_set_bgr(png);
+  if (order == SourceRowOrder::kPixels) png_set_bgr(png);
   if (!has_alpha) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
 }
 
@@ -90,10 +92,14 @@ struct PngLayout {
   int passes = 1;
 };
 
-// Reads the header and asks libpng for rows of our pixels; false when the image is not one we
+// Reads the header and asks libpng for rows in `order`; false when the image is not one we
 // accept. Called only from functions that set the error jump (see the note at the top).
-bool ReadHeader(png_structp png, png_infop info, MemoryReader& reader, PngLayout& layout) {
+bool ReadHeader(png_structp png, png_infop info, MemoryReader& reader, PngLayout& layout,
+                SourceRowOrder order) {
   png_set_read_fn(png, &reader, ReadFromMemory);
+  // The CRC of each chunk, which stays checked, already covers every compressed byte; the
+  // stream's own Adler-32 over the inflated rows would add nearly a tenth to the decode.
+  png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
   png_read_info(png, info);
   layout.width = png_get_image_width(png, info);
   layout.height = png_get_image_height(png, info);
@@ -104,7 +110,7 @@ bool ReadHeader(png_structp png, png_infop info, MemoryReader& reader, PngLayout
   layout.hasAlpha =
       (color_type & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
   layout.sourceDepth = SourceDepthOf(color_type, bit_depth, layout.hasAlpha);
-  RequestBgraRows(png, color_type, bit_depth, layout.hasAlpha);
+  RequestRows(png, color_type, bit_depth, layout.hasAlpha, order);
   layout.passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   return png_get_rowbytes(png, info) == std::size_t(layout.width) * sizeof(Pixel);
@@ -116,7 +122,7 @@ bool ReadPng(const PngReadHandle& handle, MemoryReader& reader, std::optional<Im
   png_structp png = handle.png();
   if (setjmp(png_jmpbuf(png))) return false;
   PngLayout layout;
-  if (!ReadHeader(png, handle.info(), reader, layout)) return false;
+  if (!ReadHeader(png, handle.info(), reader, layout, SourceRowOrder::kPixels)) return false;
 
   image =
       Image::CreateUninitialised(int(layout.width), int(layout.height), layout.hasAlpha ? 32 : 24);
@@ -135,19 +141,25 @@ bool ReadPng(const PngReadHandle& handle, MemoryReader& reader, std::optional<Im
 }
 
 // Reads a file that is not interlaced row by row into a shrink of the size the request asks
-// for; false as ReadPng, and when the request leaves the image or is stopped. `rows` lives in
-// the caller's frame (see the note at the top).
+// for; false as ReadPng, and when the request leaves the image or is stopped. The rows stay in
+// libpng's R, G, B, A order: the shrink's own thread reorders its far fewer output pixels, which
+// keeps that pass off the decoding thread. `rows` lives in the caller's frame (see the note at
+// the top).
 bool ReadPngShrunk(const PngReadHandle& handle, MemoryReader& reader, const ShrinkRequest& request,
                    std::unique_ptr<ShrinkingRows>& rows, int& source_depth) {
   png_structp png = handle.png();
   if (setjmp(png_jmpbuf(png))) return false;
   PngLayout layout;
-  if (!ReadHeader(png, handle.info(), reader, layout) || layout.passes != 1) return false;
+  if (!ReadHeader(png, handle.info(), reader, layout, SourceRowOrder::kRgbaBytes) ||
+      layout.passes != 1) {
+    return false;
+  }
   const int width = int(layout.width);
   const int height = int(layout.height);
   const std::optional<std::pair<int, int>> size = RequestedShrinkSize(request, width, height);
   if (!size) return false;
-  rows = ShrinkingRows::Create(width, height, *size, layout.hasAlpha, kShrinkBatch, request);
+  rows = ShrinkingRows::Create(width, height, *size, layout.hasAlpha, kShrinkBatch, request,
+                               SourceRowOrder::kRgbaBytes);
   if (!rows) return false;
   source_depth = layout.sourceDepth;
   for (int y = 0; y < height; ++y) {

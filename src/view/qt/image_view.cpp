@@ -70,6 +70,12 @@ ImageView::ImageView(QWidget* parent, std::int32_t options)
           [this](int value) { OnBarMoved(ImageViewModel::Orientation::Vertical, value); });
 }
 
+ImageView::ImageView(QWidget* parent, const ViewOptions& options, std::int32_t bars)
+    : ImageView(parent,
+                bars | (options.limitToFit ? std::int32_t(ImageViewModel::LimitToFit) : 0)) {
+  SetWheelOptions(options.invertWheelScroll, options.invertWheelZoom);
+}
+
 ImageView::~ImageView() = default;
 
 int ImageView::ToDevice(int logical) const {

@@ -14,6 +14,7 @@
 #include "imaging/image.h"
 #include "view/qt/canvas_input.h"
 #include "view/view_model.h"
+#include "view/view_options.h"
 
 class QScrollBar;
 
@@ -27,6 +28,9 @@ class ImageView : public QWidget {
  public:
   // `options`: a set of ImageViewModel::NoHorizontalBar, NoVerticalBar and LimitToFit, or -1.
   ImageView(QWidget* parent, std::int32_t options);
+  // A view as the settings' `options` want it, with `bars` (a set of NoHorizontalBar and
+  // NoVerticalBar).
+  ImageView(QWidget* parent, const ViewOptions& options, std::int32_t bars = 0);
   ~ImageView() override;
 
   // Forgets the image; the canvas is hidden and the container shows the background.

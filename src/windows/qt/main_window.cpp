@@ -37,22 +37,14 @@ MainWindow::MainWindow(MainWindowHost& host, const MainWindowOptions& options)
   setWindowTitle(QString::fromUtf8(kPlainWindowTitle));
   PlaceAtStart(options.placement);
 
-  view_ = new ImageView(this, options.limitToWindowSize ? std::int32_t(ImageViewModel::LimitToFit) : -1);
+  view_ = new ImageView(this, options.view);
   view_->setGeometry(0, 0, 10, 10);
   view_->SyncContainerSize();
   view_->Reset();
-  view_->SetWheelOptions(options.invertWheelScroll, options.invertWheelZoom);
 
-  animationTimer_.setInterval(kAnimationIntervalMs);
-  connect(&animationTimer_, &QTimer::timeout, this, [this] { host_.OnAnimationTick(); });
   titleTimer_.setSingleShot(true);
   titleTimer_.setInterval(kTitleMessageMs);
   connect(&titleTimer_, &QTimer::timeout, this, [this] { host_.OnTitleMessageEnded(); });
-  if (options.watchFileChanges) {
-    watchTimer_.setInterval(kWatchIntervalMs);
-    connect(&watchTimer_, &QTimer::timeout, this, [this] { host_.OnWatchTick(); });
-    watchTimer_.start();
-  }
 
   statusBar_ = StatusBar::Create(this, kStatusFieldWidths);
   if (!options.showStatusbar) statusBar_->Hide();
@@ -79,15 +71,6 @@ void MainWindow::UpdateStatusBar(const CurrentImageRecord& current) {
       current.HasImage() && !current.Path.empty() ? FileSize(current.Path) : std::nullopt;
   const std::array<std::string, 3> texts = StatusBarTexts(current, size);
   for (int i = 0; i < 3; ++i) statusBar_->SetField(i, texts[std::size_t(i)], StatusBar::kIgnore);
-}
-
-void MainWindow::RunAnimationTimer(bool on) {
-  if (on == animationTimer_.isActive()) return;
-  if (on) {
-    animationTimer_.start();
-  } else {
-    animationTimer_.stop();
-  }
 }
 
 void MainWindow::ShowTitleMessage(const std::string& text) {

@@ -1,7 +1,7 @@
 #pragma once
 // The viewer's one top-level window: the window image view above an optional three-field
-// status bar. It holds no program state; what happens on close, drop and timers is decided by
-// its host.
+// status bar. It holds no program state; what happens on close, on a drop and at the end of a
+// title message is decided by its host.
 
 #include <QTimer>
 #include <QWidget>
@@ -11,6 +11,7 @@
 
 #include "imaging/image_records.h"
 #include "settings/app_settings.h"
+#include "view/view_options.h"
 #include "windows/placement.h"
 #include "windows/qt/status_bar.h"
 
@@ -24,24 +25,16 @@ class MainWindowHost {
   virtual void OnCloseRequested() = 0;
   // Local paths of dropped files, in the order given.
   virtual void OnFilesDropped(const std::vector<std::string>& paths) = 0;
-  // Timer 0, every 16 ms while an animation plays: the next frame may be due.
-  virtual void OnAnimationTick() = 0;
-  // Timer 1 fired: the title message is over.
+  // The title message is over.
   virtual void OnTitleMessageEnded() = 0;
-  // Timer 2, every second when the window watches the shown file for changes.
-  virtual void OnWatchTick() = 0;
 
  protected:
   ~MainWindowHost() = default;
 };
 
 struct MainWindowOptions {
-  bool limitToWindowSize = false;
-  bool invertWheelScroll = false;
-  bool invertWheelZoom = false;
+  ViewOptions view;
   bool showStatusbar = true;
-  // Timer 2 runs for the whole life of the window.
-  bool watchFileChanges = false;
   // Where the window opens; without saved values, 640 x 480 centred on the first display.
   WindowPlacement placement = CentredPlacement();
 
@@ -60,9 +53,7 @@ class MainWindow : public QWidget {
   static constexpr int kMinClientHeight = 180;
   static constexpr int kDefaultClientWidth = 640;
   static constexpr int kDefaultClientHeight = 480;
-  static constexpr int kAnimationIntervalMs = 16;
   static constexpr int kTitleMessageMs = 1000;
-  static constexpr int kWatchIntervalMs = 1000;
 
   // Created hidden, titled "Vexlor 1.8", at the placement of the options (maximized once
   // shown when the placement says so).
@@ -86,10 +77,6 @@ class MainWindow : public QWidget {
   void ShowTitleMessage(const std::string& text);
   void EndTitleMessage() { titleTimer_.stop(); }
   bool TitleMessageActive() const { return titleTimer_.isActive(); }
-  // Timer 0 runs only while an animation plays, so an idle viewer does not wake up.
-  void RunAnimationTimer(bool on);
-  bool AnimationTimerRunning() const { return animationTimer_.isActive(); }
-  bool WatchTimerRunning() const { return watchTimer_.isActive(); }
   // Shows or hides the status bar and gives the view the room left.
   void SetStatusBarShown(bool shown);
   // Records the placement and lays out the view and the status bar.
@@ -107,9 +94,7 @@ class MainWindow : public QWidget {
   MainWindowHost& host_;
   ImageView* view_ = nullptr;
   std::unique_ptr<StatusBar> statusBar_;
-  QTimer animationTimer_;
   QTimer titleTimer_;
-  QTimer watchTimer_;
   void PlaceAtStart(const WindowPlacement& restored);
 
   WindowPlacement placement_;
