@@ -4,6 +4,7 @@
 #include <libheif/heif_plugin.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <thread>
@@ -34,6 +35,7 @@ int SupportsFormat(heif_compression_format format) {
 heif_error NewDecoder(void** decoder) {
   de265_decoder_context* context = de265_new_decoder();
   if (context == nullptr) return Failure(heif_error_Memory_allocation_error, "no HEVC decoder");
+  // Without its workers (no threads to be had) the decoder decodes on the calling thread.
   de265_start_worker_threads(context, WorkerThreads());
   *decoder = context;
   return kOk;
