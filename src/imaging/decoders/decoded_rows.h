@@ -22,6 +22,9 @@ SharedBytes CopyBytes(std::span<const std::uint8_t> data);
 void RgbaToPixels(const std::uint8_t* rgba, Pixel* out, int count) noexcept;
 void RgbToPixels(const std::uint8_t* rgb, Pixel* out, int count) noexcept;
 
+// In place: a buffer the library filled with R, G, B, A bytes becomes our pixels.
+void RgbaToPixelsInPlace(Pixel* pixels, std::size_t count) noexcept;
+
 // The colour description of an embedded ICC profile; none (sRGB) when there is no profile.
 SharedColourDescription ColourFromIcc(const std::uint8_t* data, std::size_t size);
 

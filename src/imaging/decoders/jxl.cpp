@@ -18,7 +18,7 @@ namespace vexlor {
 
 namespace {
 
-// Every pixel as 8-bit R, G, B, A, turned into our pixels as the library hands them over.
+// Every pixel as 8-bit R, G, B, A, turned into our pixels in place afterwards.
 constexpr JxlPixelFormat kRgba8 = {4, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
 
 struct DecoderDeleter {
@@ -62,23 +62,22 @@ class Reader {
     return JxlDecoderSubscribeEvents(decoder_.get(), events_) == JXL_DEC_SUCCESS && GiveInput();
   }
 
-  // Runs to the next full image, written into `canvas` (`width` x `height` pixels); any other
-  // event on the way goes to `on_event`, which may end the decode by giving false. False also
-  // at the end of the file and on damage.
+  // Runs to the next full image, written into `canvas` (`pixel_count` pixels); any other event
+  // on the way goes to `on_event`, which may end the decode by giving false. False also at the
+  // end of the file and on damage.
   template <typename OnEvent>
-  bool NextImage(Pixel* canvas, int width, int height, OnEvent on_event) {
-    Canvas target{canvas, std::size_t(width)};
+  bool NextImage(Pixel* canvas, std::size_t pixel_count, OnEvent on_event) {
     for (;;) {
       const JxlDecoderStatus status = JxlDecoderProcessInput(decoder_.get());
       if (status == JXL_DEC_NEED_IMAGE_OUT_BUFFER) {
         std::size_t size = 0;
         if (JxlDecoderImageOutBufferSize(decoder_.get(), &kRgba8, &size) != JXL_DEC_SUCCESS ||
-            size != std::size_t(width) * std::size_t(height) * sizeof(Pixel) ||
-            JxlDecoderSetImageOutCallback(decoder_.get(), &kRgba8, WriteRow, &target) !=
-                JXL_DEC_SUCCESS) {
+            size != pixel_count * sizeof(Pixel) ||
+            JxlDecoderSetImageOutBuffer(decoder_.get(), &kRgba8, canvas, size) != JXL_DEC_SUCCESS) {
           return false;
         }
       } else if (status == JXL_DEC_FULL_IMAGE) {
+        RgbaToPixelsInPlace(canvas, pixel_count);
         return true;
       } else if (status == JXL_DEC_ERROR || status == JXL_DEC_SUCCESS ||
                  status == JXL_DEC_NEED_MORE_INPUT || !on_event(status)) {
@@ -88,20 +87,6 @@ class Reader {
   }
 
  private:
-  struct Canvas {
-    Pixel* pixels;
-    std::size_t width;
-  };
-
-  // The library's worker threads hand over the decoded rows in pieces, each written as our
-  // pixels where it belongs (no piece is handed over twice).
-  static void WriteRow(void* opaque, std::size_t x, std::size_t y, std::size_t count,
-                       const void* rgba) {
-    const Canvas& canvas = *static_cast<const Canvas*>(opaque);
-    RgbaToPixels(static_cast<const std::uint8_t*>(rgba), canvas.pixels + y * canvas.width + x,
-                 int(count));
-  }
-
   Reader(ByteSpan data, int events) : data_(data), events_(events) {}
 
   bool GiveInput() {
@@ -137,8 +122,8 @@ class JxlFrames final : public LibraryFrames {
     }
     if (index > next_) JxlDecoderSkipFrames(reader_->Decoder(), std::size_t(index - next_));
     next_ = index;
-    if (!reader_->NextImage(canvas, CanvasWidth(), CanvasHeight(),
-                            [](JxlDecoderStatus) { return true; })) {
+    const std::size_t count = std::size_t(CanvasWidth()) * std::size_t(CanvasHeight());
+    if (!reader_->NextImage(canvas, count, [](JxlDecoderStatus) { return true; })) {
       next_ = FrameCount();  // start again next time
       return false;
     }
@@ -256,8 +241,7 @@ std::optional<Image> DecodeFirstFrame(ByteSpan data, DecodeProgress* progress) {
   const auto go_on = [progress](JxlDecoderStatus) {
     return progress == nullptr || !progress->StopRequested();
   };
-  if (!reader->NextImage(image->Pixels(), image->Width(), image->Height(), go_on))
-    return std::nullopt;
+  if (!reader->NextImage(image->Pixels(), image->PixelCount(), go_on)) return std::nullopt;
   image->SetColour(std::move(header->colour));
   if (header->info.have_animation) {
     std::vector<int> delays = ReadDelays(data, header->info);
