@@ -24,7 +24,8 @@ Image MakePhoto(int width, int height, int noise_amplitude, bool with_alpha) {
     for (int x = 0; x < width; ++x) {
       const double base = 100 + 60 * std::sin(x * fx * 3.1) * wave_y;
       const unsigned r = channel(base + 40 * std::sin((x + y) * fx * 5) + noise(noise_amplitude));
-      const unsigned g = channel(base + 30 * std::cos(x * fx * 7 - y * fy) + noise(noise_amplitude));
+      const unsigned g =
+          channel(base + 30 * std::cos(x * fx * 7 - y * fy) + noise(noise_amplitude));
       const unsigned b = channel(base - 20 * wave_y + noise(noise_amplitude));
       const unsigned a = with_alpha ? channel(255 * (0.5 + 0.5 * std::sin(x * fx))) : 255;
       row[x] = MakePixel(r, g, b, a);
@@ -62,7 +63,7 @@ std::vector<Glyph> MakeGlyphs(Random& random) {
     for (int s = 0; s < strokes; ++s) {
       const int kind = random.Below(3);
       const int top = random.Below(2) ? 1 : 4;  // an ascender or the x-height
-      if (kind == 0) {  // vertical
+      if (kind == 0) {                          // vertical
         const int x = 1 + random.Below(kGlyphWidth - 2);
         for (int y = top; y <= 10; ++y) glyph[std::size_t(y * kGlyphWidth + x)] = 255;
       } else if (kind == 1) {  // horizontal
@@ -79,12 +80,16 @@ std::vector<Glyph> MakeGlyphs(Random& random) {
     for (int y = 0; y < kGlyphHeight; ++y) {
       for (int x = 0; x < kGlyphWidth; ++x) {
         if (glyph[std::size_t(y * kGlyphWidth + x)]) continue;
-        const bool beside = (x > 0 && glyph[std::size_t(y * kGlyphWidth + x - 1)] == 255) ||
-                            (x + 1 < kGlyphWidth && glyph[std::size_t(y * kGlyphWidth + x + 1)] == 255);
-        const bool above_below = (y > 0 && glyph[std::size_t((y - 1) * kGlyphWidth + x)] == 255) ||
-                                 (y + 1 < kGlyphHeight && glyph[std::size_t((y + 1) * kGlyphWidth + x)] == 255);
-        if (beside) soft[std::size_t(y * kGlyphWidth + x)] = 110;
-        else if (above_below) soft[std::size_t(y * kGlyphWidth + x)] = 50;
+        const bool beside =
+            (x > 0 && glyph[std::size_t(y * kGlyphWidth + x - 1)] == 255) ||
+            (x + 1 < kGlyphWidth && glyph[std::size_t(y * kGlyphWidth + x + 1)] == 255);
+        const bool above_below =
+            (y > 0 && glyph[std::size_t((y - 1) * kGlyphWidth + x)] == 255) ||
+            (y + 1 < kGlyphHeight && glyph[std::size_t((y + 1) * kGlyphWidth + x)] == 255);
+        if (beside)
+          soft[std::size_t(y * kGlyphWidth + x)] = 110;
+        else if (above_below)
+          soft[std::size_t(y * kGlyphWidth + x)] = 50;
       }
     }
     glyph = soft;
@@ -93,21 +98,26 @@ std::vector<Glyph> MakeGlyphs(Random& random) {
 }
 
 Pixel Blend(Pixel background, Pixel ink, unsigned coverage) {
-  auto mix = [coverage](unsigned b, unsigned i) { return (b * (255 - coverage) + i * coverage + 127) / 255; };
-  return MakePixel(mix(PixelRed(background), PixelRed(ink)), mix(PixelGreen(background), PixelGreen(ink)),
+  auto mix = [coverage](unsigned b, unsigned i) {
+    return (b * (255 - coverage) + i * coverage + 127) / 255;
+  };
+  return MakePixel(mix(PixelRed(background), PixelRed(ink)),
+                   mix(PixelGreen(background), PixelGreen(ink)),
                    mix(PixelBlue(background), PixelBlue(ink)));
 }
 
 class Painter {
  public:
-  Painter(Image& image, std::uint32_t seed) : image_(image), random_(seed), glyphs_(MakeGlyphs(random_)) {}
+  Painter(Image& image, std::uint32_t seed)
+      : image_(image), random_(seed), glyphs_(MakeGlyphs(random_)) {}
 
   Random& random() { return random_; }
 
   void Fill(int x, int y, int w, int h, Pixel colour) {
     for (int row = std::max(y, 0); row < std::min(y + h, image_.Height()); ++row) {
       Pixel* pixels = image_.Row(row);
-      for (int col = std::max(x, 0); col < std::min(x + w, image_.Width()); ++col) pixels[col] = colour;
+      for (int col = std::max(x, 0); col < std::min(x + w, image_.Width()); ++col)
+        pixels[col] = colour;
     }
   }
 
@@ -138,7 +148,8 @@ class Painter {
     while (true) {
       const int letters = 2 + random_.Below(8);
       if (at + letters * kGlyphWidth > x + width) break;
-      for (int i = 0; i < letters; ++i, at += kGlyphWidth) Glyph(at, y, random_.Below(kGlyphCount), ink);
+      for (int i = 0; i < letters; ++i, at += kGlyphWidth)
+        Glyph(at, y, random_.Below(kGlyphCount), ink);
       at += 5;
       if (random_.Below(9) == 0) break;
     }
@@ -146,8 +157,9 @@ class Painter {
   }
 
   void Icon(int x, int y, int size) {
-    static const Pixel kColours[] = {MakePixel(220, 80, 60), MakePixel(60, 140, 220), MakePixel(90, 180, 90),
-                                     MakePixel(240, 190, 50), MakePixel(150, 100, 200), MakePixel(120, 120, 120)};
+    static const Pixel kColours[] = {MakePixel(220, 80, 60),   MakePixel(60, 140, 220),
+                                     MakePixel(90, 180, 90),   MakePixel(240, 190, 50),
+                                     MakePixel(150, 100, 200), MakePixel(120, 120, 120)};
     const Pixel colour = kColours[random_.Below(6)];
     Fill(x, y, size, size, colour);
     Frame(x, y, size, size, Blend(colour, MakePixel(0, 0, 0), 90));
@@ -214,7 +226,8 @@ Image MakeScreenshot(int width, int height) {
   const int bx = width * 15 / 32, by = height * 3 / 10, bw = width * 1 / 2, bh = height * 6 / 10;
   paint.Window(bx, by, bw, bh, MakePixel(52, 101, 164), MakePixel(255, 255, 255), &top, &bottom);
   paint.Fill(bx + 1, top, 48, bottom - top, MakePixel(245, 245, 245));
-  const Pixel syntax[] = {MakePixel(0, 0, 0), MakePixel(0, 0, 160), MakePixel(160, 30, 30), MakePixel(0, 120, 0)};
+  const Pixel syntax[] = {MakePixel(0, 0, 0), MakePixel(0, 0, 160), MakePixel(160, 30, 30),
+                          MakePixel(0, 120, 0)};
   for (int y = top + 6, line = 0, indent = 0; y + 16 < bottom; y += 17, ++line) {
     paint.Text(bx + 10, y, 30, MakePixel(140, 140, 140));
     indent = std::clamp(indent + paint.random().Below(3) - 1, 0, 5);

@@ -48,13 +48,15 @@ const Bytes& Fixture(const std::string& name, Bytes (*make)()) {
 }
 
 const Bytes& PhotoJpeg() {
-  return Fixture("photo_6000x4000_q90.jpg",
-                 [] { return EncodeJpeg(bench::MakePhoto(6000, 4000, 20, false), 90).value_or(Bytes()); });
+  return Fixture("photo_6000x4000_q90.jpg", [] {
+    return EncodeJpeg(bench::MakePhoto(6000, 4000, 20, false), 90).value_or(Bytes());
+  });
 }
 
 const Bytes& RgbaPng() {
-  return Fixture("rgba_4000x3000.png",
-                 [] { return EncodePng(bench::MakePhoto(4000, 3000, 3, true), 32).value_or(Bytes()); });
+  return Fixture("rgba_4000x3000.png", [] {
+    return EncodePng(bench::MakePhoto(4000, 3000, 3, true), 32).value_or(Bytes());
+  });
 }
 
 void DecodeJpegOurs(benchmark::State& state) {
@@ -85,7 +87,8 @@ void DecodeJpegRawLibjpeg(benchmark::State& state) {
     cinfo.out_color_space = kSpace;
     cinfo.dct_method = JDCT_ISLOW;
     jpeg_start_decompress(&cinfo);
-    const std::size_t stride = std::size_t(cinfo.output_width) * std::size_t(cinfo.output_components);
+    const std::size_t stride =
+        std::size_t(cinfo.output_width) * std::size_t(cinfo.output_components);
     const std::size_t bytes = stride * cinfo.output_height;
     std::unique_ptr<JSAMPLE[]> pixels(new JSAMPLE[bytes]);
     if (kLargePages) AdviseLargePages(pixels.get(), bytes);

@@ -131,7 +131,9 @@ void SavePngReference(benchmark::State& state, const Image& image) {
   state.counters["bytes"] = double(last.size());
 }
 
-void SavePng_Photo4000x3000Rgba_Ours(benchmark::State& state) { SavePngOurs(state, PngPhoto(), 32); }
+void SavePng_Photo4000x3000Rgba_Ours(benchmark::State& state) {
+  SavePngOurs(state, PngPhoto(), 32);
+}
 void SavePng_Photo4000x3000Rgba_LibpngDefaults(benchmark::State& state) {
   SavePngReference(state, PngPhoto());
 }
@@ -187,7 +189,8 @@ void SaveJpeg_Photo6000x4000Q90_Ours(benchmark::State& state) {
     last = std::move(*file);
   }
   state.counters["bytes"] = double(last.size());
-  const Bytes reference = EncodeJpegLikeCjpeg(InterleavedBytes(image, 3), image.Width(), image.Height());
+  const Bytes reference =
+      EncodeJpegLikeCjpeg(InterleavedBytes(image, 3), image.Width(), image.Height());
   state.counters["same_as_cjpeg"] = last == reference ? 1 : 0;
 }
 

@@ -55,7 +55,8 @@ Bytes MakeAnimation() {
     EGifPutImageDesc(file, left, top, width, height, false, nullptr);
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x)
-        row[std::size_t(x)] = GifPixelType((holes && (x / 8 + y / 8) % 2) ? 0 : (x / 4 + y / 6 + k * 3) % 255 + 1);
+        row[std::size_t(x)] =
+            GifPixelType((holes && (x / 8 + y / 8) % 2) ? 0 : (x / 4 + y / 6 + k * 3) % 255 + 1);
       EGifPutLine(file, row.data(), width);
     }
   }

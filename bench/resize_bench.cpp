@@ -83,7 +83,8 @@ void BM_StripeDeviation(benchmark::State& state) {
   constexpr int kHeight = 16;
   const std::vector<Pixel> stripes = Stripes(from, kHeight);
   std::vector<Pixel> out(std::size_t(to) * kHeight);
-  for (auto _ : state) ResamplePixels(stripes.data(), from, kHeight, out.data(), to, kHeight, false);
+  for (auto _ : state)
+    ResamplePixels(stripes.data(), from, kHeight, out.data(), to, kHeight, false);
   state.counters["max_dev"] = MaxDeviationFromGrey(out.data(), out.size());
 }
 BENCHMARK(BM_StripeDeviation)->Args({1000, 333})->Args({6000, 3840});
@@ -100,8 +101,8 @@ void BM_QtSmoothScale(benchmark::State& state) {
   std::vector<Pixel> copy(photo.Pixels(), photo.Pixels() + photo.PixelCount());
   const QImage source = WrapCopy(copy, photo.Width(), photo.Height());
   for (auto _ : state) {
-    QImage scaled = source.scaled(kShrunkWidth, kShrunkHeight, Qt::IgnoreAspectRatio,
-                                  Qt::SmoothTransformation);
+    QImage scaled =
+        source.scaled(kShrunkWidth, kShrunkHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     benchmark::DoNotOptimize(scaled.constBits());
   }
 }

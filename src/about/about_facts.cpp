@@ -5,9 +5,8 @@
 namespace vexlor {
 
 AboutFacts BuiltInAboutFacts() {
-  return AboutFacts{"Vexlor",          kVersionText,         VEXLOR_BUILD_DATE,
-                    VEXLOR_AUTHOR,     VEXLOR_WEB_PAGE,      VEXLOR_UPDATE_HOST,
-                    VEXLOR_EXPAT_LICENCE};
+  return AboutFacts{"Vexlor",        kVersionText,       VEXLOR_BUILD_DATE,   VEXLOR_AUTHOR,
+                    VEXLOR_WEB_PAGE, VEXLOR_UPDATE_HOST, VEXLOR_EXPAT_LICENCE};
 }
 
 std::string UpdateAddress(const AboutFacts& facts) {

@@ -7,8 +7,7 @@ namespace {
 std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view value) {
   std::string result;
   std::size_t from = 0;
-  for (std::size_t at = text.find(find); at != std::string_view::npos;
-       at = text.find(find, from)) {
+  for (std::size_t at = text.find(find); at != std::string_view::npos; at = text.find(find, from)) {
     result.append(text.substr(from, at - from)).append(value);
     from = at + find.size();
   }

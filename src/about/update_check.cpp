@@ -77,8 +77,7 @@ int HundredthsOfVersionText(std::string_view text) {
 std::string UpdateResultMarkup(int latest, int running, std::string_view webPage) {
   if (latest <= 0) return "";
   if (latest <= running) return "||This is the latest version.";
-  return FillPlaceholders("||A newer version is available (v$1)",
-                          VersionTextOfHundredths(latest)) +
+  return FillPlaceholders("||A newer version is available (v$1)", VersionTextOfHundredths(latest)) +
          "|[url=" + std::string(webPage) + "]Visit website to download";
 }
 

@@ -15,8 +15,7 @@ bool WaitForNetwork(int seconds) {
 std::string FetchText(const std::string& address, const std::string& userAgent,
                       const HttpGetLimits& limits) {
   if (address.empty()) return "";
-  const std::string agent =
-      userAgent.empty() ? DefaultUserAgent(DrawUserAgentNumber()) : userAgent;
+  const std::string agent = userAgent.empty() ? DefaultUserAgent(DrawUserAgentNumber()) : userAgent;
   const std::optional<std::string> body = HttpGet(address, agent, limits);
   if (!body) return "";
   return std::string(WithoutByteOrderMark(*body));

@@ -19,7 +19,12 @@ ShownChanges ShownImage::Show(LoadedImage loaded) {
   record_.FileDate = loaded.FileDate;
   record_.SourceBytes = std::move(loaded.SourceBytes);
   record_.RotatedImages[0] = std::move(loaded.Image);
-  record_.FrameCount = record_.HasImage() ? record_.Image()->FrameCount() : 0;
+  record_.PendingImage = std::move(loaded.PendingImage);
+  record_.FirstViewImage = std::move(loaded.FirstViewImage);
+  // Counted without waiting for a pending image, whose first view has its frames.
+  const Image* counted =
+      record_.PendingImage ? record_.FirstViewImage.get() : record_.RotatedImages[0].get();
+  record_.FrameCount = counted != nullptr ? counted->FrameCount() : 0;
   record_.Animated = record_.FrameCount >= 2;
   if (loaded.OrientationTurns > 0) RotateCurrent(record_, loaded.OrientationTurns, true);
   return {.newImage = true, .fileFacts = true};

@@ -4,7 +4,9 @@
 // place, for each change.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "imaging/image_records.h"
 #include "imaging/save_image.h"
@@ -36,6 +38,12 @@ class ShownImage {
   ShownChanges RenamedTo(const std::string& target);
   // The shown file was modified on disk at `localSeconds`.
   ShownChanges FileDateChanged(std::int64_t localSeconds);
+  // Begins making an image still pending (see CurrentImageRecord) on a worker thread, once
+  // the first view's rendering is on the screen; nothing to show changes. `made` is called on
+  // the worker when it is made.
+  void StartPendingImage(std::function<void()> made) {
+    record_.PendingImage.Start(std::move(made));
+  }
   // Nothing is shown any more; every image of the record is freed.
   ShownChanges Forget();
 

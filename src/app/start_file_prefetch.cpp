@@ -24,6 +24,11 @@ void StartFilePrefetch::Start(const std::string& path, LoaderEnvironment environ
       return outputProfile_;
     };
   }
+  environment.firstView = [this] {
+    WaitForDisplays();
+    std::lock_guard lock(mutex_);
+    return firstView_;
+  };
   // The published sizes can be waited for on any thread.
   environment.shrinkWhileDecoding = true;
   environment.deferFullImage = true;
@@ -35,12 +40,14 @@ void StartFilePrefetch::Start(const std::string& path, LoaderEnvironment environ
 }
 
 void StartFilePrefetch::PublishDisplays(std::vector<DisplaySize> displays,
-                                        SharedColourDescription outputProfile) {
+                                        SharedColourDescription outputProfile,
+                                        std::optional<DisplaySize> firstView) {
   {
     std::lock_guard lock(mutex_);
     if (displays_) return;
     displays_ = std::move(displays);
     outputProfile_ = std::move(outputProfile);
+    firstView_ = firstView;
   }
   TraceStartPoint("displays published");
   displaysReady_.notify_all();

@@ -34,17 +34,19 @@ class StartFilePrefetch {
   StartFilePrefetch(const StartFilePrefetch&) = delete;
   StartFilePrefetch& operator=(const StartFilePrefetch&) = delete;
 
-  // Starts decoding `path` with the given loader environment; its `displays` (and its
-  // `outputProfile`, when set) are replaced by what is given to PublishDisplays, which the
-  // worker waits for before smart shrink.
+  // Starts decoding `path` with the given loader environment; its `displays`, its
+  // `firstView` and its `outputProfile` (when set) are replaced by what is given to
+  // PublishDisplays, which the worker waits for once it has read the file's header.
   void Start(const std::string& path, LoaderEnvironment environment);
   bool Started() const { return worker_.joinable(); }
 
-  // The display sizes and the profile shown images are converted to (null: sRGB), once the
-  // toolkit knows them. Must be called (possibly with an empty list) before Take or
-  // destruction when the worker was started; later calls are ignored.
+  // The display sizes, the profile shown images are converted to (null: sRGB) and the area the
+  // start image is first fitted into (none: not known), once the toolkit knows them. Must be
+  // called (possibly with an empty list) before Take or destruction when the worker was
+  // started; later calls are ignored.
   void PublishDisplays(std::vector<DisplaySize> displays,
-                       SharedColourDescription outputProfile = nullptr);
+                       SharedColourDescription outputProfile = nullptr,
+                       std::optional<DisplaySize> firstView = std::nullopt);
 
   // Waits for the worker and returns its load of `path` when it loaded that path and the file
   // is still the same; nothing loaded otherwise. Temporary files the worker made are added to
@@ -62,6 +64,7 @@ class StartFilePrefetch {
   std::condition_variable displaysReady_;
   std::optional<std::vector<DisplaySize>> displays_;
   SharedColourDescription outputProfile_;
+  std::optional<DisplaySize> firstView_;
   // Written by the worker only; read after it is joined. The file as it was before the
   // worker's load, which tells whether a failed load still applies.
   std::optional<FileIdentity> identity_;

@@ -156,12 +156,9 @@ Claim ClaimInstanceRole(const InstancePaths& paths, const std::string& text,
     if (take.role) return {ClaimOutcome::kPrimary, std::move(take.role)};
     if (!take.heldByAnother) return {};
     switch (TryWrite(paths, text)) {
-      case Write::kWritten:
-        return AwaitRead(paths, text, timing);
-      case Write::kRefused:
-        return {};
-      case Write::kNotNow:
-        break;
+      case Write::kWritten: return AwaitRead(paths, text, timing);
+      case Write::kRefused: return {};
+      case Write::kNotNow: break;
     }
     if (Clock::now() - start >= timing.pendingWait) return {};
     std::this_thread::sleep_for(timing.pendingPoll);

@@ -38,7 +38,7 @@ struct HandOffTiming {
 
 // What the primary found in the hand-off file.
 struct HandOffCheck {
-  bool busy = false;  // another process had the file; look again soon
+  bool busy = false;                   // another process had the file; look again soon
   std::optional<std::string> pending;  // the text after the first character
 };
 

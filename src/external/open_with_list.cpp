@@ -23,8 +23,8 @@ std::optional<std::size_t> ActionIndexFor(CommandId fired, std::size_t actionCou
 std::vector<ActionMenuEntry> ActionMenuEntries(const OpenWithList& list) {
   std::vector<ActionMenuEntry> entries;
   for (std::size_t i = 0; i < list.size() && i < std::size_t(kOpenWithCommandCount); ++i) {
-    entries.push_back({"openwith" + std::to_string(i + 1), CMD_FirstOpenWith + CommandId(i),
-                       list[i].name});
+    entries.push_back(
+        {"openwith" + std::to_string(i + 1), CMD_FirstOpenWith + CommandId(i), list[i].name});
   }
   return entries;
 }

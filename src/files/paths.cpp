@@ -54,8 +54,7 @@ std::string CollapseCurrentFolderSegments(std::string_view path, char separator)
 bool NameIsTaken(const std::string& path) {
   std::error_code error;
   const auto type = std::filesystem::symlink_status(path, error).type();
-  return type != std::filesystem::file_type::not_found &&
-         type != std::filesystem::file_type::none;
+  return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none;
 }
 
 bool CreateOneFolder(const std::string& path) {
@@ -116,8 +115,8 @@ std::string NormalizePath(std::string_view path, PathStyle style) {
   if (style == PathStyle::Windows && path.starts_with("\\\\?\\")) {
     prefix = "\\\\?\\";
     start = 4;
-  } else if (style == PathStyle::Windows && path.size() >= 2 &&
-             IsPathSeparator(path[0], style) && IsPathSeparator(path[1], style)) {
+  } else if (style == PathStyle::Windows && path.size() >= 2 && IsPathSeparator(path[0], style) &&
+             IsPathSeparator(path[1], style)) {
     prefix = "\\\\";
     start = 2;
   } else if (!path.empty() && IsPathSeparator(path[0], style)) {

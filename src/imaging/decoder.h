@@ -23,6 +23,21 @@ struct ShrinkRequest {
   std::function<bool()> stopRequested;
 };
 
+// What a decode of the image itself at a reduced scale is asked for: the image the codec can
+// make for less than a whole decode (a JPEG's DCT scaling), never a thumbnail the file carries.
+struct ReduceRequest {
+  // For an image of the given full size: the size the result must cover (at least as wide and
+  // as high) and the size it must stay below on both sides to be worth making; none to leave
+  // the image undecoded.
+  struct Bounds {
+    std::pair<int, int> cover;
+    std::pair<int, int> below;
+  };
+  std::function<std::optional<Bounds>(int width, int height)> boundsFor;
+  // True once the result is no longer wanted; may be empty.
+  std::function<bool()> stopRequested;
+};
+
 struct ShrunkImage {
   Image image;
   int fullWidth = 0;
@@ -46,6 +61,12 @@ struct ImageDecoder {
   // read without decoding (so that a container's tallest entry and a decode's cost are known
   // before any pixel is made). None when the headers do not say it; a decode then fails.
   std::optional<std::pair<int, int>> (*declaredSize)(ByteSpan data) = nullptr;
+  // Set by decoders that can decode the image at a reduced scale cheaply: the image at the
+  // smallest such scale that covers what the request asks, with the full size it was reduced
+  // from. None when no reduced scale both covers and stays below the request's bounds, when it
+  // was stopped, and when the data does not decode.
+  std::optional<ShrunkImage> (*decodeReduced)(ByteSpan data,
+                                              const ReduceRequest& request) = nullptr;
 };
 
 }  // namespace vexlor

@@ -71,16 +71,25 @@ DeferredImage::~DeferredImage() = default;
 DeferredImage::DeferredImage(DeferredImage&&) noexcept = default;
 DeferredImage& DeferredImage::operator=(DeferredImage&&) noexcept = default;
 
-void DeferredImage::Start() {
+void DeferredImage::Start(std::function<void()> made) {
   if (!state_ || !state_->Claim()) return;
   State* state = state_.get();
   try {
-    state->worker = std::thread([state] { state->Make(); });
+    state->worker = std::thread([state, made = std::move(made)] {
+      state->Make();
+      if (made) made();
+    });
   } catch (const std::exception&) {
     // No thread to be had: Get makes it.
     std::lock_guard lock(state->mutex);
     state->making = false;
   }
+}
+
+bool DeferredImage::Made() const {
+  if (!state_) return true;
+  std::lock_guard lock(state_->mutex);
+  return state_->made;
 }
 
 Image* DeferredImage::Get() const {
@@ -89,6 +98,20 @@ Image* DeferredImage::Get() const {
   std::unique_lock lock(state_->mutex);
   state_->done.wait(lock, [this] { return state_->made; });
   return state_->image.get();
+}
+
+std::unique_ptr<Image> DeferredImage::Take() {
+  if (Get() == nullptr) {
+    reset();
+    return nullptr;
+  }
+  std::unique_ptr<Image> image;
+  {
+    std::lock_guard lock(state_->mutex);
+    image = std::move(state_->image);
+  }
+  reset();
+  return image;
 }
 
 void DeferredImage::reset() { state_.reset(); }

@@ -29,9 +29,14 @@ class DeferredImage {
   // Whether there is an image, made or to be made.
   explicit operator bool() const { return state_ != nullptr; }
   // Begins making the image on a worker thread; nothing when it is made or being made.
-  void Start();
+  // `made`, when given, is called on the worker once the image is made (or could not be).
+  void Start(std::function<void()> made = {});
+  // Whether the image is made (or could not be): Get would not wait.
+  bool Made() const;
   // The image, waiting for it (or making it here) when needed; null when it could not be made.
   Image* Get() const;
+  // The image, waiting for it as Get does, handed over; the holder is empty afterwards.
+  std::unique_ptr<Image> Take();
   // Drops the image, stopping the work first.
   void reset();
 

@@ -23,7 +23,8 @@ void DrawImageCopy(Image& dst, const Image& src, int x, int y) {
 }
 
 std::optional<Pixel> ReadPixel(const Image& image, int x, int y) {
-  if (image.IsEmpty() || x < 0 || y < 0 || x >= image.Width() || y >= image.Height()) return std::nullopt;
+  if (image.IsEmpty() || x < 0 || y < 0 || x >= image.Width() || y >= image.Height())
+    return std::nullopt;
   return image.Row(y)[x];
 }
 

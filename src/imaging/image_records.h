@@ -34,6 +34,11 @@ struct LoadedImage {
   int OrientationTurns = 0;
   // The file's bytes as they were decoded, kept when the full-size copy is made from them.
   std::shared_ptr<const FileBytes> SourceBytes;
+  // When the image was first decoded at the scale its first view needs: that rendering
+  // (colours converted, not turned), drawn in Image's place until a view needs more pixels.
+  // Image is then null and still being made by PendingImage, off the path to the first frame.
+  ImagePtr FirstViewImage;
+  DeferredImage PendingImage;
 };
 
 // The image shown. Slot k of RotatedImages holds the image turned k quarter turns clockwise;
@@ -52,12 +57,24 @@ struct CurrentImageRecord {
   bool Animated = false;
   int Rotation = 0;
   int SavedRotation = 0;
-  std::array<ImagePtr, 4> RotatedImages;
+  // Slot 0 is empty while PendingImage makes it (see LoadedImage): the first call that needs
+  // the image (Image, ShownImage) waits for it and fills slot 0 and the slot of the rotation
+  // shown, as whoever asks for the full-size copy waits for it.
+  mutable std::array<ImagePtr, 4> RotatedImages;
+  mutable DeferredImage PendingImage;
+  // The first view's rendering of a pending image, turned by the file's own orientation; kept
+  // for the views that still draw it after the image has come.
+  ImagePtr FirstViewImage;
 
-  vexlor::Image* Image() const { return RotatedImages[0].get(); }
-  bool HasImage() const { return RotatedImages[0] != nullptr; }
+  vexlor::Image* Image() const {
+    Settle();
+    return RotatedImages[0].get();
+  }
+  bool HasImage() const { return RotatedImages[0] != nullptr || PendingImage; }
   // The image as shown, in the current rotation (falls back to slot 0 while a slot is empty).
   vexlor::Image* ShownImage() const;
+  // Waits for a pending image and puts it in place; nothing when there is none.
+  void Settle() const;
 };
 
 }  // namespace vexlor

@@ -10,7 +10,9 @@
 #include "imaging/colour/image_colours.h"
 #include "imaging/decode_progress.h"
 #include "imaging/decoders/decoders.h"
+#include "imaging/decoders/decoder_chain.h"
 #include "imaging/exif_orientation.h"
+#include "imaging/first_view.h"
 #include "imaging/general_loader.h"
 #include "imaging/icns_reader.h"
 #include "imaging/ico_reader.h"
@@ -63,6 +65,53 @@ std::optional<Image> DecodeIcon(ByteSpan file, int index) {
   return std::nullopt;
 }
 
+// The full-size copy of an image shown otherwise (shrunk or converted), made from the bytes
+// kept (`owner` keeps `image` alive) the way a load without shrinking decodes them: a file
+// changed on disk since cannot make it differ from what is shown.
+DeferredImage FullSizeLater(std::shared_ptr<const void> owner, ByteSpan image,
+                            ImageAdjustment adjust) {
+  return DeferredImage::Later(
+      [owner = std::move(owner), image, adjust](const std::function<bool()>& stop) {
+        TraceStartPoint("full-size decode begins");
+        StopWhen observer(stop);
+        std::optional<Image> full = DecodeImageMemory(image, &observer);
+        if (full && adjust) adjust(*full);
+        TraceStartPoint("full-size decode ends");
+        return full;
+      });
+}
+
+// The image a load shows, `shown` in size, made from the file's bytes as a load without a
+// first view makes it: decoded into its shrunk size where the decoder can, else whole and then
+// shrunk; its colours converted to `target` when `convert`.
+std::optional<Image> ShownImageFrom(ByteSpan data, const ImageDecoder& decoder, DisplaySize shown,
+                                    bool convert, const SharedColourDescription& target,
+                                    const std::function<bool()>& stop) {
+  TraceStartPoint("shown image decode begins");
+  std::optional<Image> image;
+  if (decoder.decodeShrunk != nullptr) {
+    const ShrinkRequest request{
+        [shown](int width, int height) -> std::optional<std::pair<int, int>> {
+          if (width == shown.width && height == shown.height) return std::nullopt;
+          return std::make_pair(shown.width, shown.height);
+        },
+        stop};
+    if (std::optional<ShrunkImage> shrunk = decoder.decodeShrunk(data, request)) {
+      image = std::move(shrunk->image);
+    }
+  }
+  if (!image && !stop()) {
+    StopWhen observer(stop);
+    image = DecodeImageMemory(data, &observer);
+    if (image && (image->Width() != shown.width || image->Height() != shown.height)) {
+      image = ResizedCopy(*image, shown.width, shown.height);
+    }
+  }
+  if (image && convert) ConvertImageColours(*image, target);
+  TraceStartPoint("shown image decoded");
+  return image;
+}
+
 bool RunConverter(const std::string& program, const std::vector<std::string>& args) {
   return RunProgramAndWait(program, args);
 }
@@ -82,7 +131,8 @@ std::optional<LoadedImage> ImageLoader::Load(const std::string& path) {
   if (!file) return std::nullopt;
   TraceStartPoint("file read");
   const auto bytes = std::make_shared<const FileBytes>(std::move(*file));
-  std::optional<LoadedImage> loaded = DecodeShrunk(bytes->Bytes(), bytes, nullptr);
+  std::optional<LoadedImage> loaded = DecodeForFirstView(bytes);
+  if (!loaded && !StopRequested()) loaded = DecodeShrunk(bytes->Bytes(), bytes, nullptr);
   if (loaded) loaded->SourceBytes = bytes;
   // An image that would cost more than this load may spend is not decoded.
   if (!loaded && !StopRequested() && WholeDecodeFits(bytes->Bytes(), env_.decodeBudgetBytes)) {
@@ -148,19 +198,54 @@ std::optional<LoadedImage> ImageLoader::DecodeShrunk(ByteSpan data,
   loaded.Height = shrunk->image.Height();
   loaded.Image = std::make_unique<Image>(std::move(shrunk->image));
   loaded.Shrunk = true;
-  // The same decode a load without shrinking makes, from the bytes kept: a file changed on
-  // disk since cannot make the full-size copy differ from what is shown.
-  loaded.FullImage = DeferredImage::Later(
-      [owner = std::move(owner), image = part->data, adjust](const std::function<bool()>& stop) {
-        TraceStartPoint("full-size decode begins");
-        StopWhen observer(stop);
-        std::optional<Image> full = DecodeImageMemory(image, &observer);
-        if (full && adjust) adjust(*full);
-        TraceStartPoint("full-size decode ends");
-        return full;
-      });
+  loaded.FullImage = FullSizeLater(std::move(owner), part->data, adjust);
   TraceStartPoint("shrink done");
   return loaded;
+}
+
+std::optional<LoadedImage> ImageLoader::DecodeForFirstView(std::shared_ptr<const FileBytes> bytes) {
+  if (!env_.firstView || !env_.displays) return std::nullopt;
+  const ByteSpan data = bytes->Bytes();
+  const ImageDecoder* decoder = RecogniseImage(data);
+  if (decoder == nullptr || decoder->decodeReduced == nullptr) return std::nullopt;
+  // The view shows the image turned as its file asks.
+  const bool turned = std::max(0, ReadExifRotation(data)) % 2 == 1;
+  const ReduceRequest request{
+      [this, turned](int width, int height) -> std::optional<ReduceRequest::Bounds> {
+        const std::optional<DisplaySize> area = env_.firstView();
+        if (!area) return std::nullopt;
+        const DisplaySize shown = ShownSize(width, height);
+        if (PixelBytes(shown.width, shown.height) > env_.decodeBudgetBytes) return std::nullopt;
+        return FirstViewBounds(shown, turned ? DisplaySize{area->height, area->width} : *area);
+      },
+      env_.stopRequested};
+  TraceStartPoint("first view decode begins");
+  std::optional<ShrunkImage> reduced = decoder->decodeReduced(data, request);
+  if (!reduced || StopRequested()) return std::nullopt;
+  TraceStartPoint("first view decoded");
+  // The rendering is converted as the shown image will be, so that the two look alike.
+  const SharedColourDescription target = env_.outputProfile ? env_.outputProfile() : nullptr;
+  const bool convert = env_.outputProfile && ColoursDiffer(reduced->image, target);
+  if (convert) ConvertImageColours(reduced->image, target);
+  const DisplaySize shown = ShownSize(reduced->fullWidth, reduced->fullHeight);
+  LoadedImage loaded;
+  loaded.FullWidth = reduced->fullWidth;
+  loaded.FullHeight = reduced->fullHeight;
+  loaded.Width = shown.width;
+  loaded.Height = shown.height;
+  loaded.Shrunk = shown.width != loaded.FullWidth || shown.height != loaded.FullHeight;
+  if (loaded.Shrunk || convert) loaded.FullImage = FullSizeLater(bytes, data, nullptr);
+  loaded.FirstViewImage = std::make_unique<Image>(std::move(reduced->image));
+  loaded.PendingImage = DeferredImage::Later(
+      [bytes, data, decoder, shown, convert, target](const std::function<bool()>& stop) {
+        return ShownImageFrom(data, *decoder, shown, convert, target, stop);
+      });
+  return loaded;
+}
+
+DisplaySize ImageLoader::ShownSize(int width, int height) const {
+  if (env_.settings.DisableSmartShrink || !env_.displays) return {width, height};
+  return SmartShrinkSize(width, height, env_.displays()).value_or(DisplaySize{width, height});
 }
 
 std::optional<LoadedImage> ImageLoader::DecodeWhole(const std::string& path,

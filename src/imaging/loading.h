@@ -49,6 +49,11 @@ struct LoaderEnvironment {
   // smart shrink; called on the loading thread. Empty: the file's values are shown as they
   // are (colour management off).
   std::function<SharedColourDescription()> outputProfile{};
+  // The area in device pixels a new image is first fitted into, asked once per load on the
+  // loading thread; empty or none when the image will not be shown fitted. An image whose
+  // decoder can decode it at a reduced scale is then first decoded at the smallest one that
+  // covers that view, and the shown image is made later (see LoadedImage::FirstViewImage).
+  std::function<std::optional<DisplaySize>()> firstView{};
   // The most bytes of pixels this loader's decodes may make (see decode_budget.h): an image
   // whose declared size needs more, whole or shrunk as it would be shown, is not decoded.
   std::uint64_t decodeBudgetBytes = kDecodeBudgetBytes;
@@ -84,6 +89,12 @@ class ImageLoader {
 
  private:
   bool StopRequested() const;
+  // The image decoded at the reduced scale its first view needs, the shown image (and its
+  // full-size copy) left to be made from `bytes`; none when the file's decoder has no reduced
+  // scale that pays or the image will not be shown fitted.
+  std::optional<LoadedImage> DecodeForFirstView(std::shared_ptr<const FileBytes> bytes);
+  // The size smart shrink gives an image of the given size (the size itself when it is left).
+  DisplaySize ShownSize(int width, int height) const;
   // The shown image decoded straight into its smart-shrunk size, the full-size copy deferred
   // (made from `data`, which `owner` keeps alive).
   std::optional<LoadedImage> DecodeShrunk(ByteSpan data, std::shared_ptr<const void> owner,

@@ -69,7 +69,12 @@ class FloatResampler {
  public:
   FloatResampler(const Pixel* src, int src_w, int src_h, Pixel* dst, int dst_w, int dst_h,
                  bool has_alpha, int ring_rows = 0)
-      : src_(src), srcW_(src_w), ringRows_(ring_rows), dst_(dst), dstW_(dst_w), alpha_(has_alpha),
+      : src_(src),
+        srcW_(src_w),
+        ringRows_(ring_rows),
+        dst_(dst),
+        dstW_(dst_w),
+        alpha_(has_alpha),
         rows_(ToFloat(MakeAxisFilter(src_h, dst_h))),
         cols_(ToFloat(MakeAxisFilter(src_w, dst_w))) {}
 
@@ -164,8 +169,8 @@ std::vector<std::int16_t> FixedWeights(const AxisFilter& filter) {
     for (int k = 0; k < filter.count[i]; ++k) {
       const std::size_t at = filter.offset[i] + std::size_t(k);
       running += filter.weights[at];
-      const long current =
-          k + 1 == filter.count[i] ? (1L << kWeightBits) : std::lround(running * (1 << kWeightBits));
+      const long current = k + 1 == filter.count[i] ? (1L << kWeightBits)
+                                                    : std::lround(running * (1 << kWeightBits));
       fixed[at] = std::int16_t(current - previous);
       previous = current;
     }
@@ -200,8 +205,14 @@ class FixedResampler {
  public:
   FixedResampler(const Pixel* src, int src_w, int src_h, Pixel* dst, int dst_w, int dst_h,
                  bool has_alpha, int ring_rows = 0)
-      : src_(src), srcW_(src_w), ringRows_(ring_rows), dst_(dst), dstW_(dst_w), alpha_(has_alpha),
-        rows_(MakeAxisFilter(src_h, dst_h)), rowWeights_(FixedWeights(rows_)),
+      : src_(src),
+        srcW_(src_w),
+        ringRows_(ring_rows),
+        dst_(dst),
+        dstW_(dst_w),
+        alpha_(has_alpha),
+        rows_(MakeAxisFilter(src_h, dst_h)),
+        rowWeights_(FixedWeights(rows_)),
         cols_(MakeAxisFilter(src_w, dst_w)) {
     // Every output pixel sums the same number of tap pairs, padded with zero weights, so the
     // horizontal loop has no data-dependent branches.
@@ -212,7 +223,8 @@ class FixedResampler {
       const std::int16_t* w = colWeights.data() + cols_.offset[x];
       const int count = cols_.count[x];
       std::uint32_t* pairs = colPairs_.data() + std::size_t(x) * std::size_t(colPairCount_);
-      for (int k = 0; k < count; k += 2) pairs[k / 2] = WeightPair(w[k], k + 1 < count ? w[k + 1] : 0);
+      for (int k = 0; k < count; k += 2)
+        pairs[k / 2] = WeightPair(w[k], k + 1 < count ? w[k + 1] : 0);
     }
   }
 
@@ -244,7 +256,9 @@ class FixedResampler {
   static constexpr int kMaxPairs = (kMaxFixedRatio + 2) / 2 + 1;
 
   template <bool kAlpha>
-  static constexpr int VerticalShift() { return kAlpha ? kWeightBits + 1 : kWeightBits - 6; }
+  static constexpr int VerticalShift() {
+    return kAlpha ? kWeightBits + 1 : kWeightBits - 6;
+  }
 
   template <bool kAlpha>
   void VerticalPass(int y, std::int16_t* line) const {
@@ -354,7 +368,8 @@ class FixedResampler {
       };
       int x = 0;
       for (; x + 2 <= dstW_; x += 2) {
-        const __m128i two = finish(HorizontalSum<kPairs>(line, x), HorizontalSum<kPairs>(line, x + 1));
+        const __m128i two =
+            finish(HorizontalSum<kPairs>(line, x), HorizontalSum<kPairs>(line, x + 1));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), two);
       }
       if (x < dstW_) {
@@ -375,7 +390,8 @@ class FixedResampler {
     const std::int64_t a = sum[3];
     if (a <= 0) return 0;
     const auto colour = [a](std::int64_t c) {
-      return unsigned(std::min<std::int64_t>((std::max<std::int64_t>(c, 0) * 255 + a / 2) / a, 255));
+      return unsigned(
+          std::min<std::int64_t>((std::max<std::int64_t>(c, 0) * 255 + a / 2) / a, 255));
     };
     const auto alpha = unsigned(std::min<std::int64_t>((a * 255 + kOpaque / 2) / kOpaque, 255));
     return MakePixel(colour(sum[2]), colour(sum[1]), colour(sum[0]), alpha);
@@ -397,7 +413,9 @@ class FixedResampler {
 
 #endif
 
-bool FitsFixedPoint(int src, int dst) { return std::int64_t(src) <= std::int64_t(kMaxFixedRatio) * dst; }
+bool FitsFixedPoint(int src, int dst) {
+  return std::int64_t(src) <= std::int64_t(kMaxFixedRatio) * dst;
+}
 
 template <typename Resampler>
 bool Resample(const Pixel* src, int src_w, int src_h, Pixel* dst, int dst_w, int dst_h,
@@ -406,8 +424,7 @@ bool Resample(const Pixel* src, int src_w, int src_h, Pixel* dst, int dst_w, int
   const int parts = PartsFor(dst_pixels, dst_h);
   Resampler resampler(src, src_w, src_h, dst, dst_w, dst_h, has_alpha);
   resampler.AllocateScratch(parts);
-  RunRows(dst_h, parts,
-          [&resampler](int y0, int y1, int part) { resampler.Rows(y0, y1, part); });
+  RunRows(dst_h, parts, [&resampler](int y0, int y1, int part) { resampler.Rows(y0, y1, part); });
   return true;
 }
 
@@ -430,10 +447,10 @@ class RowResamplerOf final : public RowResampler {
 }  // namespace
 
 std::unique_ptr<RowResampler> RowResampler::Create(const Pixel* src, int src_w, int src_h,
-                                                   Pixel* dst, int dst_w, int dst_h,
-                                                   bool has_alpha, int ring_rows) {
-  if (!src || !dst || !IsAcceptableImageSize(src_w, src_h) || !IsAcceptableImageSize(dst_w, dst_h) ||
-      (src_w == dst_w && src_h == dst_h) || ring_rows < 0)
+                                                   Pixel* dst, int dst_w, int dst_h, bool has_alpha,
+                                                   int ring_rows) {
+  if (!src || !dst || !IsAcceptableImageSize(src_w, src_h) ||
+      !IsAcceptableImageSize(dst_w, dst_h) || (src_w == dst_w && src_h == dst_h) || ring_rows < 0)
     return nullptr;
   try {
 #if defined(__SSE2__)

@@ -28,7 +28,8 @@ void TurnQuarter(const Image& source, Image& target, Row row, Column column) {
 
 void TurnHalf(const Image& source, Image& target) {
   const int w = source.Width(), h = source.Height();
-  for (int y = 0; y < h; ++y) std::reverse_copy(source.Row(y), source.Row(y) + w, target.Row(h - 1 - y));
+  for (int y = 0; y < h; ++y)
+    std::reverse_copy(source.Row(y), source.Row(y) + w, target.Row(h - 1 - y));
 }
 
 }  // namespace
@@ -47,13 +48,13 @@ std::optional<Image> RotateImage(const Image& source, int quarterTurns) {
   if (!target) return std::nullopt;
   switch (k) {
     case 1:
-      TurnQuarter(source, *target, [](int x) { return x; }, [h](int y) { return h - 1 - y; });
+      TurnQuarter(
+          source, *target, [](int x) { return x; }, [h](int y) { return h - 1 - y; });
       break;
-    case 2:
-      TurnHalf(source, *target);
-      break;
+    case 2: TurnHalf(source, *target); break;
     case 3:
-      TurnQuarter(source, *target, [w](int x) { return w - 1 - x; }, [](int y) { return y; });
+      TurnQuarter(
+          source, *target, [w](int x) { return w - 1 - x; }, [](int y) { return y; });
       break;
   }
   return target;

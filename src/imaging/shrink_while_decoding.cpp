@@ -74,7 +74,8 @@ void ShrinkWhileDecoding::Shrink() {
   shrunk_ = Image::CreateUninitialised(size->width, size->height, depth_);
   if (!shrunk_) return;
   // Mapped in with one call rather than page by page as the rows are written.
-  PrefaultPages(shrunk_->Pixels(), std::size_t(size->width) * std::size_t(size->height) * sizeof(Pixel));
+  PrefaultPages(shrunk_->Pixels(),
+                std::size_t(size->width) * std::size_t(size->height) * sizeof(Pixel));
   const std::unique_ptr<RowResampler> resampler = RowResampler::Create(
       source_, width_, height_, shrunk_->Pixels(), size->width, size->height, depth_ == 32);
   if (!resampler) return;

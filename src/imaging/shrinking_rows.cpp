@@ -15,9 +15,9 @@ std::optional<std::pair<int, int>> RequestedShrinkSize(const ShrinkRequest& requ
   }
 }
 
-std::unique_ptr<ShrinkingRows> ShrinkingRows::Create(int width, int height, std::pair<int, int> size,
-                                                     bool has_alpha, int batch,
-                                                     const ShrinkRequest& request,
+std::unique_ptr<ShrinkingRows> ShrinkingRows::Create(int width, int height,
+                                                     std::pair<int, int> size, bool has_alpha,
+                                                     int batch, const ShrinkRequest& request,
                                                      SourceRowOrder order) {
   std::unique_ptr<RollingShrink> shrink =
       RollingShrink::Create(width, height, size.first, size.second, batch, has_alpha, order);

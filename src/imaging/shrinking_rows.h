@@ -35,8 +35,9 @@ class ShrinkingRows {
   // The number of source rows.
   int Height() const noexcept { return height_; }
 
-  // Rows from `rows_done` down are set to `missing` (in the rows' order); then the shrunk image, which records
-  // `source_depth` as the file's depth. None when it was stopped or could not be made.
+  // Rows from `rows_done` down are set to `missing` (in the rows' order); then the shrunk image,
+  // which records `source_depth` as the file's depth. None when it was stopped or could not be
+  // made.
   std::optional<ShrunkImage> Finish(int rows_done, Pixel missing, int source_depth);
 
  private:

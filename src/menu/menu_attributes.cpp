@@ -14,11 +14,18 @@ struct FlagWord {
 };
 
 constexpr std::array<FlagWord, 13> kFlagWords = {{
-    {"locked", kItemLocked}, {"lock", kItemLocked}, {"fixed", kItemLocked},
-    {"noadd", kItemNoAdd}, {"dontadd", kItemNoAdd},
-    {"nogui", kItemNoGui}, {"notgui", kItemNoGui}, {"nongui", kItemNoGui},
-    {"noprefs", kItemNoPrefs}, {"nopref", kItemNoPrefs},
-    {"close", kItemClose}, {"postclose", kItemClose},
+    {"locked", kItemLocked},
+    {"lock", kItemLocked},
+    {"fixed", kItemLocked},
+    {"noadd", kItemNoAdd},
+    {"dontadd", kItemNoAdd},
+    {"nogui", kItemNoGui},
+    {"notgui", kItemNoGui},
+    {"nongui", kItemNoGui},
+    {"noprefs", kItemNoPrefs},
+    {"nopref", kItemNoPrefs},
+    {"close", kItemClose},
+    {"postclose", kItemClose},
     {"null", 0},
 }};
 
@@ -38,13 +45,11 @@ struct ConditionWord {
 };
 
 constexpr std::array<ConditionWord, 23> kConditionWords = {{
-    {"1", 1, 1}, {"T", 1, 1}, {"TRUE", 1, 1}, {"YES", 1, 1}, {"Y", 1, 1},
-    {"ENABLE", 1, 1}, {"ENABLED", 1, 1}, {"ON", 1, 1},
-    {"0", 0, 0}, {"F", 0, 0}, {"FALSE", 0, 0}, {"NO", 0, 0}, {"N", 0, 0},
-    {"DISABLE", 0, 0}, {"DISABLED", 0, 0}, {"OFF", 0, 0},
-    {"WIN", 1, 1}, {"WINDOWS", 1, 1},
-    {"MAC", 0, 4}, {"MACOS", 0, 4}, {"OSX", 0, 4},
-    {"LIN", 0, 2}, {"LINUX", 0, 2},
+    {"1", 1, 1},      {"T", 1, 1},       {"TRUE", 1, 1},    {"YES", 1, 1},     {"Y", 1, 1},
+    {"ENABLE", 1, 1}, {"ENABLED", 1, 1}, {"ON", 1, 1},      {"0", 0, 0},       {"F", 0, 0},
+    {"FALSE", 0, 0},  {"NO", 0, 0},      {"N", 0, 0},       {"DISABLE", 0, 0}, {"DISABLED", 0, 0},
+    {"OFF", 0, 0},    {"WIN", 1, 1},     {"WINDOWS", 1, 1}, {"MAC", 0, 4},     {"MACOS", 0, 4},
+    {"OSX", 0, 4},    {"LIN", 0, 2},     {"LINUX", 0, 2},
 }};
 
 std::string ConditionText(std::string_view text) {
@@ -100,8 +105,7 @@ std::optional<bool> ConditionHolds(const XmlElement& element, const RuntimeRegis
   for (const auto& [name, value] : element.attributes) {
     const std::optional<std::int32_t> left = ConditionValue(name, true, registry, missing_name);
     if (!left) return std::nullopt;
-    const std::optional<std::int32_t> right =
-        ConditionValue(value, false, registry, missing_name);
+    const std::optional<std::int32_t> right = ConditionValue(value, false, registry, missing_name);
     if (!right) return std::nullopt;
     if (*left == *right) return true;
   }

@@ -84,12 +84,8 @@ std::optional<WindowMenuLayout> LayoutWindowMenu(const MenuDefinition& definitio
       case MenuEntryKind::kCall:
         if (entry.call) layout.lines.push_back(CallLine(*entry.call));
         break;
-      case MenuEntryKind::kHiddenBegin:
-        hidden = true;
-        break;
-      case MenuEntryKind::kHiddenEnd:
-        hidden = false;
-        break;
+      case MenuEntryKind::kHiddenBegin: hidden = true; break;
+      case MenuEntryKind::kHiddenEnd: hidden = false; break;
     }
   }
   return layout;
@@ -114,16 +110,12 @@ std::optional<std::vector<MenuLine>> LayoutPopupMenu(const MenuDefinition& defin
       case MenuEntryKind::kItem:
         lines.push_back(ItemLine(definition.Items()[entry.item], PopupText, translate));
         break;
-      case MenuEntryKind::kBar:
-        lines.push_back(Line(MenuLine::Kind::kSeparator));
-        break;
+      case MenuEntryKind::kBar: lines.push_back(Line(MenuLine::Kind::kSeparator)); break;
       case MenuEntryKind::kSubmenuBegin:
         lines.push_back(Line(MenuLine::Kind::kSubmenuBegin,
                              PopupText(MenuText(entry.name, entry.mmid, translate))));
         break;
-      case MenuEntryKind::kSubmenuEnd:
-        lines.push_back(Line(MenuLine::Kind::kSubmenuEnd));
-        break;
+      case MenuEntryKind::kSubmenuEnd: lines.push_back(Line(MenuLine::Kind::kSubmenuEnd)); break;
       case MenuEntryKind::kCall:
         if (entry.call) lines.push_back(CallLine(*entry.call));
         break;

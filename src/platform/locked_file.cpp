@@ -83,8 +83,8 @@ bool LockedFile::StillLinked() const {
 std::optional<std::chrono::system_clock::time_point> LockedFile::ModificationTime() const {
   struct stat info {};
   if (::fstat(fd_, &info) != 0) return std::nullopt;
-  const auto since_epoch = std::chrono::seconds(info.st_mtim.tv_sec) +
-                           std::chrono::nanoseconds(info.st_mtim.tv_nsec);
+  const auto since_epoch =
+      std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
   return std::chrono::system_clock::time_point(
       std::chrono::duration_cast<std::chrono::system_clock::duration>(since_epoch));
 }

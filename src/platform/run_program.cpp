@@ -24,7 +24,8 @@ void WaitBounded(pid_t child, std::chrono::milliseconds limit) {
     if (done == child || (done < 0 && errno != EINTR)) return;
     if (std::chrono::steady_clock::now() >= deadline) {
       ::kill(child, SIGKILL);
-      while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+      while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
       return;
     }
     const timespec pause{0, 2'000'000};

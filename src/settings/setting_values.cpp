@@ -10,8 +10,8 @@
 namespace vexlor {
 
 int ParseSettingBool(std::string_view text, int default_value) {
-  static constexpr std::array<std::string_view, 8> kTrueWords = {
-      "1", "on", "yes", "y", "true", "enable", "enabled", "en"};
+  static constexpr std::array<std::string_view, 8> kTrueWords = {"1",    "on",     "yes",     "y",
+                                                                 "true", "enable", "enabled", "en"};
   const std::string word = ToAsciiLower(TrimBlanks(text));
   if (word.empty()) return default_value;
   for (std::string_view candidate : kTrueWords) {

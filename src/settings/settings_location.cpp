@@ -54,11 +54,16 @@ std::string SanitizeFileName(std::string_view name) {
   std::string result(name);
   for (char& c : result) {
     switch (c) {
-      case '"': case '*': case '/': case ':': case '<': case '>': case '?': case '\\': case '|':
-        c = '_';
-        break;
-      default:
-        break;
+      case '"':
+      case '*':
+      case '/':
+      case ':':
+      case '<':
+      case '>':
+      case '?':
+      case '\\':
+      case '|': c = '_'; break;
+      default: break;
     }
   }
   return result;

@@ -24,7 +24,7 @@ std::string Base64Encode(std::span<const std::uint8_t> bytes);
 // "_" count; every other character is skipped. With n counted characters, none when n is 0,
 // when n mod 4 is 1 or when the output would pass `maxBytes`; else 3 x floor(n / 4) bytes, plus
 // 1 when n mod 4 is 2 and 2 when it is 3. One pass over the text.
-std::optional<std::vector<std::uint8_t>> Base64Decode(std::string_view text,
-                                                      std::size_t maxBytes = kMaxBase64DecodedBytes);
+std::optional<std::vector<std::uint8_t>> Base64Decode(
+    std::string_view text, std::size_t maxBytes = kMaxBase64DecodedBytes);
 
 }  // namespace vexlor

@@ -8,10 +8,12 @@ namespace vexlor {
 
 namespace {
 
-std::size_t Find(std::string_view text, std::string_view find, std::size_t from, LetterCase letterCase) {
+std::size_t Find(std::string_view text, std::string_view find, std::size_t from,
+                 LetterCase letterCase) {
   if (letterCase == LetterCase::Matters) return text.find(find, from);
   const auto same = [](char a, char b) { return ToAsciiLower(a) == ToAsciiLower(b); };
-  const auto at = std::search(text.begin() + std::ptrdiff_t(from), text.end(), find.begin(), find.end(), same);
+  const auto at =
+      std::search(text.begin() + std::ptrdiff_t(from), text.end(), find.begin(), find.end(), same);
   return at == text.end() ? std::string_view::npos : std::size_t(at - text.begin());
 }
 
@@ -29,7 +31,8 @@ std::string_view TextViewAfterOccurrence(std::string_view text, std::string_view
   return text.substr(from);
 }
 
-std::string TextAfterOccurrence(std::string_view text, std::string_view find, int n, LetterCase letterCase) {
+std::string TextAfterOccurrence(std::string_view text, std::string_view find, int n,
+                                LetterCase letterCase) {
   return std::string(TextViewAfterOccurrence(text, find, n, letterCase));
 }
 

@@ -12,7 +12,8 @@ enum class LetterCase { Matters, Ignored };
 // are fewer than n. Occurrences do not overlap: the search resumes after the end of each match.
 // An empty text, an empty `find` or an n below 1 give "". LetterCase::Ignored compares ASCII
 // letters without regard to case.
-std::string TextAfterOccurrence(std::string_view text, std::string_view find, int n, LetterCase letterCase);
+std::string TextAfterOccurrence(std::string_view text, std::string_view find, int n,
+                                LetterCase letterCase);
 // The same part as a view into `text`, for texts too large to copy.
 std::string_view TextViewAfterOccurrence(std::string_view text, std::string_view find, int n,
                                          LetterCase letterCase);

@@ -90,38 +90,28 @@ ViewUpdates ApplyMarginWheel(ImageViewModel& model, int& remainder, int delta) {
 
 std::optional<ViewUpdates> ApplyCanvasKey(ImageViewModel& model, int virtualKey) {
   switch (virtualKey) {
-    case kEnd:
-      return model.ScrollTo(model.MaxScrollX(), model.MaxScrollY());
-    case kHome:
-      return model.ScrollTo(0, 0);
+    case kEnd: return model.ScrollTo(model.MaxScrollX(), model.MaxScrollY());
+    case kHome: return model.ScrollTo(0, 0);
     case kLeft:
-    case kNumpad4:
-      return model.ScrollBy(-1, 0);
+    case kNumpad4: return model.ScrollBy(-1, 0);
     case kUp:
-    case kNumpad8:
-      return model.ScrollBy(0, -1);
+    case kNumpad8: return model.ScrollBy(0, -1);
     case kRight:
-    case kNumpad6:
-      return model.ScrollBy(1, 0);
+    case kNumpad6: return model.ScrollBy(1, 0);
     case kDown:
-    case kNumpad2:
-      return model.ScrollBy(0, 1);
+    case kNumpad2: return model.ScrollBy(0, 1);
     case kKey0:
     case kNumpad0:
       // 100 % about the centre. The view stops following the fit even when the fit is
       // already 100 %, so that a later resize leaves the zoom alone.
       model.SetFollowFit(false);
       return model.SetZoom(1.0, false);
-    case kKeyF:
-      return model.ZoomToFit();
+    case kKeyF: return model.ZoomToFit();
     case kAdd:
-    case kOemPlus:
-      return model.ZoomBy(1, false);
+    case kOemPlus: return model.ZoomBy(1, false);
     case kSubtract:
-    case kOemMinus:
-      return model.ZoomBy(-1, false);
-    default:
-      return std::nullopt;
+    case kOemMinus: return model.ZoomBy(-1, false);
+    default: return std::nullopt;
   }
 }
 

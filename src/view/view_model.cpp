@@ -165,11 +165,10 @@ void ImageViewModel::SaveAnchor(bool aroundMouse) {
     anchorY_ = scaledHeight_ > 0 ? (double(mouseY_) + scrollY_) / scaledHeight_ : 0.5;
     return;
   }
-  anchorX_ = scaledWidth_ > visibleWidth_ ? (double(scrollX_) + 1) / (double(maxScrollX_) + 1)
-                                          : 0.5;
-  anchorY_ = scaledHeight_ > visibleHeight_
-                 ? (double(scrollY_) + 1) / (double(maxScrollY_) + 1)
-                 : 0.5;
+  anchorX_ =
+      scaledWidth_ > visibleWidth_ ? (double(scrollX_) + 1) / (double(maxScrollX_) + 1) : 0.5;
+  anchorY_ =
+      scaledHeight_ > visibleHeight_ ? (double(scrollY_) + 1) / (double(maxScrollY_) + 1) : 0.5;
 }
 
 void ImageViewModel::RestoreAnchor(bool aroundMouse) {

@@ -76,15 +76,15 @@ class ImageViewModel {
  public:
   // Option and state bits.
   enum Flag : std::uint32_t {
-    NoHorizontalBar = 1u << 0,   // option: never show the horizontal bar
-    NoVerticalBar = 1u << 1,     // option: never show the vertical bar
-    LimitToFit = 1u << 2,        // option: never zoom beyond the fit factor
-    LayoutValid = 1u << 3,       // area and image both have positive size
+    NoHorizontalBar = 1u << 0,  // option: never show the horizontal bar
+    NoVerticalBar = 1u << 1,    // option: never show the vertical bar
+    LimitToFit = 1u << 2,       // option: never zoom beyond the fit factor
+    LayoutValid = 1u << 3,      // area and image both have positive size
     HorizontalBarShown = 1u << 4,
     VerticalBarShown = 1u << 5,
-    FollowFit = 1u << 6,         // every layout sets the zoom to the fit factor
+    FollowFit = 1u << 6,  // every layout sets the zoom to the fit factor
     HasImage = 1u << 7,
-    Dragging = 1u << 8,          // a mouse button went down on the canvas and is still held
+    Dragging = 1u << 8,  // a mouse button went down on the canvas and is still held
     InvertWheelZoom = 1u << 9,
     InvertWheelScroll = 1u << 10,
   };
@@ -99,8 +99,7 @@ class ImageViewModel {
 
   // A new view with the given options (a set of NoHorizontalBar, NoVerticalBar, LimitToFit;
   // -1 means none), bar thickness and container size; runs the layout once.
-  ImageViewModel(std::int32_t options, int barThickness, int containerWidth,
-                 int containerHeight);
+  ImageViewModel(std::int32_t options, int barThickness, int containerWidth, int containerHeight);
 
   // Forgets the image: sizes and zoom 0, canvas hidden. Scroll offsets and FollowFit stay.
   void Reset();

@@ -27,8 +27,12 @@ struct AxisTaps {
 // Taps for outputs start .. start + length - 1 of an axis of n source pixels shown as m.
 AxisTaps MakeAxisTaps(int n, int m, int start, int length) {
   AxisFilter filter = MakeAxisFilter(n, m, start, length);
-  AxisTaps taps{std::move(filter.first), std::move(filter.count), std::move(filter.offset),
-                std::vector<float>(filter.weights.begin(), filter.weights.end()), 0, 0};
+  AxisTaps taps{std::move(filter.first),
+                std::move(filter.count),
+                std::move(filter.offset),
+                std::vector<float>(filter.weights.begin(), filter.weights.end()),
+                0,
+                0};
   taps.lowest = taps.first.front();
   taps.highest = taps.first.front();
   for (std::size_t k = 0; k < taps.first.size(); ++k) {
@@ -115,8 +119,8 @@ bool WorthTwoThreads(const ScaledRect& part) {
 
 bool ResampleScaledPart(const Image& image, int scaledWidth, int scaledHeight, ScaledRect part,
                         std::vector<Pixel>& out) {
-  if (image.IsEmpty() || scaledWidth < 1 || scaledHeight < 1 || part.width < 1 ||
-      part.height < 1 || part.x < 0 || part.y < 0 || part.width > scaledWidth - part.x ||
+  if (image.IsEmpty() || scaledWidth < 1 || scaledHeight < 1 || part.width < 1 || part.height < 1 ||
+      part.x < 0 || part.y < 0 || part.width > scaledWidth - part.x ||
       part.height > scaledHeight - part.y) {
     return false;
   }
@@ -168,6 +172,10 @@ bool ResampleScaledPart(const Image& image, int scaledWidth, int scaledHeight, S
   }
 }
 
+bool CoversPlan(const DrawPlan& plan, int width, int height) {
+  return width >= plan.scaledWidth && height >= plan.scaledHeight;
+}
+
 ScaledRect VisibleScaledRect(const DrawPlan& plan) {
   return ScaledRect{plan.destination.x - plan.imageLeft, plan.destination.y - plan.imageTop,
                     plan.destination.width, plan.destination.height};
@@ -175,8 +183,14 @@ ScaledRect VisibleScaledRect(const DrawPlan& plan) {
 
 const std::vector<Pixel>* VisiblePartCache::Render(const Image& image, const DrawPlan& plan) {
   if (!plan.drawImage) return nullptr;
-  const Key key{&image,          image.Pixels(),    image.Width(),         image.Height(),
-                image.SelectedFrame(), plan.scaledWidth, plan.scaledHeight, VisibleScaledRect(plan)};
+  const Key key{&image,
+                image.Pixels(),
+                image.Width(),
+                image.Height(),
+                image.SelectedFrame(),
+                plan.scaledWidth,
+                plan.scaledHeight,
+                VisibleScaledRect(plan)};
   if (valid_ && key == key_) return &pixels_;
   valid_ = ResampleScaledPart(image, plan.scaledWidth, plan.scaledHeight, key.part, pixels_);
   key_ = key;

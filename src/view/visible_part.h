@@ -29,6 +29,10 @@ struct ScaledRect {
 bool ResampleScaledPart(const Image& image, int scaledWidth, int scaledHeight, ScaledRect part,
                         std::vector<Pixel>& out);
 
+// Whether an image of width x height has at least the pixels the plan shows the image with, so
+// that drawing it loses nothing a larger copy of the same picture would show.
+bool CoversPlan(const DrawPlan& plan, int width, int height);
+
 // The part of the scaled image that a draw plan puts on the canvas.
 ScaledRect VisibleScaledRect(const DrawPlan& plan);
 

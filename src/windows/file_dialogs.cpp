@@ -28,7 +28,8 @@ FileDialogSetup PrepareFileDialog(FileDialogMemory& memory, std::string_view pat
   return setup;
 }
 
-std::string FinishOpenDialog(FileDialogMemory& memory, std::string_view chosen, int row, PathStyle style) {
+std::string FinishOpenDialog(FileDialogMemory& memory, std::string_view chosen, int row,
+                             PathStyle style) {
   if (chosen.empty()) return "";
   memory.folder = FolderPart(chosen, style);
   memory.filterIndex = row;

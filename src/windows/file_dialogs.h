@@ -18,8 +18,8 @@ namespace vexlor {
 
 // Shared by both dialogs for the whole run.
 struct FileDialogMemory {
-  std::string folder;        // folder of the last file chosen in either dialog
-  int filterIndex = 0;       // row selected when the last dialog closed with a file
+  std::string folder;           // folder of the last file chosen in either dialog
+  int filterIndex = 0;          // row selected when the last dialog closed with a file
   bool extensionAdded = false;  // the last Save dialog appended an extension
 };
 
@@ -44,6 +44,7 @@ std::string FinishOpenDialog(FileDialogMemory& memory, std::string_view chosen, 
                              PathStyle style = NativePathStyle());
 // As FinishOpenDialog, and completes the path with CompleteSavePath.
 std::string FinishSaveDialog(FileDialogMemory& memory, std::string_view chosen,
-                             std::string_view pattern, int row, PathStyle style = NativePathStyle());
+                             std::string_view pattern, int row,
+                             PathStyle style = NativePathStyle());
 
 }  // namespace vexlor

@@ -15,16 +15,12 @@ std::string SizeText(const CurrentImageRecord& current) {
   if (current.Animated) return text + " (" + std::to_string(current.FrameCount) + " frames)";
   switch (current.Rotation - current.SavedRotation) {
     case 1:
-    case -3:
-      return text + " (rotated CW)";
+    case -3: return text + " (rotated CW)";
     case 2:
-    case -2:
-      return text + " (rotated 180)";
+    case -2: return text + " (rotated 180)";
     case 3:
-    case -1:
-      return text + " (rotated CCW)";
-    default:
-      return text;
+    case -1: return text + " (rotated CCW)";
+    default: return text;
   }
 }
 

@@ -22,6 +22,11 @@
   screen.py pixel SHOT X Y                "r g b" of one pixel
   screen.py match SHOT REF.ppm X Y0 Y1    best mean difference of REF placed at (X, y), y in Y0..Y1:
                                           prints "y difference"
+  screen.py shrunk-centre SHOT FULL.ppm F X0 X1 Y0 Y1
+                                          the least mean difference of the 16 x 16 patch at the
+                                          centre of FULL shrunk by the whole factor F (each pixel
+                                          the mean of F x F) from the screenshot's patch centred
+                                          at some (x, y), X0 <= x <= X1, Y0 <= y <= Y1
   screen.py png16 PPM PNG                 the PPM as a 16-bit RGB PNG (each value times 257)
   screen.py tiff PPM TIFF [16]            the PPM as an uncompressed RGB TIFF of 8 (or 16) bits
   screen.py tiff-ppm TIFF PPM             an uncompressed RGB TIFF of 8 or 16 bits as an 8-bit PPM
@@ -375,6 +380,24 @@ def match(shot, ref_path, x, y0, y1):
     return "%d %.3f" % best if best else "-1 999"
 
 
+def shrunk_centre(shot, full_path, factor, xs, ys, size=16):
+    w, h, full = read_ppm(full_path)
+    left = (w // factor) // 2 - size // 2
+    top = (h // factor) // 2 - size // 2
+    area = factor * factor
+    patch = bytearray()
+    for j in range(size):
+        rows = [((top + j) * factor + dy) * w for dy in range(factor)]
+        for i in range(size):
+            column = (left + i) * factor
+            for c in range(3):
+                total = sum(full[(row + column + dx) * 3 + c] for row in rows for dx in range(factor))
+                patch.append((total + area // 2) // area)
+    best = min(difference(shot, patch, size, size, x - size // 2, y - size // 2)
+               for x in xs for y in ys)
+    return "%.3f" % best
+
+
 class XClientMessageEvent(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
                 ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
@@ -465,6 +488,10 @@ def main(argv):
         print("%d %d %d" % Shot(argv[2]).rgb(int(argv[3]), int(argv[4])))
     elif command == "match":
         print(match(Shot(argv[2]), argv[3], int(argv[4]), int(argv[5]), int(argv[6])))
+    elif command == "shrunk-centre":
+        x0, x1, y0, y1 = (int(v) for v in argv[5:9])
+        print(shrunk_centre(Shot(argv[2]), argv[3], int(argv[4]), range(x0, x1 + 1),
+                            range(y0, y1 + 1)))
     elif command == "png16":
         write_png16(argv[2], argv[3])
     elif command == "tiff":

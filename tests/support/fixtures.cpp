@@ -21,7 +21,9 @@ Image Blank(int width, int height, int depth) {
   return std::move(*image);
 }
 
-unsigned Scale(int value, int range) { return range <= 1 ? 0u : unsigned(value * 255 / (range - 1)); }
+unsigned Scale(int value, int range) {
+  return range <= 1 ? 0u : unsigned(value * 255 / (range - 1));
+}
 
 // A small, fast, deterministic generator (xorshift32).
 struct Noise {
@@ -44,7 +46,8 @@ Image MakeGradientImage(int width, int height, int depth) {
     Pixel* row = image.Row(y);
     for (int x = 0; x < image.Width(); ++x) {
       const unsigned alpha = depth == 32 ? Scale(x, width) : 255;
-      row[x] = MakePixel(Scale(x, width), Scale(y, height), Scale(x + y, width + height - 1), alpha);
+      row[x] =
+          MakePixel(Scale(x, width), Scale(y, height), Scale(x + y, width + height - 1), alpha);
     }
   }
   return image;
@@ -84,7 +87,8 @@ int MaxChannelDifference(const Image& a, const Image& b) {
   int worst = 0;
   for (std::size_t i = 0; i < a.PixelCount(); ++i) {
     for (int shift = 0; shift < 32; shift += 8) {
-      const int ca = int((a.Pixels()[i] >> shift) & 0xFF), cb = int((b.Pixels()[i] >> shift) & 0xFF);
+      const int ca = int((a.Pixels()[i] >> shift) & 0xFF),
+                cb = int((b.Pixels()[i] >> shift) & 0xFF);
       worst = std::max(worst, std::abs(ca - cb));
     }
   }
@@ -96,7 +100,8 @@ double MeanChannelDifference(const Image& a, const Image& b) {
   double total = 0;
   for (std::size_t i = 0; i < a.PixelCount(); ++i) {
     for (int shift = 0; shift < 24; shift += 8) {
-      total += std::abs(int((a.Pixels()[i] >> shift) & 0xFF) - int((b.Pixels()[i] >> shift) & 0xFF));
+      total +=
+          std::abs(int((a.Pixels()[i] >> shift) & 0xFF) - int((b.Pixels()[i] >> shift) & 0xFF));
     }
   }
   return total / (3.0 * double(a.PixelCount()));
@@ -104,7 +109,8 @@ double MeanChannelDifference(const Image& a, const Image& b) {
 
 Image CompositedOverWhite(const Image& image) {
   Image out = Blank(image.Width(), image.Height(), 24);
-  for (std::size_t i = 0; i < out.PixelCount(); ++i) out.Pixels()[i] = CompositeOverWhite(image.Pixels()[i]);
+  for (std::size_t i = 0; i < out.PixelCount(); ++i)
+    out.Pixels()[i] = CompositeOverWhite(image.Pixels()[i]);
   return out;
 }
 

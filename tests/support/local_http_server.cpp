@@ -66,8 +66,7 @@ std::vector<LocalUpdateServer::Request> LocalUpdateServer::Requests() const {
   std::ifstream log(log_);
   for (std::string line; std::getline(log, line);) {
     const std::size_t tab = line.find('\t');
-    requests.push_back({line.substr(0, tab),
-                        tab == std::string::npos ? "" : line.substr(tab + 1)});
+    requests.push_back({line.substr(0, tab), tab == std::string::npos ? "" : line.substr(tab + 1)});
   }
   return requests;
 }

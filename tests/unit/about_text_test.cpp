@@ -38,8 +38,13 @@ TEST(FillPlaceholders, ReplacesInOrderSoThatAValueMayBringInALaterPlaceholder) {
 }
 
 AboutFacts Facts() {
-  return AboutFacts{"Vexlor", "1.8", "2022-03-01", "Ann Author", "vexlor.example.org",
-                    "updates.example.org/", "https://example.org/expat-licence"};
+  return AboutFacts{"Vexlor",
+                    "1.8",
+                    "2022-03-01",
+                    "Ann Author",
+                    "vexlor.example.org",
+                    "updates.example.org/",
+                    "https://example.org/expat-licence"};
 }
 
 TEST(AboutText, NamesVersionDateAuthorWebPageAndTheXmlParser) {
@@ -63,10 +68,12 @@ TEST(AboutText, TellsTheUpdateResultBeforeTheCredit) {
       {0, ""},
       {1, "||This is the latest version."},
       {180, "||This is the latest version."},
-      {185, "||A newer version is available (v1.8)"
-            "|[url=vexlor.example.org]Visit website to download"},
-      {190, "||A newer version is available (v1.9)"
-            "|[url=vexlor.example.org]Visit website to download"},
+      {185,
+       "||A newer version is available (v1.8)"
+       "|[url=vexlor.example.org]Visit website to download"},
+      {190,
+       "||A newer version is available (v1.9)"
+       "|[url=vexlor.example.org]Visit website to download"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(AboutText(Facts(), c.latest), prefix + c.update + credit) << c.latest;

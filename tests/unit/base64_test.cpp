@@ -41,7 +41,7 @@ TEST(Base64, TheLengthRulesOfTheLastGroup) {
   EXPECT_EQ(Base64Decode("QQ"), Bytes{0x41});
   EXPECT_EQ(Base64Decode("QUI"), BytesOf("AB"));
   EXPECT_EQ(Base64Decode("QUJD"), BytesOf("ABC"));
-  EXPECT_FALSE(Base64Decode("QUJDR"));   // five characters: n mod 4 is 1
+  EXPECT_FALSE(Base64Decode("QUJDR"));  // five characters: n mod 4 is 1
   EXPECT_FALSE(Base64Decode("Q"));
   EXPECT_FALSE(Base64Decode(""));
   EXPECT_FALSE(Base64Decode("==="));

@@ -90,7 +90,9 @@ Image Gradient(int width, int height, int depth) {
   auto image = Image::Create(width, height, depth, 0);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      WritePixel(*image, x, y, MakePixel(x * 37 % 256, y * 53 % 256, (x * y * 11 + 7) % 256, (x * 29 + y * 3) % 256));
+      WritePixel(
+          *image, x, y,
+          MakePixel(x * 37 % 256, y * 53 % 256, (x * y * 11 + 7) % 256, (x * 29 + y * 3) % 256));
     }
   }
   return std::move(*image);
@@ -171,7 +173,7 @@ struct PaletteCase {
 
 TEST(BmpEncoder, WritesAPaletteOfExactlyTheColoursWhenTheyFit) {
   const PaletteCase cases[] = {
-      {1, 1, 1}, {1, 2, 1},  {1, 3, 24},   {4, 16, 4},   {4, 17, 24},
+      {1, 1, 1}, {1, 2, 1},   {1, 3, 24},   {4, 16, 4},  {4, 17, 24},
       {8, 3, 8}, {8, 256, 8}, {8, 257, 24}, {16, 2, 24}, {32, 2, 32},
   };
   for (const PaletteCase& c : cases) {
@@ -327,8 +329,8 @@ TEST(BmpDecoder, UnusualMasksAreScaledToEightBits) {
   // 10-10-10 with a 2-bit alpha at the top.
   Builder pixels;
   pixels.U32(0xFFFFFFFF).U32((1u << 30) | (0x3FFu << 20) | (0x200u << 10) | 0);
-  auto image = Decode(BmpFile(V5Header(2, 1, 3, 0xC0000000, 0x3FF00000, 0x000FFC00, 0x000003FF),
-                              pixels.bytes()));
+  auto image = Decode(
+      BmpFile(V5Header(2, 1, 3, 0xC0000000, 0x3FF00000, 0x000FFC00, 0x000003FF), pixels.bytes()));
   ASSERT_TRUE(image);
   EXPECT_EQ(image->Depth(), 32);
   ExpectPixels(*image, 2, 1, {0xFFFFFFFFu, MakePixel(255, 128, 0, 85)});
@@ -401,13 +403,15 @@ TEST(BmpDecoder, PixelOffsetBeyondAShortTableLeavesTheRestOfTheTableBlack) {
   table.Colour(kRed).Colour(kBlue);
   Builder pixels;
   pixels.U8(0).U8(1).U8(2).U8(0);
-  auto image = Decode(BmpFile(Concat(InfoHeader(3, 1, 8, 0), table.bytes()), pixels.bytes(), 14 + 40 + 8));
+  auto image =
+      Decode(BmpFile(Concat(InfoHeader(3, 1, 8, 0), table.bytes()), pixels.bytes(), 14 + 40 + 8));
   ASSERT_TRUE(image);
   ExpectPixels(*image, 3, 1, {kRed, kBlue, kBlack});
 }
 
 // Two rows of 6 pixels with a three-colour table; codes are given as stored.
-Bytes RleFile(int bits, std::uint32_t compression, const Bytes& codes, int width = 6, int height = 3) {
+Bytes RleFile(int bits, std::uint32_t compression, const Bytes& codes, int width = 6,
+              int height = 3) {
   Builder table;
   table.Colour(kRed).Colour(kGreen).Colour(kBlue);
   return BmpFile(Concat(InfoHeader(width, height, bits, compression, 3), table.bytes()), codes);
@@ -415,40 +419,41 @@ Bytes RleFile(int bits, std::uint32_t compression, const Bytes& codes, int width
 
 TEST(BmpDecoder, Rle8RunsAbsoluteRunsDeltaAndEndOfLine) {
   const Bytes codes = {
-      3,    1,                 // bottom row: 3 x green
-      0,    3, 2, 0, 1, 0,     // absolute: blue red green, padded to even
-      0,    0,                 // end of line
-      0,    2, 2, 1,           // delta: right 2 and one row up, to x 2 of the top row
-      2,    2,                 // 2 x blue
-      0,    1,                 // end of bitmap
+      3, 1,              // bottom row: 3 x green
+      0, 3, 2, 0, 1, 0,  // absolute: blue red green, padded to even
+      0, 0,              // end of line
+      0, 2, 2, 1,        // delta: right 2 and one row up, to x 2 of the top row
+      2, 2,              // 2 x blue
+      0, 1,              // end of bitmap
   };
   auto image = Decode(RleFile(8, 1, codes));
   ASSERT_TRUE(image);
   EXPECT_EQ(image->SourceDepth(), 8);
   const Pixel k = kBlack, r = kRed, g = kGreen, b = kBlue;
-  ExpectPixels(*image, 6, 3, {k, k, b, b, k, k,  //
-                              k, k, k, k, k, k,  //
-                              g, g, g, b, r, g});
+  ExpectPixels(*image, 6, 3,
+               {k, k, b, b, k, k,  //
+                k, k, k, k, k, k,  //
+                g, g, g, b, r, g});
 }
 
 TEST(BmpDecoder, Rle4AlternatesNibblesAndDropsPixelsPastTheEdge) {
   const Bytes codes = {
-      5,    0x12,              // green blue green blue green
-      0,    0,                 // end of line
-      0,    3, 0x20, 0x10,     // absolute: blue red green (2 bytes, already even)
-      9,    0x00,              // 3 more red fit, the rest is dropped
-      0,    0,
-      0,    2, 4, 0,           // delta: right 4 on the top row
-      2,    0x01,              // red green
-      0,    1,                 // end of bitmap
+      5, 0x12,                    // green blue green blue green
+      0, 0,                       // end of line
+      0, 3,    0x20, 0x10,        // absolute: blue red green (2 bytes, already even)
+      9, 0x00,                    // 3 more red fit, the rest is dropped
+      0, 0,    0,    2,    4, 0,  // delta: right 4 on the top row
+      2, 0x01,                    // red green
+      0, 1,                       // end of bitmap
   };
   auto image = Decode(RleFile(4, 2, codes));
   ASSERT_TRUE(image);
   EXPECT_EQ(image->SourceDepth(), 4);
   const Pixel k = kBlack, r = kRed, g = kGreen, b = kBlue;
-  ExpectPixels(*image, 6, 3, {k, k, k, k, r, g,  //
-                              b, r, g, r, r, r,  //
-                              g, b, g, b, g, k});
+  ExpectPixels(*image, 6, 3,
+               {k, k, k, k, r, g,  //
+                b, r, g, r, r, r,  //
+                g, b, g, b, g, k});
 }
 
 TEST(BmpDecoder, RleWithoutEndOfBitmapIsAcceptedOnlyWhenEveryRowIsReached) {
@@ -477,7 +482,8 @@ TEST(BmpDecoder, DibMemoryIsTheFileWithoutItsFileHeader) {
   masks.U32(0xF800).U32(0x07E0).U32(0x001F);
   Builder pixels;
   pixels.U16(0x07E0).U16(0);
-  auto bitfields = DecodeDibMemory(Concat(Concat(InfoHeader(1, 1, 16, 3), masks.bytes()), pixels.bytes()));
+  auto bitfields =
+      DecodeDibMemory(Concat(Concat(InfoHeader(1, 1, 16, 3), masks.bytes()), pixels.bytes()));
   ASSERT_TRUE(bitfields);
   ExpectPixels(*bitfields, 1, 1, {kGreen});
 }
@@ -492,7 +498,8 @@ TEST(BmpDecoder, RecognisesBmpFilesOnly) {
   not_bm[1] = 'A';
   EXPECT_FALSE(kBmpDecoder.recognises(not_bm));
   EXPECT_FALSE(kBmpDecoder.recognises(Bytes{'B', 'M'}));
-  const Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 1};
+  const Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0,
+                     0,    13,  'I', 'H', 'D',  'R',  0,    0,    0, 1};
   EXPECT_FALSE(kBmpDecoder.recognises(png));
   // The general loader hands BMP files to us.
   auto general = DecodeImageMemory(*file);
@@ -503,16 +510,16 @@ TEST(BmpDecoder, RecognisesBmpFilesOnly) {
 TEST(BmpDecoder, BrokenHeadersGiveNone) {
   const Bytes pixels(64, 0);
   const Bytes cases[] = {
-      BmpFile(InfoHeader(2, 2, 2, 0), pixels),       // 2 bits per pixel
-      BmpFile(InfoHeader(2, 2, 0, 0), pixels),       // no bit count
-      BmpFile(InfoHeader(2, 2, 64, 0), pixels),      // 64 bits per pixel
-      BmpFile(InfoHeader(2, 2, 4, 1), pixels),       // RLE8 with 4 bits
-      BmpFile(InfoHeader(2, 2, 8, 2), pixels),       // RLE4 with 8 bits
-      BmpFile(InfoHeader(2, 2, 24, 3), pixels),      // bit fields with 24 bits
-      BmpFile(InfoHeader(2, 2, 24, 4), pixels),      // embedded JPEG
-      BmpFile(InfoHeader(0, 2, 24, 0), pixels),      // no width
-      BmpFile(InfoHeader(2, 0, 24, 0), pixels),      // no height
-      BmpFile(InfoHeader(-2, 2, 24, 0), pixels),     // negative width
+      BmpFile(InfoHeader(2, 2, 2, 0), pixels),               // 2 bits per pixel
+      BmpFile(InfoHeader(2, 2, 0, 0), pixels),               // no bit count
+      BmpFile(InfoHeader(2, 2, 64, 0), pixels),              // 64 bits per pixel
+      BmpFile(InfoHeader(2, 2, 4, 1), pixels),               // RLE8 with 4 bits
+      BmpFile(InfoHeader(2, 2, 8, 2), pixels),               // RLE4 with 8 bits
+      BmpFile(InfoHeader(2, 2, 24, 3), pixels),              // bit fields with 24 bits
+      BmpFile(InfoHeader(2, 2, 24, 4), pixels),              // embedded JPEG
+      BmpFile(InfoHeader(0, 2, 24, 0), pixels),              // no width
+      BmpFile(InfoHeader(2, 0, 24, 0), pixels),              // no height
+      BmpFile(InfoHeader(-2, 2, 24, 0), pixels),             // negative width
       BmpFile(InfoHeader(1 << 20, 1 << 20, 24, 0), pixels),  // far too large
       BmpFile(InfoHeader(2, std::int32_t(0x80000000), 24, 0), pixels),
       BmpFile(InfoHeader(2, 2, 24, 0, 0, 41), pixels),  // unknown header size
@@ -521,7 +528,8 @@ TEST(BmpDecoder, BrokenHeadersGiveNone) {
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_FALSE(Decode(cases[i])) << "case " << i;
-    EXPECT_FALSE(DecodeDibMemory(ByteSpan(cases[i]).subspan(std::min<std::size_t>(14, cases[i].size()))))
+    EXPECT_FALSE(
+        DecodeDibMemory(ByteSpan(cases[i]).subspan(std::min<std::size_t>(14, cases[i].size()))))
         << "case " << i;
   }
 }
@@ -540,7 +548,8 @@ TEST(BmpDecoder, EveryTruncationGivesNoneWithoutCrashing) {
     // The last row's padding and an RLE stream's final end-of-bitmap code may be missing.
     const std::size_t slack = Get32(file, 30) == 1 ? 2 : 3;
     for (std::size_t size = 0; size + slack < file.size(); ++size) {
-      EXPECT_FALSE(Decode(Bytes(file.begin(), file.begin() + size))) << size << " of " << file.size();
+      EXPECT_FALSE(Decode(Bytes(file.begin(), file.begin() + size)))
+          << size << " of " << file.size();
     }
   }
 }

@@ -43,8 +43,10 @@ TEST(TextAfterOccurrence, MatchesDoNotOverlap) {
 }
 
 TEST(TextAfterOccurrence, LetterCaseIsIgnoredWhenAsked) {
-  EXPECT_EQ(TextAfterOccurrence("DATA:IMAGE/PNG;BASE64,QQ==", ";base64,", 1, LetterCase::Ignored), "QQ==");
-  EXPECT_EQ(TextAfterOccurrence("DATA:IMAGE/PNG;BASE64,QQ==", ";base64,", 1, LetterCase::Matters), "");
+  EXPECT_EQ(TextAfterOccurrence("DATA:IMAGE/PNG;BASE64,QQ==", ";base64,", 1, LetterCase::Ignored),
+            "QQ==");
+  EXPECT_EQ(TextAfterOccurrence("DATA:IMAGE/PNG;BASE64,QQ==", ";base64,", 1, LetterCase::Matters),
+            "");
 }
 
 TEST(TextAfterOccurrence, EmptyInputsAndCountsBelowOneGiveNothing) {

@@ -97,12 +97,18 @@ TEST(CommandLine, AnEmptyArgumentLeavesTheStartFileOpen) {
 }
 
 TEST(CommandLine, HandedOverArgumentsAreAbsoluteFromTheSendersFolderAndSwitchesStay) {
-  const std::vector<std::string> args = {"a.png",    "--PASTE",         "/child",    "../b.png",
-                                         "./sub/c.png", "/abs/./d.png", "-paste",   "child",
-                                         ""};
-  const std::vector<std::string> expected = {
-      "/home/u/pics/a.png", "--PASTE",      "/child", "/home/u/b.png", "/home/u/pics/sub/c.png",
-      "/abs/d.png",         "-paste", "/home/u/pics/child", ""};
+  const std::vector<std::string> args = {"a.png",    "--PASTE",     "/child",
+                                         "../b.png", "./sub/c.png", "/abs/./d.png",
+                                         "-paste",   "child",       ""};
+  const std::vector<std::string> expected = {"/home/u/pics/a.png",
+                                             "--PASTE",
+                                             "/child",
+                                             "/home/u/b.png",
+                                             "/home/u/pics/sub/c.png",
+                                             "/abs/d.png",
+                                             "-paste",
+                                             "/home/u/pics/child",
+                                             ""};
   EXPECT_EQ(ArgumentsForHandOff(args, "/home/u/pics/"), expected);
 }
 

@@ -93,7 +93,8 @@ TEST(DataUriChoice, An32BitImageStaysPng) {
 }
 
 TEST(DataUriChoice, AFlatDrawingStaysPng) {
-  const Image drawing = MakeStripesImage(200, 150, 24, {MakePixel(255, 0, 0), MakePixel(0, 0, 255)}, 25);
+  const Image drawing =
+      MakeStripesImage(200, 150, 24, {MakePixel(255, 0, 0), MakePixel(0, 0, 255)}, 25);
   const std::optional<ImageDataUri> uri = MakeImageDataUri(drawing);
   ASSERT_TRUE(uri);
   EXPECT_EQ(uri->type, "png");

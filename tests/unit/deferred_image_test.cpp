@@ -70,6 +70,28 @@ TEST(DeferredImage, TheRecipeRunsOnceOnlyWhenStartedOrAskedFor) {
   }
 }
 
+TEST(DeferredImage, AWorkerSaysWhenItHasMadeTheImageAndTakeHandsItOver) {
+  std::atomic<bool> release = false;
+  DeferredImage later = DeferredImage::Later([&release](const std::function<bool()>&) {
+    EXPECT_TRUE(WaitFor([&release] { return release.load(); }));
+    return std::optional<Image>(SmallImage(7));
+  });
+  EXPECT_FALSE(later.Made());
+  std::atomic<int> told = 0;
+  later.Start([&told] { ++told; });
+  EXPECT_FALSE(later.Made());
+  EXPECT_EQ(told, 0);
+  release = true;
+  ASSERT_TRUE(WaitFor([&told] { return told == 1; }));
+  EXPECT_TRUE(later.Made());
+  std::unique_ptr<Image> taken = later.Take();
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->Width(), 7);
+  EXPECT_FALSE(later);
+  EXPECT_TRUE(later.Made());
+  EXPECT_EQ(later.Take(), nullptr);
+}
+
 TEST(DeferredImage, ARecipeThatFailsGivesNothing) {
   DeferredImage later = DeferredImage::Later(
       [](const std::function<bool()>&) { return std::optional<Image>(); });

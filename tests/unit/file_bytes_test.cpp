@@ -12,7 +12,8 @@ namespace {
 
 TEST(ReadFileBytes, GivesTheFileExactly) {
   testing::TempDir dir;
-  for (std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(4097), std::size_t(5) << 20}) {
+  for (std::size_t size :
+       {std::size_t(0), std::size_t(1), std::size_t(4097), std::size_t(5) << 20}) {
     SCOPED_TRACE(size);
     std::vector<std::uint8_t> bytes(size);
     for (std::size_t i = 0; i < size; ++i) bytes[i] = std::uint8_t(i * 131 + (i >> 9));

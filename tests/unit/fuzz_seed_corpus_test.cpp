@@ -1,6 +1,7 @@
 // Small valid files of every format the general loader reads, made with the format libraries.
 // They are the seed corpus of fuzz/fuzz_decode_memory; to write them there, run
-//   VEXLOR_WRITE_FUZZ_SEEDS=fuzz/corpus/fuzz_decode_memory unit_tests --gtest_filter='FuzzSeedCorpus*'
+//   VEXLOR_WRITE_FUZZ_SEEDS=fuzz/corpus/fuzz_decode_memory unit_tests
+//   --gtest_filter='FuzzSeedCorpus*'
 // Without the variable the test only checks that every seed is made and small.
 
 #include <gif_lib.h>
@@ -31,7 +32,9 @@ void PutLittle(Bytes& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(std::uint8_t(value >> (8 * i)));
 }
 
-std::uint8_t Sample(int x, int y, int channel) { return std::uint8_t(x * 30 + y * 5 + channel * 70); }
+std::uint8_t Sample(int x, int y, int channel) {
+  return std::uint8_t(x * 30 + y * 5 + channel * 70);
+}
 
 // 24-bit bottom-up BMP, rows padded to four bytes.
 Bytes MakeBmp() {
@@ -85,12 +88,14 @@ Bytes MakeGif() {
   bool ok = EGifPutScreenDesc(gif, kSide, kSide, 2, 0, map) == GIF_OK;
   const GifByteType loop[3] = {1, 0, 0};
   ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
-       EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") == GIF_OK && EGifPutExtensionBlock(gif, 3, loop) == GIF_OK &&
-       EGifPutExtensionTrailer(gif) == GIF_OK;
+       EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") == GIF_OK &&
+       EGifPutExtensionBlock(gif, 3, loop) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
   for (int frame = 0; frame < 2 && ok; ++frame) {
-    const GifByteType control[4] = {GifByteType(frame == 1 ? 0x09 : 0x04), 10, 0, 0};  // disposal, transparency
-    ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control) == GIF_OK &&
-         EGifPutImageDesc(gif, frame, frame, kSide - frame, kSide - frame, false, nullptr) == GIF_OK;
+    const GifByteType control[4] = {GifByteType(frame == 1 ? 0x09 : 0x04), 10, 0,
+                                    0};  // disposal, transparency
+    ok =
+        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control) == GIF_OK &&
+        EGifPutImageDesc(gif, frame, frame, kSide - frame, kSide - frame, false, nullptr) == GIF_OK;
     for (int y = 0; y < kSide - frame && ok; ++y) {
       GifPixelType line[kSide];
       for (int x = 0; x < kSide - frame; ++x) line[x] = GifPixelType((x + y + frame) % 4);
@@ -136,7 +141,8 @@ Bytes MakeJpeg2000(const testing::TempDir& dir, OPJ_CODEC_FORMAT format) {
   if (!image) return {};
   image->x1 = kSide, image->y1 = kSide;
   for (int c = 0; c < 3; ++c) {
-    for (int i = 0; i < kSide * kSide; ++i) image->comps[c].data[i] = Sample(i % kSide, i / kSide, c);
+    for (int i = 0; i < kSide * kSide; ++i)
+      image->comps[c].data[i] = Sample(i % kSide, i / kSide, c);
   }
   opj_cparameters_t parameters;
   opj_set_default_encoder_parameters(&parameters);
@@ -240,7 +246,8 @@ bool Jpeg2000Reads(const testing::TempDir& dir, const Bytes& bytes, OPJ_CODEC_FO
 }
 
 // True for the formats not checked here.
-bool ReadsBackWithItsLibrary(const testing::TempDir& dir, const std::string& name, const Bytes& bytes) {
+bool ReadsBackWithItsLibrary(const testing::TempDir& dir, const std::string& name,
+                             const Bytes& bytes) {
   if (name.ends_with(".gif")) return GifFrameCount(bytes) == 2;
   if (name.ends_with(".tif")) return TiffReads(dir, bytes);
   if (name.ends_with(".j2k")) return Jpeg2000Reads(dir, bytes, OPJ_CODEC_J2K);

@@ -189,7 +189,7 @@ TEST(ViewInput, CanvasKeys) {
 
   const struct {
     int key, dx, dy;
-  } scrolls[] = {{39, 20, 0}, {102, 20, 0}, {40, 0, 20}, {98, 0, 20},
+  } scrolls[] = {{39, 20, 0},  {102, 20, 0},  {40, 0, 20},  {98, 0, 20},
                  {37, -20, 0}, {100, -20, 0}, {38, 0, -20}, {104, 0, -20}};
   view.ScrollTo(200, 200);
   for (const auto& s : scrolls) {
@@ -254,8 +254,8 @@ TEST(ViewInput, TwoQuickReleasesOnTheMarginMakeADoubleClick) {
       {{1000, 1300, 1400, 1500, 1600}, {false, true, false, true, false}},
       {{1000, 1500}, {false, true}},  // exactly the double-click time still counts
       {{1000, 1501, 1700}, {false, false, true}},
-      {{0, 200}, {false, true}},  // a clock at 0 is still a first click
-      {{0xFFFFFF00u, 0x80u}, {false, true}},  // 384 ms across the wrap of the clock
+      {{0, 200}, {false, true}},                // a clock at 0 is still a first click
+      {{0xFFFFFF00u, 0x80u}, {false, true}},    // 384 ms across the wrap of the clock
       {{0xFFFFFF00u, 0x200u}, {false, false}},  // 768 ms
   };
   for (const auto& c : cases) {

@@ -24,8 +24,8 @@ using namespace std::chrono_literals;
 using testing::TempDir;
 
 // Short waits, so that a test that expects a give-up ends soon.
-constexpr HandOffTiming kQuick{.pendingWait = 300ms, .readWait = 300ms, .pendingPoll = 10ms,
-                               .readPoll = 5ms};
+constexpr HandOffTiming kQuick{
+    .pendingWait = 300ms, .readWait = 300ms, .pendingPoll = 10ms, .readPoll = 5ms};
 
 std::string Content(const std::string& path) {
   return PeekFileContent(path, kMaxHandOffBytes).value_or("<none>");

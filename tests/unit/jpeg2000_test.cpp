@@ -13,6 +13,8 @@
 #include "imaging/decoders/decoders.h"
 #include "imaging/general_loader.h"
 #include "imaging/image_ops.h"
+#include "imaging/resample.h"
+#include "support/fixtures.h"
 
 namespace vexlor {
 namespace {
@@ -64,8 +66,7 @@ Bytes Encode(OPJ_CODEC_FORMAT format, int width, int height, OPJ_COLOR_SPACE spa
     p.prec = OPJ_UINT32(components[c].precision);
     p.sgnd = components[c].isSigned ? 1 : 0;
   }
-  opj_image_t* image =
-      opj_image_create(OPJ_UINT32(components.size()), parameters.data(), space);
+  opj_image_t* image = opj_image_create(OPJ_UINT32(components.size()), parameters.data(), space);
   EXPECT_NE(image, nullptr);
   image->x0 = image->y0 = 0;
   image->x1 = OPJ_UINT32(width);
@@ -137,6 +138,48 @@ TEST(Jpeg2000Decoder, RgbInBothContainers) {
   }
 }
 
+// Smooth enough that dropping resolution levels keeps it: the reduced image is the whole one
+// shrunk.
+int SmoothRed(int x, int y) { return (x * 3 + y) / 2; }
+int SmoothGreen(int, int y) { return y * 2 + 40; }
+int SmoothBlue(int x, int y) { return x + y * 2 + 9; }
+
+TEST(Jpeg2000Decoder, DropsTheResolutionLevelsThatStillCoverWhatIsAsked) {
+  // 70 x 50 with three resolution levels: 35 x 25 and 18 x 13 below the whole image.
+  const Bytes bytes =
+      Encode(OPJ_CODEC_J2K, 70, 50, OPJ_CLRSPC_SRGB, {{SmoothRed}, {SmoothGreen}, {SmoothBlue}});
+  const std::optional<Image> whole = kJpeg2000Decoder.decode(bytes);
+  ASSERT_TRUE(whole);
+  struct Case {
+    std::pair<int, int> cover, below;
+    std::optional<std::pair<int, int>> expected;
+  };
+  const std::vector<Case> cases = {
+      {{10, 10}, {70, 50}, std::make_pair(18, 13)},
+      {{19, 10}, {70, 50}, std::make_pair(35, 25)},
+      {{36, 10}, {70, 50}, std::nullopt},  // only the whole image covers
+      {{19, 10}, {35, 50}, std::nullopt},  // 35 x 25 is not below 35
+  };
+  ASSERT_NE(kJpeg2000Decoder.decodeReduced, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "cover " << c.cover.first << "x" << c.cover.second);
+    const ReduceRequest request{[&c](int, int) {
+                                  return std::optional(ReduceRequest::Bounds{c.cover, c.below});
+                                },
+                                {}};
+    const std::optional<ShrunkImage> reduced = kJpeg2000Decoder.decodeReduced(bytes, request);
+    ASSERT_EQ(reduced.has_value(), c.expected.has_value());
+    if (!reduced) continue;
+    EXPECT_EQ(std::make_pair(reduced->image.Width(), reduced->image.Height()), *c.expected);
+    EXPECT_EQ(reduced->fullWidth, 70);
+    EXPECT_EQ(reduced->fullHeight, 50);
+    const std::optional<Image> shrunk =
+        ResizedCopy(*whole, reduced->image.Width(), reduced->image.Height());
+    ASSERT_TRUE(shrunk);
+    EXPECT_LT(testing::MeanChannelDifference(reduced->image, *shrunk), 4.0);
+  }
+}
+
 TEST(Jpeg2000Decoder, GrayAndAlphaLayouts) {
   struct Case {
     const char* name;
@@ -146,11 +189,20 @@ TEST(Jpeg2000Decoder, GrayAndAlphaLayouts) {
     std::function<Pixel(int, int)> expected;
   };
   const Case cases[] = {
-      {"gray", {{Red}}, OPJ_CLRSPC_GRAY, 24,
+      {"gray",
+       {{Red}},
+       OPJ_CLRSPC_GRAY,
+       24,
        [](int x, int y) { return MakePixel(Red(x, y), Red(x, y), Red(x, y)); }},
-      {"gray alpha", {{Green}, {Alpha}}, OPJ_CLRSPC_GRAY, 32,
+      {"gray alpha",
+       {{Green}, {Alpha}},
+       OPJ_CLRSPC_GRAY,
+       32,
        [](int x, int y) { return MakePixel(Green(x, y), Green(x, y), Green(x, y), Alpha(x, y)); }},
-      {"rgba", {{Red}, {Green}, {Blue}, {Alpha}}, OPJ_CLRSPC_SRGB, 32,
+      {"rgba",
+       {{Red}, {Green}, {Blue}, {Alpha}},
+       OPJ_CLRSPC_SRGB,
+       32,
        [](int x, int y) { return MakePixel(Red(x, y), Green(x, y), Blue(x, y), Alpha(x, y)); }},
   };
   for (const Case& c : cases) {
@@ -173,13 +225,17 @@ TEST(Jpeg2000Decoder, PrecisionAndSignAreScaledToEightBits) {
     std::function<unsigned(int, int)> expected;
   };
   const Case cases[] = {
-      {"12 bits", {[](int x, int y) { return x * 250 + y * 7; }, 12},
+      {"12 bits",
+       {[](int x, int y) { return x * 250 + y * 7; }, 12},
        [](int x, int y) { return unsigned(x * 250 + y * 7) >> 4; }},
-      {"16 bits", {[](int x, int y) { return x * 4000 + y; }, 16},
+      {"16 bits",
+       {[](int x, int y) { return x * 4000 + y; }, 16},
        [](int x, int y) { return unsigned(x * 4000 + y) >> 8; }},
-      {"4 bits", {[](int x, int) { return x % 16; }, 4},
+      {"4 bits",
+       {[](int x, int) { return x % 16; }, 4},
        [](int x, int) { return unsigned(x % 16) * 255 / 15; }},
-      {"signed 8 bits", {[](int x, int y) { return x * 16 - 128 + y; }, 8, true},
+      {"signed 8 bits",
+       {[](int x, int y) { return x * 16 - 128 + y; }, 8, true},
        [](int x, int y) { return unsigned(x * 16 + y); }},
   };
   for (const Case& c : cases) {
@@ -205,10 +261,12 @@ bool Near(Pixel got, Pixel want, int tolerance) {
 TEST(Jpeg2000Decoder, SubsampledYccIsUpsampledAndConverted) {
   // Y 100, Cb 90, Cr 200 is about RGB (201, 62, 33); the left half is a darker luma.
   const auto luma = [](int x, int) { return x < kSize / 2 ? 50 : 100; };
-  const std::vector<Component> components = {
-      {luma}, {[](int, int) { return 90; }, 8, false, 2}, {[](int, int) { return 200; }, 8, false, 2}};
+  const std::vector<Component> components = {{luma},
+                                             {[](int, int) { return 90; }, 8, false, 2},
+                                             {[](int, int) { return 200; }, 8, false, 2}};
   for (OPJ_CODEC_FORMAT format : {OPJ_CODEC_J2K, OPJ_CODEC_JP2}) {
-    const OPJ_COLOR_SPACE space = format == OPJ_CODEC_JP2 ? OPJ_CLRSPC_SYCC : OPJ_CLRSPC_UNSPECIFIED;
+    const OPJ_COLOR_SPACE space =
+        format == OPJ_CODEC_JP2 ? OPJ_CLRSPC_SYCC : OPJ_CLRSPC_UNSPECIFIED;
     auto image = kJpeg2000Decoder.decode(Encode(format, kSize, kSize - 1, space, components));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->Width(), kSize);
@@ -235,7 +293,8 @@ TEST(Jpeg2000Decoder, CorruptedBytesNeverCrash) {
   const Bytes full =
       Encode(OPJ_CODEC_JP2, kSize, kSize, OPJ_CLRSPC_SRGB, {{Red}, {Green}, {Blue}, {Alpha}});
   for (std::size_t i = 0; i < full.size(); ++i) {
-    for (std::uint8_t value : {std::uint8_t(0x00), std::uint8_t(0xFF), std::uint8_t(full[i] ^ 0x33)}) {
+    for (std::uint8_t value :
+         {std::uint8_t(0x00), std::uint8_t(0xFF), std::uint8_t(full[i] ^ 0x33)}) {
       Bytes bytes = full;
       bytes[i] = value;
       auto image = kJpeg2000Decoder.decode(bytes);
@@ -245,8 +304,7 @@ TEST(Jpeg2000Decoder, CorruptedBytesNeverCrash) {
 }
 
 TEST(Jpeg2000Decoder, GeneralLoaderFindsJpeg2000) {
-  auto image =
-      DecodeImageMemory(Encode(OPJ_CODEC_JP2, kSize, kSize, OPJ_CLRSPC_GRAY, {{Red}}));
+  auto image = DecodeImageMemory(Encode(OPJ_CODEC_JP2, kSize, kSize, OPJ_CLRSPC_GRAY, {{Red}}));
   ASSERT_TRUE(image);
   EXPECT_EQ(image->Width(), kSize);
 }

@@ -80,10 +80,10 @@ TEST(LinkBoxLayout, WidthIsTheWidestOfTheLabels180AndTwoButtonsPlusMargins) {
     int boxWidth;
   };
   const Case cases[] = {
-      {{10}, 20, 180 + 30},           // a short text: at least 180
-      {{10}, 40, 240 + 30},           // two buttons of 3 x 40
-      {{300, 10}, 40, 300 + 30},      // the widest label
-      {{0, 0, 0}, 0, 180 + 30},       // empty lines only
+      {{10}, 20, 180 + 30},       // a short text: at least 180
+      {{10}, 40, 240 + 30},       // two buttons of 3 x 40
+      {{300, 10}, 40, 300 + 30},  // the widest label
+      {{0, 0, 0}, 0, 180 + 30},   // empty lines only
       {{181}, 30, 181 + 30},
   };
   for (const Case& c : cases) {

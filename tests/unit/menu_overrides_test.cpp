@@ -123,7 +123,8 @@ TEST_F(MenuOverrides, ARepeatedKeyKeepsItsFirstValue) {
       {"Next = None\r\nNEXT = F12\r\n", {{"Next", "None"}}},
       {"Rename = F12\r\nRename = None\r\n", {{"Rename", "F12"}}},
       // Each line of the key applies the key's value again, in file order.
-      {"Open = Ctrl+K\r\nSave = Ctrl+K\r\nOpen = Ctrl+J\r\n", {{"Open", "Ctrl+K"}, {"Save", "None"}}},
+      {"Open = Ctrl+K\r\nSave = Ctrl+K\r\nOpen = Ctrl+J\r\n",
+       {{"Open", "Ctrl+K"}, {"Save", "None"}}},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(Apply(c.lines));

@@ -122,24 +122,12 @@ class MenuLayout : public ::testing::Test {
     std::vector<std::string> texts;
     for (const MenuLine& line : lines.value_or(std::vector<MenuLine>{})) {
       switch (line.kind) {
-        case MenuLine::Kind::kItem:
-          texts.push_back(line.text);
-          break;
-        case MenuLine::Kind::kSeparator:
-          texts.push_back("-");
-          break;
-        case MenuLine::Kind::kSubmenuBegin:
-          texts.push_back("[" + line.text);
-          break;
-        case MenuLine::Kind::kSubmenuEnd:
-          texts.push_back("]");
-          break;
-        case MenuLine::Kind::kCall:
-          texts.push_back("call");
-          break;
-        case MenuLine::Kind::kTitle:
-          texts.push_back("title");
-          break;
+        case MenuLine::Kind::kItem: texts.push_back(line.text); break;
+        case MenuLine::Kind::kSeparator: texts.push_back("-"); break;
+        case MenuLine::Kind::kSubmenuBegin: texts.push_back("[" + line.text); break;
+        case MenuLine::Kind::kSubmenuEnd: texts.push_back("]"); break;
+        case MenuLine::Kind::kCall: texts.push_back("call"); break;
+        case MenuLine::Kind::kTitle: texts.push_back("title"); break;
       }
     }
     return texts;

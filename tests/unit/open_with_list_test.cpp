@@ -21,9 +21,9 @@ TEST(OpenWithList, TheFiredNumberPicksAnActionInsideTheList) {
     std::size_t count;
     std::optional<std::size_t> index;
   };
-  for (const Case& c : {Case{CMD_OpenWith1, 1, 0}, Case{CMD_OpenWith9, 9, 8},
-                        Case{CMD_OpenWith2, 1, std::nullopt}, Case{CMD_OpenWith1, 0, std::nullopt},
-                        Case{CMD_FirstOpenWith - 1, 5, std::nullopt}}) {
+  for (const Case& c :
+       {Case{CMD_OpenWith1, 1, 0}, Case{CMD_OpenWith9, 9, 8}, Case{CMD_OpenWith2, 1, std::nullopt},
+        Case{CMD_OpenWith1, 0, std::nullopt}, Case{CMD_FirstOpenWith - 1, 5, std::nullopt}}) {
     EXPECT_EQ(ActionIndexFor(c.fired, c.count), c.index) << c.fired << " of " << c.count;
   }
 }

@@ -42,11 +42,11 @@ TEST(Paths, IsAbsolutePath) {
     bool absolute;
   };
   const std::vector<Case> cases = {
-      {kWin, "\\\\host\\x", true}, {kWin, "C:x", true},       {kWin, "C:\\a", true},
-      {kWin, "\\x", false},        {kWin, "x", false},        {kWin, "", false},
-      {kWin, "//host/x", false},   {kWin, "C", false},        {kPosix, "/x", true},
-      {kPosix, "//host/x", true},  {kPosix, "/", true},       {kPosix, "x", false},
-      {kPosix, "./x", false},      {kPosix, "", false},       {kPosix, "C:x", false},
+      {kWin, "\\\\host\\x", true}, {kWin, "C:x", true}, {kWin, "C:\\a", true},
+      {kWin, "\\x", false},        {kWin, "x", false},  {kWin, "", false},
+      {kWin, "//host/x", false},   {kWin, "C", false},  {kPosix, "/x", true},
+      {kPosix, "//host/x", true},  {kPosix, "/", true}, {kPosix, "x", false},
+      {kPosix, "./x", false},      {kPosix, "", false}, {kPosix, "C:x", false},
       {kPosix, "\\x", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsAbsolutePath(c.path, c.style), c.absolute) << c.path;
@@ -54,15 +54,9 @@ TEST(Paths, IsAbsolutePath) {
 
 TEST(Paths, FolderWithSeparator) {
   const std::vector<StringCase> cases = {
-      {kWin, "", ""},
-      {kWin, "C:\\a", "C:\\a\\"},
-      {kWin, "C:\\a\\\\\\", "C:\\a\\"},
-      {kWin, "C:\\", "C:\\"},
-      {kWin, "\\", "\\"},
-      {kPosix, "", ""},
-      {kPosix, "/a", "/a/"},
-      {kPosix, "/a///", "/a/"},
-      {kPosix, "/", "/"},
+      {kWin, "", ""},          {kWin, "C:\\a", "C:\\a\\"}, {kWin, "C:\\a\\\\\\", "C:\\a\\"},
+      {kWin, "C:\\", "C:\\"},  {kWin, "\\", "\\"},         {kPosix, "", ""},
+      {kPosix, "/a", "/a/"},   {kPosix, "/a///", "/a/"},   {kPosix, "/", "/"},
       {kPosix, "a\\", "a\\/"},  // a backslash is part of a Linux name
   };
   for (const StringCase& c : cases) {
@@ -141,7 +135,8 @@ TEST(Paths, NormalizePath) {
       {kPosix, ".", ""},
       {kPosix, "", ""},
   };
-  for (const StringCase& c : cases) EXPECT_EQ(NormalizePath(c.input, c.style), c.expected) << c.input;
+  for (const StringCase& c : cases)
+    EXPECT_EQ(NormalizePath(c.input, c.style), c.expected) << c.input;
 }
 
 TEST(Paths, NearestExistingFolder) {

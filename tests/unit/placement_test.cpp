@@ -29,11 +29,10 @@ TEST(Placement, DisplayAtFindsTheFirstDisplayHoldingThePoint) {
     Displays displays;
     int x, y, expected;
   } cases[] = {
-      {kTwo, 0, 0, 0},        {kTwo, 1919, 1079, 0},   {kTwo, 1920, 0, 1},
-      {kTwo, 3199, 1023, 1},  {kTwo, 3200, 0, 0},      {kTwo, 2000, 1024, 0},
-      {kTwo, -1, 5, 0},       {mirrored, 100, 100, 0}, {mirrored, 900, 700, 1},
-      {offset, -1, 100, 0},   {offset, -1, 99, 0},     {offset, -1280, 1123, 0},
-      {offset, 5, 5, 1},      {{}, 10, 10, 0},
+      {kTwo, 0, 0, 0},         {kTwo, 1919, 1079, 0}, {kTwo, 1920, 0, 1},  {kTwo, 3199, 1023, 1},
+      {kTwo, 3200, 0, 0},      {kTwo, 2000, 1024, 0}, {kTwo, -1, 5, 0},    {mirrored, 100, 100, 0},
+      {mirrored, 900, 700, 1}, {offset, -1, 100, 0},  {offset, -1, 99, 0}, {offset, -1280, 1123, 0},
+      {offset, 5, 5, 1},       {{}, 10, 10, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DisplayAt(c.displays, c.x, c.y), c.expected) << c.x << "," << c.y;
@@ -58,14 +57,11 @@ TEST(Placement, ChooseDisplay) {
       {kTwo, 1280, 1024, 1, 1},      // the saved display is still there
       {kTwo, 1920, 1080, 1, 0},      // renumbered: the first display of the saved size
       {kSwapped, 1920, 1080, 1, 0},  // saved on the second display, which is now display 0
-      {kSwapped, 1280, 1024, 0, 1},
-      {kTwo, 2560, 1440, 1, 1},      // the size is gone: the saved index
-      {kTwo, 2560, 1440, 2, 0},      // neither: display 0
-      {kTwo, 0, 0, 1, 1},            // no saved size
-      {kTwo, 1920, 0, 1, 1},
-      {kTwo, 1280, 1024, -1, 1},     // no index: by size
-      {kTwo, 0, 0, -1, 0},
-      {{}, 1920, 1080, 1, 0},
+      {kSwapped, 1280, 1024, 0, 1}, {kTwo, 2560, 1440, 1, 1},   // the size is gone: the saved index
+      {kTwo, 2560, 1440, 2, 0},                                 // neither: display 0
+      {kTwo, 0, 0, 1, 1},                                       // no saved size
+      {kTwo, 1920, 0, 1, 1},        {kTwo, 1280, 1024, -1, 1},  // no index: by size
+      {kTwo, 0, 0, -1, 0},          {{}, 1920, 1080, 1, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ChooseDisplay(c.displays, c.w, c.h, c.index), c.expected)
@@ -86,9 +82,7 @@ TEST(Placement, CentreOnDisplay) {
 }
 
 TEST(Placement, EnsureOnScreenKeepsAnyOverlapAndCentresOtherwise) {
-  const auto frame = [](int x, int y) {
-    return WindowFrame{{x, y, 660, 520}, 640, 480};
-  };
+  const auto frame = [](int x, int y) { return WindowFrame{{x, y, 660, 520}, 640, 480}; };
   // Fully on a display, partly on one, partly on the second one only.
   EXPECT_FALSE(EnsureOnScreen(kTwo, frame(100, 100)));
   EXPECT_FALSE(EnsureOnScreen(kTwo, frame(-600, -400)));

@@ -50,7 +50,8 @@ Image Blank(int width, int height, int depth, Pixel fill) {
 
 void FillRect(Image& image, int x0, int y0, int w, int h, Pixel colour) {
   for (int y = std::max(y0, 0); y < std::min(y0 + h, image.Height()); ++y) {
-    for (int x = std::max(x0, 0); x < std::min(x0 + w, image.Width()); ++x) image.Row(y)[x] = colour;
+    for (int x = std::max(x0, 0); x < std::min(x0 + w, image.Width()); ++x)
+      image.Row(y)[x] = colour;
   }
 }
 
@@ -71,7 +72,8 @@ Image MakeScreenshotLikeImage(int width, int height, int depth) {
       for (int gy = 0; gy < 9; ++gy) {
         for (int gx = 0; gx < 5; ++gx) {
           if (shape[(gy % 5) * 5 + gx] != '1') continue;
-          image.Row(line_y + gy)[x + gx] = gx == 4 ? MakePixel(150, 150, 160) : MakePixel(20, 20, 30);
+          image.Row(line_y + gy)[x + gx] =
+              gx == 4 ? MakePixel(150, 150, 160) : MakePixel(20, 20, 30);
         }
       }
     }
@@ -123,7 +125,8 @@ struct Chunk {
 };
 
 std::uint32_t BigEndian32(const std::uint8_t* at) {
-  return std::uint32_t(at[0]) << 24 | std::uint32_t(at[1]) << 16 | std::uint32_t(at[2]) << 8 | at[3];
+  return std::uint32_t(at[0]) << 24 | std::uint32_t(at[1]) << 16 | std::uint32_t(at[2]) << 8 |
+         at[3];
 }
 
 // The chunks after the signature; empty when the signature or a length is wrong.
@@ -148,11 +151,13 @@ std::vector<Chunk> Chunks(const Bytes& png) {
 Bytes InflatedRows(const Bytes& png, std::size_t expected_size) {
   Bytes compressed;
   for (const Chunk& chunk : Chunks(png)) {
-    if (chunk.type == "IDAT") compressed.insert(compressed.end(), chunk.data.begin(), chunk.data.end());
+    if (chunk.type == "IDAT")
+      compressed.insert(compressed.end(), chunk.data.begin(), chunk.data.end());
   }
   Bytes rows(expected_size + 1);
   uLongf size = uLongf(rows.size());
-  if (uncompress(rows.data(), &size, compressed.data(), uLong(compressed.size())) != Z_OK) return {};
+  if (uncompress(rows.data(), &size, compressed.data(), uLong(compressed.size())) != Z_OK)
+    return {};
   rows.resize(size);
   return rows;
 }
@@ -209,8 +214,9 @@ TEST(PngFilter, EveryFilterIsUndoneExactlyByAReader) {
       const Bytes row = NoiseBytes(bytes, 3), above = NoiseBytes(bytes, 4), zeros(bytes, 0);
       for (PngFilter filter : filters) {
         for (const Bytes* prior : {&above, &zeros}) {
-          SCOPED_TRACE(::testing::Message() << "bpp " << bpp << ", " << pixels << " pixels, filter "
-                                            << int(filter) << (prior == &zeros ? ", first row" : ""));
+          SCOPED_TRACE(::testing::Message()
+                       << "bpp " << bpp << ", " << pixels << " pixels, filter " << int(filter)
+                       << (prior == &zeros ? ", first row" : ""));
           Bytes out(bytes, 0xEE);
           FilterPngRow(filter, row.data(), prior->data(), bytes, bpp, out.data());
           EXPECT_EQ(Unfilter(filter, out, *prior, bpp), row);
@@ -286,7 +292,8 @@ TEST(PngEncoder, ReadsBackExactlyAtDepths24And32) {
 }
 
 TEST(PngEncoder, Depth24OfAnImageWithAlphaReadsBackCompositedOverWhite) {
-  for (const Image& source : {MakeScreenshotLikeImage(300, 120, 32), MakePhotoLikeImageWithAlpha(300, 120)}) {
+  for (const Image& source :
+       {MakeScreenshotLikeImage(300, 120, 32), MakePhotoLikeImageWithAlpha(300, 120)}) {
     auto file = EncodePng(source, 24);
     ASSERT_TRUE(file);
     auto decoded = kPngDecoder.decode(*file);
@@ -309,7 +316,7 @@ TEST(PngEncoder, WritesHeaderDataChunksAndEndWithValidChecksums) {
     const Bytes& header = chunks.front().data;
     EXPECT_EQ(BigEndian32(&header[0]), 97u);
     EXPECT_EQ(BigEndian32(&header[4]), 61u);
-    EXPECT_EQ(header[8], 8);                                                     // bits
+    EXPECT_EQ(header[8], 8);  // bits
     EXPECT_EQ(header[9], depth == 32 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB);
     EXPECT_EQ(header[10] | header[11] | header[12], 0);  // deflate, adaptive, not interlaced
     EXPECT_EQ(chunks.back().type, "IEND");

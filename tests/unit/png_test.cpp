@@ -79,12 +79,13 @@ void NoFlush(png_structp) {}
 void Quiet(png_structp, png_const_charp) {}
 void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
-bool WriteWithLibpng(png_structp png, png_infop info, const PngCase& c, png_bytepp rows, Bytes& out) {
+bool WriteWithLibpng(png_structp png, png_infop info, const PngCase& c, png_bytepp rows,
+                     Bytes& out) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, &out, AppendBytes, NoFlush);
   png_set_IHDR(png, info, png_uint_32(c.width), png_uint_32(c.height), c.bit_depth, c.color_type,
-               c.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+               c.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (!c.palette.empty()) png_set_PLTE(png, info, c.palette.data(), int(c.palette.size()));
   if (!c.palette_alpha.empty()) {
     png_set_tRNS(png, info, c.palette_alpha.data(), int(c.palette_alpha.size()), nullptr);
@@ -112,7 +113,8 @@ Bytes WritePngWithLibpng(const PngCase& c) {
   return out;
 }
 
-const std::vector<png_color> kFourColours = {{200, 10, 20}, {0, 128, 255}, {30, 30, 30}, {250, 250, 5}};
+const std::vector<png_color> kFourColours = {
+    {200, 10, 20}, {0, 128, 255}, {30, 30, 30}, {250, 250, 5}};
 
 Pixel FromPalette(int index, unsigned alpha = 255) {
   const png_color c = kFourColours[std::size_t(index)];
@@ -122,62 +124,207 @@ Pixel FromPalette(int index, unsigned alpha = 255) {
 std::vector<PngCase> LibpngCases() {
   auto grey = [](unsigned v) { return MakePixel(v, v, v); };
   return {
-      {"palette 8-bit with tRNS", 5, 3, PNG_COLOR_TYPE_PALETTE, 8, false, kFourColours, {0, 128}, {},
+      {"palette 8-bit with tRNS",
+       5,
+       3,
+       PNG_COLOR_TYPE_PALETTE,
+       8,
+       false,
+       kFourColours,
+       {0, 128},
+       {},
        [](int x, int y) { return std::vector<unsigned>{unsigned((x + y) % 4)}; },
        [](int x, int y) {
          const int i = (x + y) % 4;
          return FromPalette(i, i == 0 ? 0 : i == 1 ? 128 : 255);
        },
-       32, 32},
-      {"palette 2-bit", 7, 3, PNG_COLOR_TYPE_PALETTE, 2, false, kFourColours, {}, {},
+       32,
+       32},
+      {"palette 2-bit",
+       7,
+       3,
+       PNG_COLOR_TYPE_PALETTE,
+       2,
+       false,
+       kFourColours,
+       {},
+       {},
        [](int x, int y) { return std::vector<unsigned>{unsigned((x * y + x) % 4)}; },
-       [](int x, int y) { return FromPalette((x * y + x) % 4); }, 24, 2},
-      {"palette 4-bit interlaced with tRNS", 11, 9, PNG_COLOR_TYPE_PALETTE, 4, true, kFourColours, {255, 255, 7}, {},
+       [](int x, int y) { return FromPalette((x * y + x) % 4); },
+       24,
+       2},
+      {"palette 4-bit interlaced with tRNS",
+       11,
+       9,
+       PNG_COLOR_TYPE_PALETTE,
+       4,
+       true,
+       kFourColours,
+       {255, 255, 7},
+       {},
        [](int x, int y) { return std::vector<unsigned>{unsigned((x + 2 * y) % 4)}; },
        [](int x, int y) {
          const int i = (x + 2 * y) % 4;
          return FromPalette(i, i == 2 ? 7 : 255);
        },
-       32, 32},
-      {"grey 1-bit", 9, 2, PNG_COLOR_TYPE_GRAY, 1, false, {}, {}, {},
+       32,
+       32},
+      {"grey 1-bit",
+       9,
+       2,
+       PNG_COLOR_TYPE_GRAY,
+       1,
+       false,
+       {},
+       {},
+       {},
        [](int x, int y) { return std::vector<unsigned>{unsigned((x + y) & 1)}; },
-       [grey](int x, int y) { return grey((x + y) & 1 ? 255 : 0); }, 24, 1},
-      {"grey 8-bit", 4, 4, PNG_COLOR_TYPE_GRAY, 8, false, {}, {}, {},
+       [grey](int x, int y) { return grey((x + y) & 1 ? 255 : 0); },
+       24,
+       1},
+      {"grey 8-bit",
+       4,
+       4,
+       PNG_COLOR_TYPE_GRAY,
+       8,
+       false,
+       {},
+       {},
+       {},
        [](int x, int y) { return std::vector<unsigned>{unsigned(x * 60 + y)}; },
-       [grey](int x, int y) { return grey(unsigned(x * 60 + y)); }, 24, 8},
-      {"grey 16-bit", 4, 2, PNG_COLOR_TYPE_GRAY, 16, false, {}, {}, {},
+       [grey](int x, int y) { return grey(unsigned(x * 60 + y)); },
+       24,
+       8},
+      {"grey 16-bit",
+       4,
+       2,
+       PNG_COLOR_TYPE_GRAY,
+       16,
+       false,
+       {},
+       {},
+       {},
        [](int x, int y) { return std::vector<unsigned>{unsigned((x * 80 + y) * 257)}; },
-       [grey](int x, int y) { return grey(unsigned(x * 80 + y)); }, 24, 24},
-      {"grey 8-bit with tRNS", 4, 1, PNG_COLOR_TYPE_GRAY, 8, false, {}, {}, png_color_16{0, 0, 0, 0, 7},
+       [grey](int x, int y) { return grey(unsigned(x * 80 + y)); },
+       24,
+       24},
+      {"grey 8-bit with tRNS",
+       4,
+       1,
+       PNG_COLOR_TYPE_GRAY,
+       8,
+       false,
+       {},
+       {},
+       png_color_16{0, 0, 0, 0, 7},
        [](int x, int) { return std::vector<unsigned>{unsigned(x * 7)}; },
-       [](int x, int) { return MakePixel(unsigned(x * 7), unsigned(x * 7), unsigned(x * 7), x == 1 ? 0 : 255); },
-       32, 32},
-      {"grey and alpha 8-bit", 3, 3, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {}, {}, {},
-       [](int x, int y) { return std::vector<unsigned>{unsigned(40 * x), unsigned(60 * y + 10)}; },
-       [](int x, int y) { return MakePixel(unsigned(40 * x), unsigned(40 * x), unsigned(40 * x), unsigned(60 * y + 10)); },
-       32, 32},
-      {"RGB 16-bit", 3, 2, PNG_COLOR_TYPE_RGB, 16, false, {}, {}, {},
+       [](int x, int) {
+         return MakePixel(unsigned(x * 7), unsigned(x * 7), unsigned(x * 7), x == 1 ? 0 : 255);
+       },
+       32,
+       32},
+      {"grey and alpha 8-bit",
+       3,
+       3,
+       PNG_COLOR_TYPE_GRAY_ALPHA,
+       8,
+       false,
+       {},
+       {},
+       {},
+       [](int x, int y) {
+         return std::vector<unsigned>{unsigned(40 * x), unsigned(60 * y + 10)};
+       },
+       [](int x, int y) {
+         return MakePixel(unsigned(40 * x), unsigned(40 * x), unsigned(40 * x),
+                          unsigned(60 * y + 10));
+       },
+       32,
+       32},
+      {"RGB 16-bit",
+       3,
+       2,
+       PNG_COLOR_TYPE_RGB,
+       16,
+       false,
+       {},
+       {},
+       {},
        [](int x, int y) {
          return std::vector<unsigned>{unsigned(x * 100) * 257, unsigned(y * 200) * 257, 77u * 257};
        },
-       [](int x, int y) { return MakePixel(unsigned(x * 100), unsigned(y * 200), 77); }, 24, 24},
-      {"RGBA 16-bit", 3, 2, PNG_COLOR_TYPE_RGB_ALPHA, 16, false, {}, {}, {},
+       [](int x, int y) { return MakePixel(unsigned(x * 100), unsigned(y * 200), 77); },
+       24,
+       24},
+      {"RGBA 16-bit",
+       3,
+       2,
+       PNG_COLOR_TYPE_RGB_ALPHA,
+       16,
+       false,
+       {},
+       {},
+       {},
        [](int x, int y) {
-         return std::vector<unsigned>{unsigned(x * 100) * 257, 3u * 257, unsigned(y * 9) * 257, unsigned(x * 50 + 1) * 257};
+         return std::vector<unsigned>{unsigned(x * 100) * 257, 3u * 257, unsigned(y * 9) * 257,
+                                      unsigned(x * 50 + 1) * 257};
        },
-       [](int x, int y) { return MakePixel(unsigned(x * 100), 3, unsigned(y * 9), unsigned(x * 50 + 1)); }, 32, 32},
-      {"RGB 8-bit with tRNS", 3, 1, PNG_COLOR_TYPE_RGB, 8, false, {}, {}, png_color_16{0, 10, 20, 30, 0},
-       [](int x, int) { return std::vector<unsigned>{unsigned(10 * x), unsigned(20 * x), unsigned(30 * x)}; },
-       [](int x, int) { return MakePixel(unsigned(10 * x), unsigned(20 * x), unsigned(30 * x), x == 1 ? 0 : 255); },
-       32, 32},
-      {"RGB 8-bit interlaced", 13, 11, PNG_COLOR_TYPE_RGB, 8, true, {}, {}, {},
-       [](int x, int y) { return std::vector<unsigned>{unsigned(x * 19), unsigned(y * 23), unsigned((x ^ y) * 7)}; },
-       [](int x, int y) { return MakePixel(unsigned(x * 19), unsigned(y * 23), unsigned((x ^ y) * 7)); }, 24, 24},
-      {"RGBA 8-bit interlaced", 10, 10, PNG_COLOR_TYPE_RGB_ALPHA, 8, true, {}, {}, {},
+       [](int x, int y) {
+         return MakePixel(unsigned(x * 100), 3, unsigned(y * 9), unsigned(x * 50 + 1));
+       },
+       32,
+       32},
+      {"RGB 8-bit with tRNS",
+       3,
+       1,
+       PNG_COLOR_TYPE_RGB,
+       8,
+       false,
+       {},
+       {},
+       png_color_16{0, 10, 20, 30, 0},
+       [](int x, int) {
+         return std::vector<unsigned>{unsigned(10 * x), unsigned(20 * x), unsigned(30 * x)};
+       },
+       [](int x, int) {
+         return MakePixel(unsigned(10 * x), unsigned(20 * x), unsigned(30 * x), x == 1 ? 0 : 255);
+       },
+       32,
+       32},
+      {"RGB 8-bit interlaced",
+       13,
+       11,
+       PNG_COLOR_TYPE_RGB,
+       8,
+       true,
+       {},
+       {},
+       {},
+       [](int x, int y) {
+         return std::vector<unsigned>{unsigned(x * 19), unsigned(y * 23), unsigned((x ^ y) * 7)};
+       },
+       [](int x, int y) {
+         return MakePixel(unsigned(x * 19), unsigned(y * 23), unsigned((x ^ y) * 7));
+       },
+       24,
+       24},
+      {"RGBA 8-bit interlaced",
+       10,
+       10,
+       PNG_COLOR_TYPE_RGB_ALPHA,
+       8,
+       true,
+       {},
+       {},
+       {},
        [](int x, int y) {
          return std::vector<unsigned>{unsigned(x * 25), unsigned(y * 25), 5u, unsigned(x * 10 + y)};
        },
-       [](int x, int y) { return MakePixel(unsigned(x * 25), unsigned(y * 25), 5, unsigned(x * 10 + y)); }, 32, 32},
+       [](int x, int y) {
+         return MakePixel(unsigned(x * 25), unsigned(y * 25), 5, unsigned(x * 10 + y));
+       },
+       32,
+       32},
   };
 }
 
@@ -249,15 +396,17 @@ TEST(PngEncoder, WritesAPaletteWhenTheColoursFitTheDepth) {
     int file_colour_type;
   };
   const Case cases[] = {
-      {1, 2, 1, PNG_COLOR_TYPE_PALETTE},  {1, 3, 8, PNG_COLOR_TYPE_RGB},
-      {2, 4, 2, PNG_COLOR_TYPE_PALETTE},  {4, 16, 4, PNG_COLOR_TYPE_PALETTE},
-      {4, 17, 8, PNG_COLOR_TYPE_RGB},     {8, 256, 8, PNG_COLOR_TYPE_PALETTE},
-      {8, 257, 8, PNG_COLOR_TYPE_RGB},    {8, 1, 8, PNG_COLOR_TYPE_PALETTE},
+      {1, 2, 1, PNG_COLOR_TYPE_PALETTE}, {1, 3, 8, PNG_COLOR_TYPE_RGB},
+      {2, 4, 2, PNG_COLOR_TYPE_PALETTE}, {4, 16, 4, PNG_COLOR_TYPE_PALETTE},
+      {4, 17, 8, PNG_COLOR_TYPE_RGB},    {8, 256, 8, PNG_COLOR_TYPE_PALETTE},
+      {8, 257, 8, PNG_COLOR_TYPE_RGB},   {8, 1, 8, PNG_COLOR_TYPE_PALETTE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "depth " << c.depth << ", " << c.colours << " colours");
     std::vector<Pixel> colours;
-    for (int i = 0; i < c.colours; ++i) colours.push_back(MakePixel(unsigned(i % 256), unsigned(i * 7 % 256), unsigned(i / 256 * 90)));
+    for (int i = 0; i < c.colours; ++i)
+      colours.push_back(
+          MakePixel(unsigned(i % 256), unsigned(i * 7 % 256), unsigned(i / 256 * 90)));
     const Image source = MakeStripesImage(c.colours + 5, 3, 24, colours);
     auto file = EncodePng(source, c.depth);
     ASSERT_TRUE(file);
@@ -266,12 +415,14 @@ TEST(PngEncoder, WritesAPaletteWhenTheColoursFitTheDepth) {
     auto decoded = kPngDecoder.decode(*file);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(MaxChannelDifference(*decoded, source), 0);
-    EXPECT_EQ(decoded->SourceDepth(), c.file_colour_type == PNG_COLOR_TYPE_PALETTE ? c.file_bit_depth : 24);
+    EXPECT_EQ(decoded->SourceDepth(),
+              c.file_colour_type == PNG_COLOR_TYPE_PALETTE ? c.file_bit_depth : 24);
   }
 }
 
 TEST(PngEncoder, PaletteOfAnImageWithAlphaHoldsItsColoursOverWhite) {
-  const std::vector<Pixel> colours = {MakePixel(0, 0, 0, 0), MakePixel(255, 0, 0, 255), MakePixel(0, 0, 0, 128)};
+  const std::vector<Pixel> colours = {MakePixel(0, 0, 0, 0), MakePixel(255, 0, 0, 255),
+                                      MakePixel(0, 0, 0, 128)};
   const Image source = MakeStripesImage(9, 2, 32, colours, 2);
   auto file = EncodePng(source, 8);
   ASSERT_TRUE(file);
@@ -311,8 +462,8 @@ TEST(PngDecoder, TruncatedFilesGiveNoneUnlessOnlyTheEndChunkIsMissing) {
   ASSERT_TRUE(file);
   const std::size_t idat_end = IendChunkStart(*file);
   ASSERT_GT(idat_end, 100u);
-  for (std::size_t size : {std::size_t(8), std::size_t(20), std::size_t(33), std::size_t(60), idat_end / 2,
-                           idat_end - 5, idat_end - 1}) {
+  for (std::size_t size : {std::size_t(8), std::size_t(20), std::size_t(33), std::size_t(60),
+                           idat_end / 2, idat_end - 5, idat_end - 1}) {
     SCOPED_TRACE(size);
     const Bytes cut(file->begin(), file->begin() + std::ptrdiff_t(size));
     EXPECT_TRUE(kPngDecoder.recognises(cut));
@@ -377,8 +528,8 @@ TEST(PngDecoder, StreamChecksumIsLeftToTheChunkCrcs) {
   const std::optional<Image> whole = kPngDecoder.decode(damaged);
   ASSERT_TRUE(whole);
   EXPECT_EQ(MaxChannelDifference(*whole, source), 0);
-  const ShrinkRequest half{[](int w, int h) { return std::make_optional(std::make_pair(w / 2, h / 2)); },
-                           nullptr};
+  const ShrinkRequest half{
+      [](int w, int h) { return std::make_optional(std::make_pair(w / 2, h / 2)); }, nullptr};
   const std::optional<ShrunkImage> shrunk = kPngDecoder.decodeShrunk(damaged, half);
   ASSERT_TRUE(shrunk);
   EXPECT_EQ(shrunk->image.Width(), 150);

@@ -19,8 +19,8 @@ TEST(RaiseAfterOpen, ActivatesOnlyWhenTheFocusedWindowIsCentredOverTheViewer) {
   } cases[] = {
       {"editor beside the viewer", true, false, false, false, ScreenRect{1000, 0, 600, 400},
        RaiseAction::RaiseWithoutFocus},
-      {"editor centred over the viewer", true, false, false, false,
-       ScreenRect{200, 200, 600, 400}, RaiseAction::Activate},
+      {"editor centred over the viewer", true, false, false, false, ScreenRect{200, 200, 600, 400},
+       RaiseAction::Activate},
       {"centre on the top-left corner", true, false, false, false, ScreenRect{99, 99, 2, 2},
        RaiseAction::Activate},
       {"centre just left of the area", true, false, false, false, ScreenRect{98, 99, 2, 2},
@@ -38,10 +38,8 @@ TEST(RaiseAfterOpen, ActivatesOnlyWhenTheFocusedWindowIsCentredOverTheViewer) {
        ScreenRect{200, 200, 600, 400}, RaiseAction::None},
       {"not shown yet", false, false, false, false, ScreenRect{200, 200, 600, 400},
        RaiseAction::None},
-      {"fullscreen", true, true, false, false, ScreenRect{200, 200, 600, 400},
-       RaiseAction::None},
-      {"minimized", true, false, true, false, ScreenRect{200, 200, 600, 400},
-       RaiseAction::None},
+      {"fullscreen", true, true, false, false, ScreenRect{200, 200, 600, 400}, RaiseAction::None},
+      {"minimized", true, false, true, false, ScreenRect{200, 200, 600, 400}, RaiseAction::None},
   };
   for (const auto& c : cases) {
     RaiseContext context;

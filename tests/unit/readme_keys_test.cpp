@@ -59,7 +59,8 @@ TEST(ReadmeKeys, EveryRowShowsTheDefaultKeysOfItsCommand) {
   RuntimeRegistry registry;
   RegisterBuiltInNames(registry);
   const std::string_view text = BuiltInMenuDefinition();
-  const MenuLoadResult loaded = LoadMenuDefinition(text.data(), std::int64_t(text.size()), registry);
+  const MenuLoadResult loaded =
+      LoadMenuDefinition(text.data(), std::int64_t(text.size()), registry);
   ASSERT_NE(loaded.definition, nullptr);
 
   const std::vector<KeyRow> rows = ReadmeKeyRows();

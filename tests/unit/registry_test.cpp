@@ -85,26 +85,16 @@ TEST_F(Registry, ResolveIntegerExamples) {
     bool missing;
   };
   const Case cases[] = {
-      {"#CMD_SaveAs", 5, false},
-      {"#cmd_open", 3, false},
-      {"#CMD_OPEN", 3, false},
-      {"$3F2", 1010, false},
-      {"$3f2", 1010, false},
-      {"%101", 5, false},
-      {"%102", 2, false},
-      {"12px", 12, false},
-      {"0x10", 0, false},
-      {"007", 7, false},
-      {"$FFFFFFFF", -1, false},
-      {"99999999999", 1215752191, false},  // the low 32 bits
-      {"$", 0, false},
-      {"-5", 0, false},
-      {"-1", 0, false},
-      {"", 0, false},
-      {" 7", 0, false},
-      {"(5)", 0, false},
-      {"#CMD_Nope", 0, true},
-      {"_private", 0, true},
+      {"#CMD_SaveAs", 5, false}, {"#cmd_open", 3, false},
+      {"#CMD_OPEN", 3, false},   {"$3F2", 1010, false},
+      {"$3f2", 1010, false},     {"%101", 5, false},
+      {"%102", 2, false},        {"12px", 12, false},
+      {"0x10", 0, false},        {"007", 7, false},
+      {"$FFFFFFFF", -1, false},  {"99999999999", 1215752191, false},  // the low 32 bits
+      {"$", 0, false},           {"-5", 0, false},
+      {"-1", 0, false},          {"", 0, false},
+      {" 7", 0, false},          {"(5)", 0, false},
+      {"#CMD_Nope", 0, true},    {"_private", 0, true},
       {"Unknown", 0, true},
   };
   for (const Case& c : cases) {

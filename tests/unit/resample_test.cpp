@@ -52,9 +52,9 @@ double AreaAverage(const std::vector<Pixel>& src, Size from, Size to, int x, int
 }
 
 TEST(Resample, UniformColourStaysExact) {
-  const Size cases[][2] = {{{7, 5}, {3, 2}},  {{3, 2}, {11, 9}},     {{10, 3}, {4, 8}},
-                           {{1, 1}, {5, 3}},  {{10000, 1}, {1, 1}},  {{50, 40}, {1, 1}},
-                           {{4, 4}, {4, 9}},  {{300, 2}, {7, 2}}};
+  const Size cases[][2] = {{{7, 5}, {3, 2}}, {{3, 2}, {11, 9}},    {{10, 3}, {4, 8}},
+                           {{1, 1}, {5, 3}}, {{10000, 1}, {1, 1}}, {{50, 40}, {1, 1}},
+                           {{4, 4}, {4, 9}}, {{300, 2}, {7, 2}}};
   const Pixel colours[] = {MakePixel(0, 0, 0), MakePixel(255, 255, 255), MakePixel(1, 254, 77),
                            MakePixel(200, 100, 50, 128), MakePixel(9, 131, 250, 64)};
   for (const auto& c : cases) {
@@ -99,12 +99,12 @@ TEST(Resample, ShrinkingByTwoIsTheMeanOfEachBlock) {
 // Covers ratios below and above the point where the fixed-point path hands over to the float
 // path (a factor of 64), and both axes shrunk by different amounts.
 TEST(Resample, ShrinkingAveragesTheCoveredArea) {
-  const Size cases[][2] = {{{37, 23}, {10, 7}}, {{64, 9}, {63, 4}},  {{93, 5}, {3, 5}},
-                           {{99, 2}, {2, 1}},   {{7, 200}, {3, 5}},  {{1000, 3}, {333, 2}},
-                           {{191, 3}, {3, 1}},  {{5, 700}, {2, 7}},  {{260, 130}, {2, 2}}};
+  const Size cases[][2] = {{{37, 23}, {10, 7}}, {{64, 9}, {63, 4}}, {{93, 5}, {3, 5}},
+                           {{99, 2}, {2, 1}},   {{7, 200}, {3, 5}}, {{1000, 3}, {333, 2}},
+                           {{191, 3}, {3, 1}},  {{5, 700}, {2, 7}}, {{260, 130}, {2, 2}}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c[0].w << "x" << c[0].h << " -> " << c[1].w << "x"
-                                      << c[1].h);
+    SCOPED_TRACE(::testing::Message()
+                 << c[0].w << "x" << c[0].h << " -> " << c[1].w << "x" << c[1].h);
     const std::vector<Pixel> src = RandomPixels(c[0], 5, true);
     const auto out = Resample(src, c[0], c[1], false);
     for (int y = 0; y < c[1].h; ++y)

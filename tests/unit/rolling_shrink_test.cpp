@@ -132,7 +132,8 @@ TEST(DecodeJpegShrunk, EqualsTheShrinkOfTheFullDecode) {
     ASSERT_TRUE(full.has_value());
     const std::optional<Image> usual = ResizedCopy(*full, 200, 150);
     ASSERT_TRUE(usual.has_value());
-    const std::optional<ShrunkImage> shrunk = DecodeJpegShrunk(bytes, FixedSize(std::make_pair(200, 150)));
+    const std::optional<ShrunkImage> shrunk =
+        DecodeJpegShrunk(bytes, FixedSize(std::make_pair(200, 150)));
     ASSERT_TRUE(shrunk.has_value());
     EXPECT_EQ(shrunk->fullWidth, 640);
     EXPECT_EQ(shrunk->fullHeight, 480);
@@ -153,7 +154,8 @@ TEST(DecodeJpegShrunk, GivesNoneWhenThereIsNothingToShrinkOrDecode) {
   EXPECT_FALSE(DecodeJpegShrunk(bytes.first(200), FixedSize(std::make_pair(32, 24))));
   const std::optional<EncodedBytes> png = EncodePng(MakePhotoLikeImage(64, 48, 6), 24);
   ASSERT_TRUE(png.has_value());
-  EXPECT_FALSE(DecodeJpegShrunk(ByteSpan(png->data(), png->size()), FixedSize(std::make_pair(32, 24))));
+  EXPECT_FALSE(
+      DecodeJpegShrunk(ByteSpan(png->data(), png->size()), FixedSize(std::make_pair(32, 24))));
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ Image Numbered(int width, int height, int depth) {
   auto image = Image::Create(width, height, depth, 0);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      WritePixel(*image, x, y, MakePixel(x & 0xFF, y & 0xFF, (x * 7 + y) & 0xFF, (x * 13 + y * 5 + 1) & 0xFF));
+      WritePixel(*image, x, y,
+                 MakePixel(x & 0xFF, y & 0xFF, (x * 7 + y) & 0xFF, (x * 13 + y * 5 + 1) & 0xFF));
     }
   }
   return std::move(*image);
@@ -42,12 +43,15 @@ class TwoColourFrames : public FrameSequence {
     std::fill_n(canvas, 6, index == 0 ? MakePixel(255, 0, 0) : MakePixel(0, 0, 255));
     return true;
   }
-  std::unique_ptr<FrameSequence> Clone() const override { return std::make_unique<TwoColourFrames>(); }
+  std::unique_ptr<FrameSequence> Clone() const override {
+    return std::make_unique<TwoColourFrames>();
+  }
 };
 
 TEST(NormalizeQuarterTurns, GivesZeroToThree) {
-  const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {3, 3}, {4, 0}, {5, 1}, {-1, 3}, {-3, 1},
-                                       {-4, 0}, {-5, 3}, {INT_MAX, 3}, {INT_MIN, 0}};
+  const std::pair<int, int> cases[] = {{0, 0},  {1, 1},       {3, 3},      {4, 0},
+                                       {5, 1},  {-1, 3},      {-3, 1},     {-4, 0},
+                                       {-5, 3}, {INT_MAX, 3}, {INT_MIN, 0}};
   for (auto [turns, normal] : cases) EXPECT_EQ(NormalizeQuarterTurns(turns), normal) << turns;
 }
 
@@ -69,7 +73,8 @@ TEST(RotateImage, EveryPixelLandsInItsPlaceForEachTurn) {
       Image source = Numbered(w, h, depth);
       source.SetSourceDepth(8);
       for (int turns = -2; turns <= 5; ++turns) {
-        SCOPED_TRACE(::testing::Message() << w << "x" << h << " depth " << depth << " turns " << turns);
+        SCOPED_TRACE(::testing::Message()
+                     << w << "x" << h << " depth " << depth << " turns " << turns);
         const auto turned = RotateImage(source, turns);
         ASSERT_TRUE(turned);
         const int k = NormalizeQuarterTurns(turns);

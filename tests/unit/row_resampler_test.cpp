@@ -56,8 +56,8 @@ TEST(RowResampler, RowsMadeInAnyChunksEqualTheWholeResample) {
 
 TEST(RowResampler, EachRowReadsOnlyTheSourceRowsItNeeds) {
   for (const SizeCase& c : kCases) {
-    SCOPED_TRACE(::testing::Message() << c.srcW << "x" << c.srcH << " -> " << c.dstW << "x"
-                                      << c.dstH);
+    SCOPED_TRACE(::testing::Message()
+                 << c.srcW << "x" << c.srcH << " -> " << c.dstW << "x" << c.dstH);
     const std::vector<Pixel> src = NoisePixels(c.srcW, c.srcH, c.alpha, 11);
     std::vector<Pixel> whole(std::size_t(c.dstW) * std::size_t(c.dstH));
     ASSERT_TRUE(ResamplePixels(src.data(), c.srcW, c.srcH, whole.data(), c.dstW, c.dstH, c.alpha));
@@ -99,7 +99,8 @@ TEST(RowResampler, RowsReadFromARingOfRowsEqualTheWholeResample) {
     const std::vector<Pixel> src = NoisePixels(c.srcW, c.srcH, c.alpha, 13);
     std::vector<Pixel> whole(std::size_t(c.dstW) * std::size_t(c.dstH));
     ASSERT_TRUE(ResamplePixels(src.data(), c.srcW, c.srcH, whole.data(), c.dstW, c.dstH, c.alpha));
-    auto probe = RowResampler::Create(src.data(), c.srcW, c.srcH, whole.data(), c.dstW, c.dstH, c.alpha);
+    auto probe =
+        RowResampler::Create(src.data(), c.srcW, c.srcH, whole.data(), c.dstW, c.dstH, c.alpha);
     ASSERT_NE(probe, nullptr);
     int widest = 1;
     for (int y = 0; y < c.dstH; ++y) {
@@ -111,8 +112,8 @@ TEST(RowResampler, RowsReadFromARingOfRowsEqualTheWholeResample) {
     const int ring_rows = widest + 1;
     std::vector<Pixel> ring(std::size_t(ring_rows) * std::size_t(c.srcW), 0xDEADBEEFu);
     std::vector<Pixel> out(whole.size(), 0x12345678u);
-    auto resampler = RowResampler::Create(ring.data(), c.srcW, c.srcH, out.data(), c.dstW,
-                                          c.dstH, c.alpha, ring_rows);
+    auto resampler = RowResampler::Create(ring.data(), c.srcW, c.srcH, out.data(), c.dstW, c.dstH,
+                                          c.alpha, ring_rows);
     ASSERT_NE(resampler, nullptr);
     int made = 0;
     for (int row = 0; row < c.srcH; ++row) {

@@ -42,7 +42,10 @@ TEST(SettingsLocation, UserSettingsFolder) {
   const PathStyle win = PathStyle::Windows;
   const PathStyle posix = PathStyle::Posix;
   const std::vector<Case> cases = {
-      {"slashes", {"C:/Users/x/AppData/Local//", "", "", "", "", win}, false, "",
+      {"slashes",
+       {"C:/Users/x/AppData/Local//", "", "", "", "", win},
+       false,
+       "",
        "C:\\Users\\x\\AppData\\Local\\Vexlor\\"},
       {"local first", {"C:\\L", "C:\\R", "", "", "", win}, false, "", "C:\\L\\Vexlor\\"},
       {"roaming first", {"C:\\L", "C:\\R", "", "", "", win}, true, "", "C:\\R\\Vexlor\\"},
@@ -50,20 +53,24 @@ TEST(SettingsLocation, UserSettingsFolder) {
       {"roaming falls back", {"C:\\L", "", "", "", "", win}, true, "", "C:\\L\\Vexlor\\"},
       {"company", {"C:\\L", "", "", "", "", win}, false, "A:B", "C:\\L\\A_B\\Vexlor\\"},
       {"windows has no xdg", {"", "", "/x", "/home/u", "", win}, false, "", ""},
-      {"posix local first", {"/home/x/.local//", "/r", "/x", "/home/u", "", posix}, false, "",
+      {"posix local first",
+       {"/home/x/.local//", "/r", "/x", "/home/u", "", posix},
+       false,
+       "",
        "/home/x/.local/Vexlor/"},
       {"posix appdata", {"", "/r", "/x", "/home/u", "", posix}, false, "", "/r/Vexlor/"},
-      {"xdg", {"", "", "/home/u/cfg//", "/home/u", "", posix}, false, "",
-       "/home/u/cfg/Vexlor/"},
+      {"xdg", {"", "", "/home/u/cfg//", "/home/u", "", posix}, false, "", "/home/u/cfg/Vexlor/"},
       {"home", {"", "", "", "/home/u/", "", posix}, false, "", "/home/u/.config/Vexlor/"},
-      {"relative xdg ignored", {"", "", "cfg", "/home/u", "", posix}, false, "",
+      {"relative xdg ignored",
+       {"", "", "cfg", "/home/u", "", posix},
+       false,
+       "",
        "/home/u/.config/Vexlor/"},
       {"root home", {"", "", "", "/", "", posix}, false, "", "/.config/Vexlor/"},
       {"nothing", {"", "", "", "", "", posix}, false, "", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(UserSettingsFolder("Vexlor", c.company, c.roaming_first, c.environment),
-              c.expected)
+    EXPECT_EQ(UserSettingsFolder("Vexlor", c.company, c.roaming_first, c.environment), c.expected)
         << c.name;
   }
 }

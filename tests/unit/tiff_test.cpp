@@ -219,7 +219,8 @@ TEST(TiffDecoder, TruncatedFilesGiveNone) {
 TEST(TiffDecoder, CorruptedBytesNeverCrash) {
   const Bytes full = WriteTiff(kLayouts[3], 9, 6);
   for (std::size_t i = 0; i < full.size(); ++i) {
-    for (std::uint8_t value : {std::uint8_t(0x00), std::uint8_t(0xFF), std::uint8_t(full[i] ^ 0x5A)}) {
+    for (std::uint8_t value :
+         {std::uint8_t(0x00), std::uint8_t(0xFF), std::uint8_t(full[i] ^ 0x5A)}) {
       Bytes bytes = full;
       bytes[i] = value;
       auto image = kTiffDecoder.decode(bytes);

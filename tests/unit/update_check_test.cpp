@@ -16,10 +16,21 @@ TEST(UpdateCheck, LeadingVersionNumberReadsTheDecimalIntegerAtTheStart) {
     int number;
   };
   const Case cases[] = {
-      {"180\n", 180},        {"185", 185},       {"1.9", 1},           {"190", 190},
-      {" \t 200 rest", 200}, {"+7", 7},          {"-3", -3},           {"", 0},
-      {"v190", 0},           {"\n190", 0},       {"<html>", 0},        {"12abc", 12},
-      {"-", 0},              {"2147483647", 2147483647},               {"2147483648", 0},
+      {"180\n", 180},
+      {"185", 185},
+      {"1.9", 1},
+      {"190", 190},
+      {" \t 200 rest", 200},
+      {"+7", 7},
+      {"-3", -3},
+      {"", 0},
+      {"v190", 0},
+      {"\n190", 0},
+      {"<html>", 0},
+      {"12abc", 12},
+      {"-", 0},
+      {"2147483647", 2147483647},
+      {"2147483648", 0},
       {"99999999999999999999", 0},
   };
   for (const Case& c : cases) {
@@ -28,7 +39,9 @@ TEST(UpdateCheck, LeadingVersionNumberReadsTheDecimalIntegerAtTheStart) {
 }
 
 TEST(UpdateCheck, OnlyALeadingByteOrderMarkIsDropped) {
-  EXPECT_EQ(WithoutByteOrderMark("\xEF\xBB\xBF" "190"), "190");
+  EXPECT_EQ(WithoutByteOrderMark("\xEF\xBB\xBF"
+                                 "190"),
+            "190");
   EXPECT_EQ(WithoutByteOrderMark("190\xEF\xBB\xBF"), "190\xEF\xBB\xBF");
   EXPECT_EQ(WithoutByteOrderMark("\xEF\xBB"), "\xEF\xBB");
   EXPECT_EQ(WithoutByteOrderMark(""), "");
@@ -39,7 +52,7 @@ TEST(UpdateCheck, VersionTextIsTheSinglePrecisionProductWithOneDecimal) {
     int hundredths;
     const char* text;
   };
-  const Case cases[] = {{190, "1.9"}, {200, "2.0"}, {181, "1.8"}, {185, "1.8"},
+  const Case cases[] = {{190, "1.9"}, {200, "2.0"}, {181, "1.8"},   {185, "1.8"},
                         {180, "1.8"}, {1, "0.0"},   {1234, "12.3"}, {195, "1.9"}};
   for (const Case& c : cases) {
     EXPECT_EQ(VersionTextOfHundredths(c.hundredths), c.text) << c.hundredths;
@@ -91,7 +104,7 @@ struct FakeNetwork {
 TEST(UpdateCheck, AskedUntilOneAnswerSucceededAndNeverAgain) {
   FakeNetwork network{true, {0, 190, 200}, {}, {}};
   UpdateCheck check("host/vexlor/latest.txt", network.Network());
-  EXPECT_EQ(check.UpdateKnown(false), 0);    // an unreadable body: tried again next time
+  EXPECT_EQ(check.UpdateKnown(false), 0);  // an unreadable body: tried again next time
   EXPECT_EQ(check.UpdateKnown(false), 190);
   EXPECT_EQ(check.UpdateKnown(false), 190);  // no third request
   EXPECT_EQ(network.requests,
@@ -144,13 +157,12 @@ TEST(UpdateCheck, TheNetworkWaitTriesEveryPauseUntilTheTimeIsUp) {
   for (const Case& c : cases) {
     FakeClock clock;
     int attempts = 0;
-    const bool ready = RetryUntilReady(
-        [&] { return ++attempts == c.readyAtAttempt; }, c.seconds,
-        std::chrono::milliseconds(500), [&] { return clock.now; },
-        [&](std::chrono::milliseconds pause) {
-          clock.pauses.push_back(pause.count());
-          clock.now += pause.count();
-        });
+    const bool ready = RetryUntilReady([&] { return ++attempts == c.readyAtAttempt; }, c.seconds,
+                                       std::chrono::milliseconds(500), [&] { return clock.now; },
+                                       [&](std::chrono::milliseconds pause) {
+                                         clock.pauses.push_back(pause.count());
+                                         clock.now += pause.count();
+                                       });
     EXPECT_EQ(ready, c.ready) << c.seconds << " " << c.readyAtAttempt;
     EXPECT_EQ(attempts, c.attempts) << c.seconds << " " << c.readyAtAttempt;
     EXPECT_EQ(clock.pauses.size(), std::size_t(c.attempts - 1));

@@ -30,16 +30,15 @@ TEST(UpdateFetch, ReadsTheVersionOfEachKindOfAnswer) {
     int version;
   };
   const Case cases[] = {
-      {"latest", 180},         // "180" and a line break
-      {"newer", 185},
-      {"point", 1},            // "1.9"
-      {"bom", 190},            // a byte-order mark before "190"
-      {"error", 0},            // an error page
-      {"error_number", 190},   // an error status still gives its body
-      {"redirect", 190},       // followed to the byte-order mark's answer
-      {"file_redirect", 0},    // a redirect to a file: address is not followed
-      {"loop", 0},             // redirects without end
-      {"huge", 0},             // a body beyond the limit
+      {"latest", 180},                      // "180" and a line break
+      {"newer", 185},        {"point", 1},  // "1.9"
+      {"bom", 190},                         // a byte-order mark before "190"
+      {"error", 0},                         // an error page
+      {"error_number", 190},                // an error status still gives its body
+      {"redirect", 190},                    // followed to the byte-order mark's answer
+      {"file_redirect", 0},                 // a redirect to a file: address is not followed
+      {"loop", 0},                          // redirects without end
+      {"huge", 0},                          // a body beyond the limit
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FetchVersion(Address(server, c.kind), ""), c.version) << c.kind;

@@ -27,8 +27,10 @@ TEST(VisiblePart, ABigPartEqualsItsRowsMadeOneByOne) {
     ASSERT_EQ(whole.size(), std::size_t(part.width) * std::size_t(part.height));
     std::vector<Pixel> row;
     for (int y = 0; y < part.height; ++y) {
-      ASSERT_TRUE(ResampleScaledPart(image, 600, 450, ScaledRect{part.x, part.y + y, part.width, 1}, row));
-      ASSERT_TRUE(std::equal(row.begin(), row.end(), whole.begin() + std::ptrdiff_t(y) * part.width))
+      ASSERT_TRUE(
+          ResampleScaledPart(image, 600, 450, ScaledRect{part.x, part.y + y, part.width, 1}, row));
+      ASSERT_TRUE(
+          std::equal(row.begin(), row.end(), whole.begin() + std::ptrdiff_t(y) * part.width))
           << "row " << y;
     }
   }

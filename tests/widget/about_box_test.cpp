@@ -93,8 +93,7 @@ class BoxWatcher : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     auto* box = qobject_cast<QDialog*>(watched);
-    if (event->type() != QEvent::Show || box == nullptr ||
-        box->objectName() != "linkMessageBox") {
+    if (event->type() != QEvent::Show || box == nullptr || box->objectName() != "linkMessageBox") {
       return false;
     }
     ++shownCount;
@@ -255,9 +254,8 @@ TEST_F(AboutBoxTest, ASecondAboutAsksAgainOnlyWhileTheVersionIsUnknown) {
   OpenAbout();
   const ShownBox second = OpenAbout();
   EXPECT_EQ(server_.Requests().size(), 3u);  // no request after a success
-  EXPECT_EQ(UpdateLines(second),
-            (std::vector<std::string>{"A newer version is available (v1.9)",
-                                      "Visit website to download"}));
+  EXPECT_EQ(UpdateLines(second), (std::vector<std::string>{"A newer version is available (v1.9)",
+                                                           "Visit website to download"}));
 }
 
 TEST_F(AboutBoxTest, AServerThatNeverAnswersDelaysTheBoxOnlyUntilTheBound) {

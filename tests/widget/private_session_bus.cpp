@@ -24,8 +24,8 @@ void Stop(QProcess& process) {
 PrivateSessionBus::PrivateSessionBus() {
   static int count = 0;
   connectionName_ = QStringLiteral("vexlor-test-bus-%1").arg(++count);
-  daemon_.start("dbus-daemon", {"--config-file=" VEXLOR_PRIVATE_BUS_CONFIG, "--nofork",
-                                "--print-address=1"});
+  daemon_.start("dbus-daemon",
+                {"--config-file=" VEXLOR_PRIVATE_BUS_CONFIG, "--nofork", "--print-address=1"});
   if (!daemon_.waitForStarted(5000)) return;
   QElapsedTimer clock;
   clock.start();

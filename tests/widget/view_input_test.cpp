@@ -306,11 +306,9 @@ TEST_F(ViewInput, HomeAndEndReachTheCornersAndOtherKeysScrollOrZoom) {
     Qt::KeyboardModifiers modifiers;
     double factor;
   } zooms[] = {
-      {Qt::Key_Plus, {}, 1.2},         // Shift+= is the "=" key
-      {Qt::Key_Equal, {}, 1.2},
-      {Qt::Key_Plus, Qt::KeypadModifier, 1.2},
-      {Qt::Key_Minus, {}, 1.0 / 1.2},
-      {Qt::Key_Minus, Qt::KeypadModifier, 1.0 / 1.2},
+      {Qt::Key_Plus, {}, 1.2},  // Shift+= is the "=" key
+      {Qt::Key_Equal, {}, 1.2},       {Qt::Key_Plus, Qt::KeypadModifier, 1.2},
+      {Qt::Key_Minus, {}, 1.0 / 1.2}, {Qt::Key_Minus, Qt::KeypadModifier, 1.0 / 1.2},
   };
   for (const auto& z : zooms) {
     const double zoom = Model().Zoom();

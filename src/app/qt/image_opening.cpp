@@ -9,6 +9,7 @@
 #include "files/paths.h"
 #include "imaging/loading.h"
 #include "platform/file_io.h"
+#include "view/qt/image_view.h"
 #include "windows/qt/main_window.h"
 #include "windows/qt/message_box.h"
 #include "windows/qt/window_raise.h"
@@ -24,7 +25,15 @@ ImageOpening::ImageOpening(AppState& state, MainWindow& window, ViewRefresh& vie
       loader_(loader),
       prefetch_(prefetch),
       neighbours_(neighbours),
-      fullscreen_(fullscreen) {}
+      fullscreen_(fullscreen) {
+  loader_.Environment().firstView = [this] { return WindowViewArea(); };
+}
+
+std::optional<DisplaySize> ImageOpening::WindowViewArea() const {
+  if (!state_.mainWindowShown || fullscreen_.Active()) return std::nullopt;
+  const ImageViewModel& model = window_.View().Model();
+  return DisplaySize{model.ContainerWidth(), model.ContainerHeight()};
+}
 
 std::optional<LoadedImage> ImageOpening::Load(const std::string& path) {
   if (prefetch_ != nullptr) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/qt/app_state.h"
+#include "imaging/display_size.h"
 #include "imaging/image_records.h"
 
 namespace vexlor {
@@ -43,6 +44,9 @@ class ImageOpening {
  private:
   // The start file's early decode or a neighbour's when one is ready, else the loader's.
   std::optional<LoadedImage> Load(const std::string& path);
+  // The area a file opened now is first fitted into: the window's view (device pixels) while
+  // the window is shown and not fullscreen, where new images are shown fitted; none otherwise.
+  std::optional<DisplaySize> WindowViewArea() const;
 
   AppState& state_;
   MainWindow& window_;

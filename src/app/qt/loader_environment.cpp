@@ -7,6 +7,8 @@
 #include "imaging/colour/file_colours.h"
 #include "platform/private_temp_folder.h"
 #include "platform/qt/display_icc_profile.h"
+#include "windows/placement.h"
+#include "windows/qt/display_rects.h"
 
 namespace vexlor {
 
@@ -24,6 +26,19 @@ SharedColourDescription OutputColourProfile() {
   // A profile of anything but RGB values cannot describe a display.
   const SharedColourDescription profile = DescriptionOf(PrimaryDisplayIccProfile());
   return profile && IccColourSpace(profile->iccProfile) == "RGB " ? profile : nullptr;
+}
+
+std::optional<DisplaySize> FirstViewArea(const AppSettings& settings) {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  if (screens.isEmpty()) return std::nullopt;
+  const WindowPlacement placement = RestoreWindowPlacement(settings, DisplayRects());
+  const bool known = placement.display >= 0 && placement.display < screens.size();
+  const QScreen& screen = *screens[known ? placement.display : 0];
+  const qreal ratio = screen.devicePixelRatio();
+  const QSize client =
+      placement.maximized ? screen.size() : QSize(placement.clientWidth, placement.clientHeight);
+  return DisplaySize{int(std::lround(client.width() * ratio)),
+                     int(std::lround(client.height() * ratio))};
 }
 
 LoaderEnvironment LoaderEnvironmentFor(const AppSettings& settings) {

@@ -47,8 +47,10 @@ NeighbourPrefetching::~NeighbourPrefetching() = default;
 
 void NeighbourPrefetching::OnIdle() {
   const CurrentImageRecord& current = state_.shown.Current();
+  // The shown image still being made after its first view comes first: the neighbours would
+  // take the cores it needs.
   const bool shown = painted_ && state_.mainWindowShown && !state_.quitRequested &&
-                     current.HasImage() && !current.Path.empty();
+                     current.HasImage() && !current.Path.empty() && current.PendingImage.Made();
   const std::string target = shown ? current.Path : std::string();
   if (target == askedFor_ && (target.empty() || direction_ == askedDirection_)) return;
   askedFor_ = target;

@@ -21,9 +21,8 @@ class MainWindow;
 class OpenWith {
  public:
   // Starts a program with an argument vector in a folder; true when it started.
-  using StartProgram = std::function<bool(const std::string& program,
-                                          const std::vector<std::string>& args,
-                                          const std::string& folder)>;
+  using StartProgram = std::function<bool(
+      const std::string& program, const std::vector<std::string>& args, const std::string& folder)>;
   // Whether the Shift key is held down now.
   using ShiftHeld = std::function<bool()>;
   // Blocks the user-interface thread for the given time.

@@ -93,7 +93,7 @@ int Run(int argc, char** argv) {
   fonts.Wait();
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
   QApplication::setQuitOnLastWindowClosed(false);
-  prefetch.PublishDisplays(DisplaySizes(), OutputColourProfile());
+  prefetch.PublishDisplays(DisplaySizes(), OutputColourProfile(), FirstViewArea(state.settings));
 
   Application application(state, std::move(hooks));
   application.UsePrefetch(&prefetch);

@@ -19,7 +19,8 @@ bool ContinueStartUp(Application& app, const std::vector<std::string>& args);
 void RunEventLoop(Application& app);
 
 // Hides the window, lets go of the image, deletes the temporary files, writes the settings,
-// gives up the primary role, opens the settings file when asked to, and releases the menus and the window.
+// gives up the primary role, opens the settings file when asked to, and releases the menus and the
+// window.
 void ExitSequence(Application& app);
 
 }  // namespace vexlor

@@ -1,5 +1,8 @@
 #include "app/qt/view_refresh.h"
 
+#include <QCoreApplication>
+
+#include "app/qt/after_first_paint.h"
 #include "app/qt/animation_playback.h"
 #include "view/qt/image_view.h"
 #include "view/view_model.h"
@@ -34,6 +37,10 @@ void ViewRefresh::RefreshWindowView() {
     ForgetWindowView();
     return;
   }
+  if (imageGeneration_ != windowViewGeneration_ && current.FirstViewImage) {
+    ShowFirstView(current);
+    return;
+  }
   const Image* variant = current.ShownImage();
   if (imageGeneration_ != windowViewGeneration_ || variant != windowViewVariant_) {
     const bool sameImage = imageGeneration_ == windowViewGeneration_;
@@ -42,6 +49,28 @@ void ViewRefresh::RefreshWindowView() {
     windowViewVariant_ = variant;
   }
   window_.View().FocusCanvas();
+}
+
+void ViewRefresh::ShowFirstView(const CurrentImageRecord& current) {
+  const bool turned = current.Rotation % 2 != 0;
+  ShownImage& shown = state_.shown;
+  window_.View().SetViewImage(
+      turned ? current.Height : current.Width, turned ? current.Width : current.Height,
+      current.FirstViewImage.get(), [&shown] { return shown.Current().ShownImage(); }, false);
+  windowViewGeneration_ = imageGeneration_;
+  windowViewVariant_ = current.FirstViewImage.get();
+  window_.View().FocusCanvas();
+  // The image itself is made once the rendering is on the screen; when it is, the event loop
+  // wakes for an idle pass, where work that waited for it (the neighbours' decodes) begins.
+  if (current.PendingImage) {
+    RunAfterFirstPaint(window_, [&shown] {
+      shown.StartPendingImage([] {
+        if (QCoreApplication* loop = QCoreApplication::instance())
+          QMetaObject::invokeMethod(
+              loop, [] {}, Qt::QueuedConnection);
+      });
+    });
+  }
 }
 
 void ViewRefresh::RefreshFullscreenView() {

@@ -45,6 +45,8 @@ class ViewRefresh {
   void SuspendWindowRedraw(bool on);
   // The window view shows the image; keeps the zoom for a new rotation of the same image.
   void RefreshWindowView();
+  // The window view shows a new image drawn from its first view's rendering for now.
+  void ShowFirstView(const CurrentImageRecord& current);
   // The fullscreen view shows the image; a new rotation of the same image keeps the zoom.
   void RefreshFullscreenView();
   // The pixels of the image shown changed in place.

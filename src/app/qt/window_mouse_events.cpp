@@ -50,7 +50,8 @@ bool WindowMouseEvents::eventFilter(QObject* watched, QEvent* event) {
   }
   const auto* mouse = static_cast<const QMouseEvent*>(event);
   const Listener& listener =
-      type == QEvent::MouseButtonRelease && mouse->button() == Qt::RightButton ? onRightButtonReleased_
+      type == QEvent::MouseButtonRelease && mouse->button() == Qt::RightButton
+          ? onRightButtonReleased_
       : type == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton
           ? onLeftDoubleClick_
           : Listener();
@@ -62,7 +63,10 @@ bool WindowMouseEvents::eventFilter(QObject* watched, QEvent* event) {
   // Reported after the widget has had the event, as a message the loop reads next.
   QWidget* window = receiver->window();
   QMetaObject::invokeMethod(
-      this, [listener, guard = QPointer<QWidget>(window)] { if (guard) listener(guard); },
+      this,
+      [listener, guard = QPointer<QWidget>(window)] {
+        if (guard) listener(guard);
+      },
       Qt::QueuedConnection);
   return false;
 }

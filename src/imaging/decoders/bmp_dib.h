@@ -13,9 +13,7 @@
 
 namespace vexlor::bmp {
 
-inline std::uint16_t ReadLe16(const std::uint8_t* p) {
-  return std::uint16_t(p[0] | (p[1] << 8));
-}
+inline std::uint16_t ReadLe16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
 inline std::uint32_t ReadLe32(const std::uint8_t* p) {
   return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
          (std::uint32_t(p[3]) << 24);
@@ -98,7 +96,8 @@ class RleRowIndex {
   static std::optional<RleRowIndex> Build(ByteSpan dib, const DibLayout& layout);
   // Draws stored row y (0 is the first row of the stream) into `out`, black where no run
   // reaches, as DrawRlePixels draws it.
-  void DrawRow(ByteSpan dib, const DibLayout& layout, const Pixel* palette, int y, Pixel* out) const;
+  void DrawRow(ByteSpan dib, const DibLayout& layout, const Pixel* palette, int y,
+               Pixel* out) const;
 
   struct RowStart {
     std::size_t offset = 0;  // in the DIB; 0 for a row the stream never reaches
@@ -141,7 +140,7 @@ class StoredRowConverter {
 // The pixels decoded straight into the shrunk copy the request asks for (see
 // ImageDecoder::decodeShrunk); none for bitmaps that may carry alpha.
 std::optional<ShrunkImage> DecodeDibShrunk(ByteSpan dib, const DibLayout& layout,
-                                          const ShrinkRequest& request);
+                                           const ShrinkRequest& request);
 
 // Header, layout and pixels in one step.
 std::optional<Image> DecodeDib(ByteSpan dib, const DibOptions& options);

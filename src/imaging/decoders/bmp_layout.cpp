@@ -15,17 +15,12 @@ bool IsKnownHeaderSize(std::uint32_t size) {
 
 bool IsSupportedEncoding(int bits, std::uint32_t compression) {
   switch (compression) {
-    case kRgb:
-      return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
-    case kRle8:
-      return bits == 8;
-    case kRle4:
-      return bits == 4;
+    case kRgb: return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    case kRle8: return bits == 8;
+    case kRle4: return bits == 4;
     case kBitFields:
-    case kAlphaBitFields:
-      return bits == 16 || bits == 32;
-    default:
-      return false;
+    case kAlphaBitFields: return bits == 16 || bits == 32;
+    default: return false;
   }
 }
 
@@ -120,15 +115,16 @@ std::optional<DibLayout> ReadDibLayout(ByteSpan dib, const DibOptions& options) 
 
   // A colour table shorter than declared is tolerated: the missing colours read as black.
   if (h.bitCount <= 8) {
-    const std::uint64_t room = (layout.pixelOffset - layout.paletteOffset) / layout.paletteEntrySize;
+    const std::uint64_t room =
+        (layout.pixelOffset - layout.paletteOffset) / layout.paletteEntrySize;
     layout.paletteEntries = std::size_t(std::min<std::uint64_t>({declared, room, 256}));
   }
 
   const std::uint64_t row_bits = std::uint64_t(layout.width) * std::uint64_t(h.bitCount);
   layout.stride = std::size_t((row_bits + 31) / 32 * 4);
   if (h.compression == kRle8 || h.compression == kRle4) return layout;
-  const std::uint64_t needed = std::uint64_t(layout.stride) * std::uint64_t(layout.height - 1) +
-                               (row_bits + 7) / 8;
+  const std::uint64_t needed =
+      std::uint64_t(layout.stride) * std::uint64_t(layout.height - 1) + (row_bits + 7) / 8;
   if (needed > dib.size() - layout.pixelOffset) return std::nullopt;
   return layout;
 }

@@ -71,7 +71,9 @@ DibPalette ReadDibPalette(ByteSpan dib, const DibLayout& layout) {
 }
 
 StoredRowConverter::StoredRowConverter(ByteSpan dib, const DibLayout& layout)
-    : width_(layout.width), bits_(layout.header.bitCount), masks_(layout.masks),
+    : width_(layout.width),
+      bits_(layout.header.bitCount),
+      masks_(layout.masks),
       standard32_(HasStandard32Masks(layout.masks)) {
   if (bits_ <= 8) palette_ = ReadDibPalette(dib, layout);
 }
@@ -128,7 +130,8 @@ std::optional<Image> DecodeDibPixels(ByteSpan dib, const DibLayout& layout) {
   if (!image) return std::nullopt;
   const StoredRowConverter converter(dib, layout);
   for (int y = 0; y < layout.height; ++y) {
-    converter.Convert(StoredRow(dib, layout, y), image->Row(layout.topDown ? y : layout.height - 1 - y));
+    converter.Convert(StoredRow(dib, layout, y),
+                      image->Row(layout.topDown ? y : layout.height - 1 - y));
   }
   // An alpha channel that is zero everywhere was never meant as one.
   if (alpha && AllAlphaZero(*image)) image->SetDepth(24);

@@ -2,8 +2,8 @@
 //
 // The stream is a series of two-byte codes: a non-zero count repeats one index (RLE4: two
 // alternating nibbles); a zero count is followed by 0 (end of line), 1 (end of bitmap),
-// 2 (delta: move right, and on to later rows, by the next two bytes) or n >= 3 (n indices stored as they
-// are, padded to an even number of bytes). Pixels past the right edge are dropped. A stream
+// 2 (delta: move right, and on to later rows, by the next two bytes) or n >= 3 (n indices stored as
+// they are, padded to an even number of bytes). Pixels past the right edge are dropped. A stream
 // may end without the end-of-bitmap code once every row has been reached; one that stops
 // earlier is truncated.
 

@@ -17,7 +17,7 @@ constexpr int kShrinkBatch = 16;
 }  // namespace
 
 std::optional<ShrunkImage> DecodeDibShrunk(ByteSpan dib, const DibLayout& layout,
-                                          const ShrinkRequest& request) {
+                                           const ShrinkRequest& request) {
   const bool rle = layout.header.compression == kRle8 || layout.header.compression == kRle4;
   if (!rle && MayHaveAlpha(layout)) return std::nullopt;
   const int width = layout.width;

@@ -15,6 +15,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "imaging/colour/colour_transform.h"
@@ -135,6 +136,9 @@ class RowSink {
   // Asked once the header is read, before the (possibly long) reading of the scans: false
   // when an image of this size is not wanted.
   virtual bool Wants(int /*width*/, int /*height*/) noexcept { return true; }
+  // Sets the scale to decode at (libjpeg's scale_num / scale_denom) once the header is read;
+  // false when no scale is wanted. The whole image by default.
+  virtual bool ChooseScale(jpeg_decompress_struct& /*cinfo*/) noexcept { return true; }
   // The rows are about to be decoded; false when they cannot be taken.
   virtual bool Begin(int width, int height, int source_depth) noexcept = 0;
   // Where row y is written; rows are asked for top to bottom, a few at a time.
@@ -195,6 +199,7 @@ bool ReadJpeg(DecodeContext& context, ByteSpan data, RowSink& sink, int& rows_do
 
   cinfo->out_color_space = OutputSpaceFor(cinfo->jpeg_color_space);
   cinfo->dct_method = JDCT_ISLOW;
+  if (!sink.ChooseScale(*cinfo)) return false;
   context.max_scans = MaxScansFor(std::uint64_t(cinfo->image_width) * cinfo->image_height);
   jpeg_start_decompress(cinfo);  // reads every scan of a progressive file
   if (cinfo->output_components != 4) return false;
@@ -209,7 +214,7 @@ bool ReadJpeg(DecodeContext& context, ByteSpan data, RowSink& sink, int& rows_do
 }
 
 // The rows of a whole image, reported to the decode's observer when it has one.
-class ImageSink final : public RowSink {
+class ImageSink : public RowSink {
  public:
   explicit ImageSink(DecodeProgress* progress) : progress_(progress) {}
 
@@ -232,6 +237,50 @@ class ImageSink final : public RowSink {
 
  private:
   DecodeProgress* const progress_;
+};
+
+// The image at the smallest DCT scale that covers what the request asks for: the IDCT makes the
+// smaller image from the same coefficients, for a fraction of a whole decode's work. Only the
+// scales libjpeg-turbo makes with its fast paths (1/8, 1/4, 1/2) are taken; the others cost
+// about as much as the whole image.
+class ReducedSink final : public ImageSink {
+ public:
+  explicit ReducedSink(const ReduceRequest& request) : ImageSink(nullptr), request_(request) {}
+
+  bool ChooseScale(jpeg_decompress_struct& cinfo) noexcept override {
+    const std::optional<ReduceRequest::Bounds> bounds =
+        Bounds(int(cinfo.image_width), int(cinfo.image_height));
+    if (!bounds) return false;
+    for (const unsigned eighths : {1u, 2u, 4u}) {
+      cinfo.scale_num = eighths;
+      cinfo.scale_denom = 8;
+      jpeg_calc_output_dimensions(&cinfo);
+      const int width = int(cinfo.output_width);
+      const int height = int(cinfo.output_height);
+      if (width < bounds->cover.first || height < bounds->cover.second) continue;
+      return width < bounds->below.first && height < bounds->below.second;
+    }
+    return false;
+  }
+  bool StopRequested() noexcept override {
+    try {
+      return request_.stopRequested && request_.stopRequested();
+    } catch (const std::exception&) {
+      return true;
+    }
+  }
+
+ private:
+  std::optional<ReduceRequest::Bounds> Bounds(int width, int height) noexcept {
+    try {
+      if (!request_.boundsFor || StopRequested()) return std::nullopt;
+      return request_.boundsFor(width, height);
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  }
+
+  const ReduceRequest& request_;
 };
 
 // Shrinks the rows as they come, keeping only the few the resampler still reads.
@@ -295,15 +344,17 @@ class JpegDecoder {
 
   std::optional<Image> Decode(ByteSpan data, DecodeProgress* progress) {
     ImageSink sink(progress);
-    int rows_done = 0;
-    ReadColours(data);
-    if (!ReadJpeg(context_, data, sink, rows_done) || !sink.image) return std::nullopt;
-    std::optional<Image>& image = sink.image;
-    for (int y = rows_done; y < image->Height(); ++y) {
-      std::fill_n(image->Row(y), image->Width(), kMissingPixel);
-    }
-    image->SetColour(ImageColour());
-    return std::move(image);
+    return DecodeInto(data, sink);
+  }
+
+  // The image at a reduced scale, as a whole decode makes it (damage included), with the
+  // full size it was reduced from.
+  std::optional<ShrunkImage> DecodeReduced(ByteSpan data, const ReduceRequest& request) {
+    ReducedSink sink(request);
+    std::optional<Image> image = DecodeInto(data, sink);
+    if (!image || sink.StopRequested()) return std::nullopt;
+    return ShrunkImage{std::move(*image), int(context_.cinfo.image_width),
+                       int(context_.cinfo.image_height)};
   }
 
   std::optional<ShrunkImage> DecodeShrunk(ByteSpan data, const ShrinkRequest& request) {
@@ -317,6 +368,19 @@ class JpegDecoder {
   }
 
  private:
+  // The rows libjpeg gives, the rest filled with grey when the data ends early.
+  std::optional<Image> DecodeInto(ByteSpan data, ImageSink& sink) {
+    int rows_done = 0;
+    ReadColours(data);
+    if (!ReadJpeg(context_, data, sink, rows_done) || !sink.image) return std::nullopt;
+    std::optional<Image>& image = sink.image;
+    for (int y = rows_done; y < image->Height(); ++y) {
+      std::fill_n(image->Row(y), image->Width(), kMissingPixel);
+    }
+    image->SetColour(ImageColour());
+    return std::move(image);
+  }
+
   // Read before libjpeg starts, as nothing made inside ReadJpeg may need a destructor.
   void ReadColours(ByteSpan data) {
     colour_ = JpegFileColour(data);
@@ -335,14 +399,21 @@ class JpegDecoder {
   bool created_ = false;
 };
 
-std::optional<Image> DecodeJpegWith(ByteSpan data, DecodeProgress* progress) {
+// Runs `decode` with a decoder of its own; none when the decoder cannot be made or memory
+// runs out.
+template <typename Decode>
+auto WithJpegDecoder(Decode decode) -> decltype(decode(std::declval<JpegDecoder&>())) {
   try {
     JpegDecoder decoder;
     if (!decoder.Create()) return std::nullopt;
-    return decoder.Decode(data, progress);
+    return decode(decoder);
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
+}
+
+std::optional<Image> DecodeJpegWith(ByteSpan data, DecodeProgress* progress) {
+  return WithJpegDecoder([&](JpegDecoder& decoder) { return decoder.Decode(data, progress); });
 }
 
 std::optional<Image> DecodeJpeg(ByteSpan data) { return DecodeJpegWith(data, nullptr); }
@@ -379,10 +450,17 @@ std::optional<std::pair<int, int>> JpegDeclaredSize(ByteSpan data) {
   return std::nullopt;
 }
 
+std::optional<ShrunkImage> DecodeJpegReduced(ByteSpan data, const ReduceRequest& request) {
+  if (!RecognisesJpeg(data)) return std::nullopt;
+  return WithJpegDecoder(
+      [&](JpegDecoder& decoder) { return decoder.DecodeReduced(data, request); });
+}
+
 }  // namespace
 
-const ImageDecoder kJpegDecoder{"jpeg",           RecognisesJpeg,  DecodeJpeg, DecodeJpegReporting,
-                                DecodeJpegShrunk, JpegDeclaredSize};
+const ImageDecoder kJpegDecoder{
+    "jpeg",           RecognisesJpeg,   DecodeJpeg,       DecodeJpegReporting,
+    DecodeJpegShrunk, JpegDeclaredSize, DecodeJpegReduced};
 
 std::optional<Image> DecodeJpegReporting(ByteSpan data, DecodeProgress& progress) {
   return DecodeJpegWith(data, &progress);
@@ -390,13 +468,7 @@ std::optional<Image> DecodeJpegReporting(ByteSpan data, DecodeProgress& progress
 
 std::optional<ShrunkImage> DecodeJpegShrunk(ByteSpan data, const ShrinkRequest& request) {
   if (!RecognisesJpeg(data)) return std::nullopt;
-  try {
-    JpegDecoder decoder;
-    if (!decoder.Create()) return std::nullopt;
-    return decoder.DecodeShrunk(data, request);
-  } catch (const std::bad_alloc&) {
-    return std::nullopt;
-  }
+  return WithJpegDecoder([&](JpegDecoder& decoder) { return decoder.DecodeShrunk(data, request); });
 }
 
 }  // namespace vexlor

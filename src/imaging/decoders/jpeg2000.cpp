@@ -3,6 +3,10 @@
 #include <openjpeg.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <utility>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -46,9 +50,12 @@ OPJ_OFF_T SkipStream(OPJ_OFF_T count, void* user) {
   const auto size = OPJ_OFF_T(stream->data.size());
   const auto position = OPJ_OFF_T(stream->position);
   OPJ_OFF_T target = 0;
-  if (count >= size - position) target = size;
-  else if (count < -position) target = 0;
-  else target = position + count;
+  if (count >= size - position)
+    target = size;
+  else if (count < -position)
+    target = 0;
+  else
+    target = position + count;
   stream->position = std::size_t(target);
   return target - position;
 }
@@ -111,8 +118,7 @@ class Channel {
   // False when the component's data does not match the image it belongs to.
   bool Init(const opj_image_t& image, const opj_image_comp_t& comp, int width) {
     if (!comp.data || comp.w == 0 || comp.h == 0 || comp.dx == 0 || comp.dy == 0 ||
-        comp.prec == 0 || comp.prec > 31 ||
-        std::uint64_t(comp.w) * comp.h > MaxImagePixels())
+        comp.prec == 0 || comp.prec > 31 || std::uint64_t(comp.w) * comp.h > MaxImagePixels())
       return false;
     comp_ = &comp;
     image_ = &image;
@@ -132,7 +138,8 @@ class Channel {
   }
 
   std::uint8_t At(const OPJ_INT32* row, int x) const {
-    const std::int64_t v = std::clamp<std::int64_t>(row[columns_[std::size_t(x)]] + offset_, 0, max_);
+    const std::int64_t v =
+        std::clamp<std::int64_t>(row[columns_[std::size_t(x)]] + offset_, 0, max_);
     if (comp_->prec >= 8) return std::uint8_t(v >> (comp_->prec - 8));
     return std::uint8_t(v * 255 / max_);
   }
@@ -204,7 +211,31 @@ std::optional<Image> ToImage(const opj_image_t& decoded) {
   return image;
 }
 
-std::optional<Image> DecodeJpeg2000(ByteSpan data) {
+OPJ_UINT32 CeilDivPow2(OPJ_UINT32 v, OPJ_UINT32 factor) {
+  return OPJ_UINT32((std::uint64_t(v) + (std::uint64_t(1) << factor) - 1) >> factor);
+}
+
+// After a decode with levels dropped the components hold the smaller image while the image's
+// own area is still the whole one: the area is made the smaller one, which the components'
+// origins follow, so that ToImage reads them as it reads a whole image.
+void UseReducedArea(opj_image_t& image, OPJ_UINT32 factor) {
+  image.x0 = CeilDivPow2(image.x0, factor);
+  image.y0 = CeilDivPow2(image.y0, factor);
+  image.x1 = CeilDivPow2(image.x1, factor);
+  image.y1 = CeilDivPow2(image.y1, factor);
+  for (OPJ_UINT32 c = 0; c < image.numcomps; ++c) {
+    opj_image_comp_t& comp = image.comps[c];
+    if (comp.dx == 0 || comp.dy == 0) continue;
+    comp.x0 = (image.x0 + comp.dx - 1) / comp.dx;
+    comp.y0 = (image.y0 + comp.dy - 1) / comp.dy;
+  }
+}
+
+// Reads the header, lets `prepare` set the codec up for the image it describes (giving the
+// number of resolution levels dropped, none for no decode), decodes and converts; none when
+// any step fails.
+template <typename Prepare>
+std::optional<Image> DecodeWith(ByteSpan data, Prepare prepare) {
   try {
     MemoryStream source{data};
     Stream stream = OpenStream(source);
@@ -225,19 +256,91 @@ std::optional<Image> DecodeJpeg2000(ByteSpan data) {
       if (!opj_set_decoded_components(codec.get(), kMaxChannels, wanted, OPJ_FALSE))
         return std::nullopt;
     }
+    const std::optional<OPJ_UINT32> factor = prepare(*codec, *image);
+    if (!factor) return std::nullopt;
     if (!opj_decode(codec.get(), stream.get(), image.get()) ||
         !opj_end_decompress(codec.get(), stream.get()))
       return std::nullopt;
+    if (*factor > 0) UseReducedArea(*image, *factor);
     return ToImage(*image);
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
 }
 
+std::optional<Image> DecodeJpeg2000(ByteSpan data) {
+  return DecodeWith(data, [](opj_codec_t&, opj_image_t&) { return std::optional<OPJ_UINT32>(0); });
+}
+
+// --- reduced resolution -------------------------------------------------------------------
+
+// How many resolution levels every component of the main header has; 1 when unknown.
+OPJ_UINT32 ResolutionLevels(opj_codec_t& codec, const opj_image_t& image) {
+  opj_codestream_info_v2_t* info = opj_get_cstr_info(&codec);
+  if (info == nullptr) return 1;
+  OPJ_UINT32 levels = 0;
+  if (info->m_default_tile_info.tccp_info != nullptr) {
+    for (OPJ_UINT32 c = 0; c < image.numcomps && c < info->nbcomps; ++c) {
+      const OPJ_UINT32 n = info->m_default_tile_info.tccp_info[c].numresolutions;
+      levels = c == 0 ? n : std::min(levels, n);
+    }
+  }
+  opj_destroy_cstr_info(&info);
+  return std::max<OPJ_UINT32>(levels, 1);
+}
+
+// The image's size with `factor` resolution levels dropped (each halving it, rounded up).
+std::pair<int, int> ReducedSize(const opj_image_t& image, OPJ_UINT32 factor) {
+  return {int(CeilDivPow2(image.x1, factor) - CeilDivPow2(image.x0, factor)),
+          int(CeilDivPow2(image.y1, factor) - CeilDivPow2(image.y0, factor))};
+}
+
+// The most levels that can be dropped with the result still covering the bounds and below
+// them; 0 when none.
+OPJ_UINT32 CoveringFactor(const opj_image_t& image, OPJ_UINT32 levels,
+                          const ReduceRequest::Bounds& bounds) {
+  for (OPJ_UINT32 factor = levels - 1; factor >= 1; --factor) {
+    const auto [width, height] = ReducedSize(image, factor);
+    if (width < bounds.cover.first || height < bounds.cover.second) continue;
+    return width < bounds.below.first && height < bounds.below.second ? factor : 0;
+  }
+  return 0;
+}
+
+std::optional<ReduceRequest::Bounds> RequestedBounds(const ReduceRequest& request, int width,
+                                                     int height) {
+  try {
+    if (!request.boundsFor || (request.stopRequested && request.stopRequested()))
+      return std::nullopt;
+    return request.boundsFor(width, height);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<ShrunkImage> DecodeJpeg2000Reduced(ByteSpan data, const ReduceRequest& request) {
+  int fullWidth = 0, fullHeight = 0;
+  const auto prepare = [&](opj_codec_t& codec, opj_image_t& header) -> std::optional<OPJ_UINT32> {
+    fullWidth = int(header.x1 - header.x0);
+    fullHeight = int(header.y1 - header.y0);
+    const std::optional<ReduceRequest::Bounds> bounds =
+        RequestedBounds(request, fullWidth, fullHeight);
+    if (!bounds) return std::nullopt;
+    const OPJ_UINT32 factor = CoveringFactor(header, ResolutionLevels(codec, header), *bounds);
+    if (factor == 0 || !opj_set_decoded_resolution_factor(&codec, factor)) return std::nullopt;
+    return factor;
+  };
+  std::optional<Image> image = DecodeWith(data, prepare);
+  if (!image) return std::nullopt;
+  return ShrunkImage{std::move(*image), fullWidth, fullHeight};
+}
+
 bool RecognisesJpeg2000(ByteSpan data) { return IsJp2(data) || IsJ2k(data); }
 
 }  // namespace
 
-const ImageDecoder kJpeg2000Decoder{"jpeg2000", RecognisesJpeg2000, DecodeJpeg2000};
+const ImageDecoder kJpeg2000Decoder{
+    "jpeg2000", RecognisesJpeg2000,   DecodeJpeg2000, nullptr, nullptr,
+    nullptr,    DecodeJpeg2000Reduced};
 
 }  // namespace vexlor

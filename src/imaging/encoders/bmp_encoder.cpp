@@ -25,7 +25,9 @@ struct Palette {
   std::unordered_map<Pixel, std::uint8_t> index;
 };
 
-Pixel Flatten(Pixel p, bool composite) { return composite ? CompositeOverWhite(p) : p | 0xFF000000u; }
+Pixel Flatten(Pixel p, bool composite) {
+  return composite ? CompositeOverWhite(p) : p | 0xFF000000u;
+}
 
 // The image's distinct colours in order of first appearance, or none when there are more
 // than `limit`.

@@ -29,9 +29,7 @@ void FilterPngRow(PngFilter filter, const std::uint8_t* row, const std::uint8_t*
                   std::size_t bytes, int bpp, std::uint8_t* out) {
   const std::size_t first = std::min(bytes, std::size_t(bpp));
   switch (filter) {
-    case PngFilter::None:
-      std::copy(row, row + bytes, out);
-      return;
+    case PngFilter::None: std::copy(row, row + bytes, out); return;
     case PngFilter::Sub:
       for (std::size_t i = 0; i < first; ++i) out[i] = row[i];
       for (std::size_t i = first; i < bytes; ++i) out[i] = std::uint8_t(row[i] - row[i - bpp]);

@@ -42,9 +42,7 @@ const CommandDispatch::WindowTables* CommandDispatch::FindTables(const QWidget* 
   return it == windows_.end() ? nullptr : &it->second;
 }
 
-void CommandDispatch::Forget(QObject* window) {
-  windows_.erase(window);
-}
+void CommandDispatch::Forget(QObject* window) { windows_.erase(window); }
 
 void CommandDispatch::AddShortcut(QWidget* window, Shortcut shortcut, CommandId command) {
   if (window == nullptr || ShortcutKey(shortcut) == 0) return;
@@ -118,7 +116,11 @@ void CommandDispatch::Fire(QWidget* window, CommandId command) {
     if (target.kind == BoundTarget::Kind::kCloseWindow) {
       // The close arrives as an event of its own, after this command is done.
       QMetaObject::invokeMethod(
-          this, [guard] { if (guard) guard->close(); }, Qt::QueuedConnection);
+          this,
+          [guard] {
+            if (guard) guard->close();
+          },
+          Qt::QueuedConnection);
     } else if (runHandler_) {
       runHandler_(target.handler, command);
     }

@@ -133,9 +133,7 @@ void MenuManager::AddLine(const MenuLine& line) {
       action->setData(line.number);
       break;
     }
-    case MenuLine::Kind::kSeparator:
-      menu.addSeparator();
-      break;
+    case MenuLine::Kind::kSeparator: menu.addSeparator(); break;
     case MenuLine::Kind::kSubmenuBegin:
       building_.push_back(menu.addMenu(QString::fromStdString(line.text)));
       break;
@@ -147,8 +145,7 @@ void MenuManager::AddLine(const MenuLine& line) {
     case MenuLine::Kind::kSubmenuEnd:
       if (building_.size() > 1) building_.pop_back();
       break;
-    case MenuLine::Kind::kCall:
-      break;
+    case MenuLine::Kind::kCall: break;
   }
 }
 
@@ -205,19 +202,13 @@ void MenuManager::ApplyEntryStates(std::span<const PopupEntryState> states) {
     QAction* entry = Entry(state.popup, state.command);
     if (entry == nullptr) continue;
     switch (state.change) {
-      case PopupEntryState::Change::kEnable:
-        entry->setEnabled(true);
-        break;
-      case PopupEntryState::Change::kDisable:
-        entry->setEnabled(false);
-        break;
+      case PopupEntryState::Change::kEnable: entry->setEnabled(true); break;
+      case PopupEntryState::Change::kDisable: entry->setEnabled(false); break;
       case PopupEntryState::Change::kCheck:
         entry->setCheckable(true);
         entry->setChecked(true);
         break;
-      case PopupEntryState::Change::kUncheck:
-        entry->setChecked(false);
-        break;
+      case PopupEntryState::Change::kUncheck: entry->setChecked(false); break;
     }
   }
 }

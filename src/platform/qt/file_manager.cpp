@@ -22,9 +22,8 @@ QString MethodName(FileManagerRequest request) {
 
 }  // namespace
 
-bool AskFileManager(const QDBusConnection& bus, FileManagerRequest request,
-                    const std::string& path, const std::string& startupId,
-                    std::chrono::milliseconds timeout) {
+bool AskFileManager(const QDBusConnection& bus, FileManagerRequest request, const std::string& path,
+                    const std::string& startupId, std::chrono::milliseconds timeout) {
   if (path.empty() || !bus.isConnected()) return false;
   const QString absolute = QFileInfo(QString::fromStdString(path)).absoluteFilePath();
   QDBusMessage call =

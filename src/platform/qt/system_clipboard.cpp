@@ -11,7 +11,9 @@ namespace vexlor {
 
 namespace {
 
-QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
 }  // namespace
 
@@ -41,7 +43,8 @@ std::vector<std::string> ClipboardTypes() {
   return types;
 }
 
-std::optional<std::vector<std::uint8_t>> ClipboardBytes(std::string_view mediaType, std::size_t maxBytes) {
+std::optional<std::vector<std::uint8_t>> ClipboardBytes(std::string_view mediaType,
+                                                        std::size_t maxBytes) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   const QMimeData* data = clipboard != nullptr ? clipboard->mimeData() : nullptr;
   if (data == nullptr) return std::nullopt;

@@ -20,7 +20,8 @@ bool PutClipboardText(std::string_view text);
 // The media types the clipboard offers, in its order.
 std::vector<std::string> ClipboardTypes();
 // The bytes offered under `mediaType`; none when there are none or more than `maxBytes`.
-std::optional<std::vector<std::uint8_t>> ClipboardBytes(std::string_view mediaType, std::size_t maxBytes);
+std::optional<std::vector<std::uint8_t>> ClipboardBytes(std::string_view mediaType,
+                                                        std::size_t maxBytes);
 // The clipboard's text as UTF-8; "" when there is none or it has more than `maxBytes`.
 std::string ClipboardText(std::size_t maxBytes);
 

@@ -21,14 +21,10 @@ int canvasWheelRemainder = 0;
 
 std::optional<MouseButton> ViewButton(Qt::MouseButton button) {
   switch (button) {
-    case Qt::LeftButton:
-      return MouseButton::Left;
-    case Qt::RightButton:
-      return MouseButton::Right;
-    case Qt::MiddleButton:
-      return MouseButton::Middle;
-    default:
-      return std::nullopt;
+    case Qt::LeftButton: return MouseButton::Left;
+    case Qt::RightButton: return MouseButton::Right;
+    case Qt::MiddleButton: return MouseButton::Middle;
+    default: return std::nullopt;
   }
 }
 
@@ -48,14 +44,10 @@ bool CanvasInput::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
-    case QEvent::MouseMove:
-      return OnMouse(static_cast<QMouseEvent&>(*event));
-    case QEvent::Wheel:
-      return OnWheel(static_cast<QWheelEvent&>(*event));
-    case QEvent::KeyPress:
-      return OnKey(static_cast<QKeyEvent&>(*event));
-    default:
-      return false;
+    case QEvent::MouseMove: return OnMouse(static_cast<QMouseEvent&>(*event));
+    case QEvent::Wheel: return OnWheel(static_cast<QWheelEvent&>(*event));
+    case QEvent::KeyPress: return OnKey(static_cast<QKeyEvent&>(*event));
+    default: return false;
   }
 }
 
@@ -79,18 +71,14 @@ bool CanvasInput::OnMouse(QMouseEvent& event) {
   const std::optional<MouseButton> button = ViewButton(event.button());
   if (!button) return false;
   switch (event.type()) {
-    case QEvent::MouseButtonPress:
-      ButtonDown(*button, event.button(), at);
-      break;
+    case QEvent::MouseButtonPress: ButtonDown(*button, event.button(), at); break;
     case QEvent::MouseButtonDblClick:
       // Qt sends this in place of the second press of a double click.
       ButtonDown(*button, event.button(), at);
       if (*button == MouseButton::Left) report_(ViewClick::LeftDoubleClick);
       if (*button == MouseButton::Right) report_(ViewClick::RightDoubleClick);
       break;
-    default:
-      ButtonUp(*button, event.button(), event);
-      break;
+    default: ButtonUp(*button, event.button(), event); break;
   }
   event.accept();
   return true;
@@ -103,8 +91,7 @@ void CanvasInput::ButtonDown(MouseButton button, Qt::MouseButton qtButton, QPoin
   if (ShowsMoveCursor(model_, button) && !PointerHidden()) canvas_->setCursor(Qt::SizeAllCursor);
 }
 
-void CanvasInput::ButtonUp(MouseButton button, Qt::MouseButton qtButton,
-                           const QMouseEvent& event) {
+void CanvasInput::ButtonUp(MouseButton button, Qt::MouseButton qtButton, const QMouseEvent& event) {
   // Back to the arrow, or to whatever cursor the window shows.
   if (EndDrag(model_, drag_, button)) canvas_->unsetCursor();
   const bool pressedHere = pressed_.testFlag(qtButton);

@@ -23,8 +23,7 @@ ImageCanvas::ImageCanvas(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::ClickFocus);
 }
 
-void ImageCanvas::SetContent(const Image* image, const DrawPlan& plan, QColor background) {
-  image_ = image;
+void ImageCanvas::SetContent(const DrawPlan& plan, QColor background) {
   plan_ = plan;
   background_ = background;
 }
@@ -35,8 +34,9 @@ void ImageCanvas::paintEvent(QPaintEvent* event) {
     ~TraceEnd() { TraceStartPoint("paint ends"); }
   } const traceEnd;
   QPainter painter(this);
-  const bool drawsImage = image_ != nullptr && !image_->IsEmpty() && plan_.drawImage;
-  const bool alpha = drawsImage && image_->HasAlpha();
+  const Image* image = source_ ? source_(plan_) : nullptr;
+  const bool drawsImage = image != nullptr && !image->IsEmpty() && plan_.drawImage;
+  const bool alpha = drawsImage && image->HasAlpha();
   // The plan is in device pixels; painting at the device pixel ratio keeps 100 % at one image
   // pixel per screen pixel.
   const qreal ratio = devicePixelRatioF();
@@ -52,13 +52,13 @@ void ImageCanvas::paintEvent(QPaintEvent* event) {
 
   // An opaque image at 100 % is drawn straight from its pixels; everything else from the
   // resampled (and, with alpha, premultiplied) visible part.
-  if (!alpha && plan_.scaledWidth == image_->Width() && plan_.scaledHeight == image_->Height()) {
-    const QImage whole = WrapPixels(image_->Pixels(), image_->Width(), image_->Height(), false);
+  if (!alpha && plan_.scaledWidth == image->Width() && plan_.scaledHeight == image->Height()) {
+    const QImage whole = WrapPixels(image->Pixels(), image->Width(), image->Height(), false);
     const ScaledRect part = VisibleScaledRect(plan_);
     painter.drawImage(target, whole, QRectF(part.x, part.y, part.width, part.height));
     return;
   }
-  const std::vector<Pixel>* pixels = cache_.Render(*image_, plan_);
+  const std::vector<Pixel>* pixels = cache_.Render(*image, plan_);
   if (pixels == nullptr) return;
   painter.drawImage(target, WrapPixels(pixels->data(), dst.width, dst.height, alpha));
 }

@@ -2,6 +2,7 @@
 // The drawing surface of an image view: shows the visible part of the scaled image.
 
 #include <QWidget>
+#include <functional>
 
 #include "imaging/image.h"
 #include "view/view_model.h"
@@ -15,9 +16,11 @@ class ImageCanvas : public QWidget {
  public:
   explicit ImageCanvas(QWidget* parent);
 
-  // What to draw: the image (not owned; null for none), the plan in device pixels, the
-  // background colour as 0xRRGGBB.
-  void SetContent(const Image* image, const DrawPlan& plan, QColor background);
+  // Asked at each paint for the image to draw the plan from (not owned; null for none).
+  using PixelSource = std::function<const Image*(const DrawPlan& plan)>;
+  void SetPixelSource(PixelSource source) { source_ = std::move(source); }
+  // What to draw: the plan in device pixels, the background colour.
+  void SetContent(const DrawPlan& plan, QColor background);
   // Where the plan's device pixel (0, 0) lies in the canvas, in device pixels. The canvas
   // starts on a whole logical pixel, which at a device pixel ratio above 1 may lie before the
   // view's first device pixel: the plan is drawn that much further in, so that no device pixel
@@ -31,7 +34,7 @@ class ImageCanvas : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  const Image* image_ = nullptr;
+  PixelSource source_;
   DrawPlan plan_;
   QPointF origin_;
   QColor background_;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/start_trace.h"
 #include "view/input_rules.h"
 #include "view/qt/colour_value.h"
 #include "view/qt/image_canvas.h"
@@ -58,6 +59,7 @@ ImageView::ImageView(QWidget* parent, std::int32_t options)
       canvasInput_(std::make_unique<CanvasInput>(
           canvas_, model_, [this](ViewUpdates updates) { Apply(updates); },
           [this](ViewClick click) { ReportClick(click); })) {
+  canvas_->SetPixelSource([this](const DrawPlan& plan) { return PixelsFor(plan); });
   canvas_->hide();
   horizontal_->hide();
   vertical_->hide();
@@ -105,6 +107,8 @@ QRect ImageView::CoveringLogical(const ViewRect& rect) const {
 void ImageView::Reset() {
   model_.Reset();
   image_ = nullptr;
+  rendering_ = nullptr;
+  fetchImage_ = nullptr;
   canvas_->DropCache();
   Apply(kViewLayoutChanged | kViewCanvasDirty);
 }
@@ -119,12 +123,42 @@ void ImageView::SetViewImage(const Image* image, bool keepZoom) {
     return;
   }
   image_ = image;
+  rendering_ = nullptr;
+  fetchImage_ = nullptr;
   canvas_->DropCache();
   Apply(model_.SetViewImage(image->Width(), image->Height(), keepZoom) | kViewCanvasDirty);
 }
 
+void ImageView::SetViewImage(int width, int height, const Image* rendering,
+                             std::function<const Image*()> image, bool keepZoom) {
+  if (rendering == nullptr || rendering->IsEmpty() || !image) {
+    Reset();
+    return;
+  }
+  image_ = nullptr;
+  rendering_ = rendering;
+  fetchImage_ = std::move(image);
+  canvas_->DropCache();
+  Apply(model_.SetViewImage(width, height, keepZoom) | kViewCanvasDirty);
+}
+
+const Image* ImageView::PixelsFor(const DrawPlan& plan) {
+  if (rendering_ == nullptr || !plan.drawImage ||
+      CoversPlan(plan, rendering_->Width(), rendering_->Height())) {
+    return rendering_ != nullptr ? rendering_ : image_;
+  }
+  TraceStartPoint("view asks for the shown image");
+  const Image* image = fetchImage_();
+  if (image == nullptr || image->IsEmpty()) return rendering_;
+  image_ = image;
+  rendering_ = nullptr;
+  fetchImage_ = nullptr;
+  canvas_->DropCache();
+  return image_;
+}
+
 void ImageView::ImageChangedInPlace() {
-  if (image_ == nullptr) return;
+  if (image_ == nullptr && rendering_ == nullptr) return;
   canvas_->DropCache();
   Apply(kViewCanvasDirty);
 }
@@ -209,7 +243,7 @@ void ImageView::OnBarMoved(ImageViewModel::Orientation bar, int position) {
 void ImageView::Apply(ViewUpdates updates) {
   if (updates == kViewUnchanged) return;
   // Draw() clamps the offsets, so it comes before the bars take their positions.
-  canvas_->SetContent(image_, model_.Draw(), background_);
+  canvas_->SetContent(model_.Draw(), background_);
   if (updates & kViewLayoutChanged) {
     ApplyLayout();
   } else if (updates & kViewBarPositionsChanged) {
@@ -227,7 +261,7 @@ void ImageView::ApplyLayout() {
   canvas_->setGeometry(canvas);
   canvas_->SetDeviceOrigin(
       QPointF(layout.canvas.x - canvas.x() * ratio, layout.canvas.y - canvas.y() * ratio));
-  canvas_->setVisible(layout.canvasShown && image_ != nullptr);
+  canvas_->setVisible(layout.canvasShown && (image_ != nullptr || rendering_ != nullptr));
   PlaceBar(horizontal_, layout.horizontal, ToLogical(layout.horizontal.geometry));
   PlaceBar(vertical_, layout.vertical, ToLogical(layout.vertical.geometry));
 }

@@ -41,7 +41,17 @@ class ImageView : public QWidget {
   // The pixels of the image shown changed, its size did not (the next frame of an animation):
   // one repaint.
   void ImageChangedInPlace();
+  // Attaches an image of width x height pixels that is drawn, for now, from `rendering`, a
+  // smaller copy of it (not owned, kept as long as it is drawn): as long as the view shows the
+  // image no larger than the rendering, nothing else is asked. Once a zoom or a resize shows
+  // it larger, `image` is asked for the image itself (it may wait for it), which is drawn from
+  // then on; the rendering stays when that gives null.
+  void SetViewImage(int width, int height, const Image* rendering,
+                    std::function<const Image*()> image, bool keepZoom);
+  // The image drawn once the view has asked for it; null while the view draws a rendering.
   const Image* ViewImage() const { return image_; }
+  // The smaller copy drawn in the image's place, null when the image itself is drawn.
+  const Image* ViewRendering() const { return rendering_; }
 
   void SetZoom(double factor, bool aroundMouse);
   void ZoomBy(int steps, bool aroundMouse);
@@ -76,6 +86,9 @@ class ImageView : public QWidget {
   void Apply(ViewUpdates updates);
   void ApplyLayout();
   void ApplyBarPositions();
+  // What to draw for the plan: the rendering while it has the pixels the plan needs, else the
+  // image itself, asked for once.
+  const Image* PixelsFor(const DrawPlan& plan);
   void OnBarMoved(ImageViewModel::Orientation bar, int position);
   void ReportClick(ViewClick click);
   int ToDevice(int logical) const;
@@ -85,6 +98,8 @@ class ImageView : public QWidget {
 
   ImageViewModel model_;
   const Image* image_ = nullptr;
+  const Image* rendering_ = nullptr;
+  std::function<const Image*()> fetchImage_;
   QColor background_;
   ImageCanvas* canvas_ = nullptr;
   QScrollBar* horizontal_ = nullptr;

@@ -7,8 +7,8 @@
 
 namespace vexlor {
 
-FullscreenWindow::FullscreenWindow(QWidget* owner, const ScreenRect& display,
-                                   std::uint32_t colour, std::function<void()> onCloseRequested)
+FullscreenWindow::FullscreenWindow(QWidget* owner, const ScreenRect& display, std::uint32_t colour,
+                                   std::function<void()> onCloseRequested)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       onCloseRequested_(std::move(onCloseRequested)) {
   setWindowTitle(QString());

@@ -20,7 +20,7 @@ namespace vexlor {
 namespace {
 
 constexpr std::array<int, 3> kStatusFieldWidths = {StatusBar::kIgnore, StatusBar::kIgnore,
-                                                    StatusBar::kIgnore};
+                                                   StatusBar::kIgnore};
 
 bool HasLocalFiles(const QMimeData* data) {
   if (data == nullptr || !data->hasUrls()) return false;
@@ -110,8 +110,8 @@ void MainWindow::StorePlacement(AppSettings& settings) const {
 void MainWindow::KeepOnScreen() {
   if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
   const QRect outer = frameGeometry();
-  const WindowFrame frame{ScreenRect{outer.x(), outer.y(), outer.width(), outer.height()},
-                          width(), height()};
+  const WindowFrame frame{ScreenRect{outer.x(), outer.y(), outer.width(), outer.height()}, width(),
+                          height()};
   if (const std::optional<ScreenPoint> moved = EnsureOnScreen(DisplayRects(), frame)) {
     move(moved->x, moved->y);
     TrackWindowGeometry();

@@ -8,12 +8,9 @@ namespace {
 
 QMessageBox::Icon IconOf(MessageKind kind) {
   switch (kind) {
-    case MessageKind::Information:
-      return QMessageBox::Information;
-    case MessageKind::Warning:
-      return QMessageBox::Warning;
-    case MessageKind::Error:
-      return QMessageBox::Critical;
+    case MessageKind::Information: return QMessageBox::Information;
+    case MessageKind::Warning: return QMessageBox::Warning;
+    case MessageKind::Error: return QMessageBox::Critical;
   }
   return QMessageBox::NoIcon;
 }
@@ -33,12 +30,9 @@ QuestionAnswer AskQuestion(const std::string& title, const std::string& text, QW
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
   box.setEscapeButton(QMessageBox::Cancel);
   switch (box.exec()) {
-    case QMessageBox::Yes:
-      return QuestionAnswer::Yes;
-    case QMessageBox::No:
-      return QuestionAnswer::No;
-    default:
-      return QuestionAnswer::Cancel;
+    case QMessageBox::Yes: return QuestionAnswer::Yes;
+    case QMessageBox::No: return QuestionAnswer::No;
+    default: return QuestionAnswer::Cancel;
   }
 }
 

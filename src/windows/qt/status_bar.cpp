@@ -83,7 +83,8 @@ void StatusBar::ApplyField(int index) {
   if (appearance & kBorderless) {
     label->setFrameStyle(QFrame::NoFrame);
   } else {
-    label->setFrameStyle(QFrame::Panel | ((appearance & kRaised) ? QFrame::Raised : QFrame::Sunken));
+    label->setFrameStyle(QFrame::Panel |
+                         ((appearance & kRaised) ? QFrame::Raised : QFrame::Sunken));
   }
 }
 

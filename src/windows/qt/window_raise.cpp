@@ -35,14 +35,9 @@ void RaiseAfterOpen(QWidget& mainWindow, bool mainWindowShown, bool fullscreenAc
   const QRect outer = mainWindow.frameGeometry();
   context.mainArea = ScreenRect{outer.x(), outer.y(), mainWindow.width(), mainWindow.height()};
   switch (RaiseAfterOpenAction(context)) {
-    case RaiseAction::None:
-      break;
-    case RaiseAction::Activate:
-      BringToFront(mainWindow, false);
-      break;
-    case RaiseAction::RaiseWithoutFocus:
-      BringToFront(mainWindow, true);
-      break;
+    case RaiseAction::None: break;
+    case RaiseAction::Activate: BringToFront(mainWindow, false); break;
+    case RaiseAction::RaiseWithoutFocus: BringToFront(mainWindow, true); break;
   }
 }
 
