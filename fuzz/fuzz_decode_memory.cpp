@@ -8,8 +8,9 @@
 #include <optional>
 #include <utility>
 
-#include "imaging/image.h"
+#include "decoder_fuzzing.h"
 #include "imaging/general_loader.h"
+#include "imaging/image.h"
 
 // Tiny inputs may declare huge images; a lower size limit keeps every input quick to check.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -18,22 +19,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 namespace {
-
-// A shrunk decode that succeeds reads the size the whole decode gives, which must succeed too.
-void CheckShrunkDecode(vexlor::ByteSpan bytes, const std::optional<vexlor::Image>& whole) {
-  const vexlor::ImageDecoder* decoder = vexlor::RecogniseImage(bytes);
-  if (decoder == nullptr || decoder->decodeShrunk == nullptr) return;
-  const vexlor::ShrinkRequest third{
-      [](int width, int height) {
-        return std::optional(std::make_pair(std::max(1, width / 3), std::max(1, height / 3)));
-      },
-      {}};
-  const std::optional<vexlor::ShrunkImage> shrunk = decoder->decodeShrunk(bytes, third);
-  if (shrunk &&
-      (!whole || shrunk->fullWidth != whole->Width() || shrunk->fullHeight != whole->Height())) {
-    __builtin_trap();
-  }
-}
 
 // A successful decode gives what the headers declared; without a declared size none succeeds.
 void CheckDeclaredSize(vexlor::ByteSpan bytes, const std::optional<vexlor::Image>& whole) {
@@ -49,7 +34,8 @@ void CheckDeclaredSize(vexlor::ByteSpan bytes, const std::optional<vexlor::Image
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto image = vexlor::DecodeImageMemory(vexlor::ByteSpan(data, size));
-  CheckShrunkDecode(vexlor::ByteSpan(data, size), image);
+  if (const vexlor::ImageDecoder* decoder = vexlor::RecogniseImage(vexlor::ByteSpan(data, size)))
+    vexlor::fuzzing::CheckShrunkDecode(*decoder, vexlor::ByteSpan(data, size), image);
   CheckDeclaredSize(vexlor::ByteSpan(data, size), image);
   if (!image || image->IsEmpty()) return 0;
   // Read the corners, so that a decoder that leaves pixels out of bounds shows up, and step

@@ -1,6 +1,8 @@
 #include "support/format_tools.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "imaging/decoders/decoders.h"
 #include "support/image_files.h"
@@ -44,6 +46,15 @@ std::optional<std::vector<std::uint8_t>> EncodeWith(const FormatTools& tools, co
   std::vector<std::uint8_t> bytes = ReadBytes(target);
   if (bytes.empty()) return std::nullopt;
   return bytes;
+}
+
+void RebrandAsHeif(std::vector<std::uint8_t>& file) {
+  if (file.size() < 4) return;
+  const std::size_t box = (std::size_t(file[0]) << 24) | (std::size_t(file[1]) << 16) |
+                          (std::size_t(file[2]) << 8) | file[3];
+  for (std::size_t at = 8; at + 4 <= std::min(box, file.size()); at += 4) {
+    if (std::memcmp(&file[at], "avif", 4) == 0) std::memcpy(&file[at], "mif1", 4);
+  }
 }
 
 }  // namespace vexlor::testing

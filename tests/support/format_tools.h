@@ -38,4 +38,8 @@ std::string ToolCommand(const char* pattern, const std::string& in, const std::s
 std::optional<std::vector<std::uint8_t>> EncodeWith(const FormatTools& tools, const TempDir& dir,
                                                     const std::string& stem, const Image& image);
 
+// Replaces the "avif" brands of a file's type box with "mif1", which makes an AV1-coded HEIF
+// file that the HEIF decoder (libheif) reads.
+void RebrandAsHeif(std::vector<std::uint8_t>& file);
+
 }  // namespace vexlor::testing

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "imaging/loading.h"
 #include "imaging/resample.h"
 #include "support/fixtures.h"
+#include "support/format_tools.h"
 #include "support/temp_dir.h"
 
 namespace vexlor {
@@ -102,10 +104,31 @@ struct ShrunkCase {
   std::pair<int, int> size;
 };
 
+// HEIF files made by libheif's and libavif's encoders: a photo, one with alpha, and an
+// AV1-coded picture turned and mirrored by its item properties (shown 60 x 90).
+std::vector<ShrunkCase> HeifFiles(const Image& photo, const Image& alpha) {
+  const testing::FormatTools heic = {"heif", "heic", "heif-enc -q 80 IN -o OUT", "", 0};
+  const testing::FormatTools turned = {"heif", "avif", "avifenc -s 10 --irot 1 --imir 1 IN OUT", "",
+                                       0};
+  testing::TempDir dir;
+  std::vector<ShrunkCase> cases;
+  const auto add = [&cases](std::string name, std::optional<Bytes> file, std::pair<int, int> size) {
+    ASSERT_TRUE(file) << name;
+    cases.push_back({std::move(name), std::move(*file), size});
+  };
+  add("heif", testing::EncodeWith(heic, dir, "photo", photo), {100, 67});
+  add("heif with alpha", testing::EncodeWith(heic, dir, "alpha", alpha), {64, 48});
+  std::optional<Bytes> av1 = testing::EncodeWith(turned, dir, "turned", MakePhotoLikeImage(90, 60));
+  if (av1) testing::RebrandAsHeif(*av1);
+  add("heif turned and mirrored", std::move(av1), {40, 60});
+  return cases;
+}
+
 std::vector<ShrunkCase> RowWiseFiles() {
   const Image photo = MakePhotoLikeImage(301, 203, 4);
   const Image alpha = MakeGradientImage(240, 180, 32);
-  return {
+  std::vector<ShrunkCase> cases = HeifFiles(photo, alpha);
+  std::vector<ShrunkCase> ours = {
       {"jpeg", Encoded(EncodeJpeg(photo, 90)), {100, 67}},
       {"png 24-bit", Encoded(EncodePng(photo, 24)), {100, 67}},
       {"png with alpha", Encoded(EncodePng(alpha, 32)), {64, 48}},
@@ -122,6 +145,8 @@ std::vector<ShrunkCase> RowWiseFiles() {
       {"bmp rle8", RleBmp(260, 190, 190), {90, 66}},
       {"bmp rle8 ending early", RleBmp(260, 190, 140), {90, 66}},
   };
+  std::move(ours.begin(), ours.end(), std::back_inserter(cases));
+  return cases;
 }
 
 // What is shown first does not depend on the path: the rows shrunk as they are decoded give

@@ -160,16 +160,6 @@ Image Cropped(const Image& source, int x0, int y0, int width, int height) {
   return std::move(*crop);
 }
 
-// Replaces the "avif" brands of a file's type box with "mif1", which makes an AV1-coded HEIF
-// file that the HEIF decoder (libheif) reads.
-void RebrandAsHeif(Bytes& file) {
-  const std::size_t box = (std::size_t(file[0]) << 24) | (std::size_t(file[1]) << 16) |
-                          (std::size_t(file[2]) << 8) | file[3];
-  for (std::size_t at = 8; at + 4 <= std::min(box, file.size()); at += 4) {
-    if (std::memcmp(&file[at], "avif", 4) == 0) std::memcpy(&file[at], "mif1", 4);
-  }
-}
-
 TEST(TodaysFormats, RotationMirroringAndCropAreAppliedOnce) {
   const Image source = testing::MakePhotoLikeImage(40, 24);
   struct Case {
@@ -193,7 +183,7 @@ TEST(TodaysFormats, RotationMirroringAndCropAreAppliedOnce) {
     std::optional<Bytes> file = EncodeWith(tools, dir, "turned", source);
     ASSERT_TRUE(file);
     for (const char* decoder : {"avif", "heif"}) {
-      if (std::strcmp(decoder, "heif") == 0) RebrandAsHeif(*file);
+      if (std::strcmp(decoder, "heif") == 0) testing::RebrandAsHeif(*file);
       EXPECT_STREQ(DecoderName(*file), decoder);
       const std::optional<Image> image = Decode(*file);
       ASSERT_TRUE(image) << decoder;

@@ -1,6 +1,7 @@
 // HEIF and HEIC through libheif: the primary image only (HEVC or AV1 coded, a single picture or
 // a grid of tiles), with its alpha. libheif applies the item's crop, rotation and mirroring
-// itself, once.
+// itself, once. HEVC pictures are decoded by our own libde265 decoder (hevc_plugin.h); a
+// picture shown shrunk goes into the shrink row by row, never held whole as our pixels.
 
 #include <libheif/heif.h>
 
@@ -14,11 +15,16 @@
 #include "imaging/decoders/decoded_rows.h"
 #include "imaging/decoders/decoders.h"
 #include "imaging/decoders/file_type_brands.h"
+#include "imaging/decoders/hevc_plugin.h"
 #include "imaging/decoders/library_decoder.h"
+#include "imaging/shrinking_rows.h"
 
 namespace vexlor {
 
 namespace {
+
+// Rows converted into the shrink between its turns and checks for a stop.
+constexpr int kShrinkBatch = 16;
 
 struct ContextDeleter {
   void operator()(heif_context* context) const { heif_context_free(context); }
@@ -48,6 +54,7 @@ int MaxSide() { return int(std::sqrt(double(MaxImagePixels()))); }
 void InitialiseLibraryOnce() {
   static const bool initialised = [] {
     heif_init(nullptr);
+    heif_register_decoder_plugin(&HevcDecoderPlugin());
     return true;
   }();
   (void)initialised;
@@ -64,72 +71,135 @@ SharedColourDescription ReadColour(const heif_image_handle* handle) {
   return ColourFromIcc(profile.data(), profile.size());
 }
 
-// The decoded picture (8-bit R, G, B or R, G, B, A, interleaved) as our pixels.
-std::optional<Image> ToImage(const heif_image* picture, bool has_alpha) {
-  const int width = heif_image_get_width(picture, heif_channel_interleaved);
-  const int height = heif_image_get_height(picture, heif_channel_interleaved);
-  int stride = 0;
-  const std::uint8_t* plane =
-      heif_image_get_plane_readonly(picture, heif_channel_interleaved, &stride);
-  if (plane == nullptr || !IsAcceptableImageSize(width, height) || width <= 0 || height <= 0)
+using HeifPicture = std::unique_ptr<heif_image, HeifImageDeleter>;
+
+// The primary image's item read from the file (no picture decoded yet).
+struct Primary {
+  std::unique_ptr<heif_context, ContextDeleter> context;
+  std::unique_ptr<heif_image_handle, HandleDeleter> handle;
+  bool hasAlpha = false;
+};
+
+// None when the file is broken or its image larger than the program accepts.
+std::optional<Primary> ReadPrimary(ByteSpan data) {
+  InitialiseLibraryOnce();
+  Primary primary;
+  primary.context.reset(heif_context_alloc());
+  if (!primary.context) return std::nullopt;
+  heif_context* context = primary.context.get();
+  heif_context_set_maximum_image_size_limit(context, MaxSide());
+  heif_context_set_max_decoding_threads(
+      context, int(std::clamp(std::thread::hardware_concurrency(), 1u, 64u)));
+  if (heif_context_read_from_memory_without_copy(context, data.data(), data.size(), nullptr).code !=
+      heif_error_Ok) {
     return std::nullopt;
-  if (stride < width * (has_alpha ? 4 : 3)) return std::nullopt;
-  auto image = Image::CreateUninitialised(width, height, has_alpha ? 32 : 24);
-  if (!image) return std::nullopt;
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* row = plane + std::size_t(y) * std::size_t(stride);
-    if (has_alpha) {
-      RgbaToPixels(row, image->Row(y), width);
-    } else {
-      RgbToPixels(row, image->Row(y), width);
-    }
   }
-  return image;
+  heif_image_handle* handle = nullptr;
+  if (heif_context_get_primary_image_handle(context, &handle).code != heif_error_Ok)
+    return std::nullopt;
+  primary.handle.reset(handle);
+  if (!IsAcceptableImageSize(heif_image_handle_get_width(handle),
+                             heif_image_handle_get_height(handle)) ||
+      !IsAcceptableImageSize(heif_image_handle_get_ispe_width(handle),
+                             heif_image_handle_get_ispe_height(handle))) {
+    return std::nullopt;
+  }
+  primary.hasAlpha = heif_image_handle_has_alpha_channel(handle) != 0;
+  return primary;
 }
 
-std::optional<Image> DecodeHeif(ByteSpan data, DecodeProgress* progress) {
-  InitialiseLibraryOnce();
-  std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
-  if (!context) return std::nullopt;
-  heif_context_set_maximum_image_size_limit(context.get(), MaxSide());
-  heif_context_set_max_decoding_threads(
-      context.get(), int(std::clamp(std::thread::hardware_concurrency(), 1u, 64u)));
-  if (heif_context_read_from_memory_without_copy(context.get(), data.data(), data.size(), nullptr)
-          .code != heif_error_Ok) {
-    return std::nullopt;
-  }
-  heif_image_handle* primary = nullptr;
-  if (heif_context_get_primary_image_handle(context.get(), &primary).code != heif_error_Ok)
-    return std::nullopt;
-  std::unique_ptr<heif_image_handle, HandleDeleter> handle(primary);
-  if (!IsAcceptableImageSize(heif_image_handle_get_width(primary),
-                             heif_image_handle_get_height(primary)) ||
-      !IsAcceptableImageSize(heif_image_handle_get_ispe_width(primary),
-                             heif_image_handle_get_ispe_height(primary))) {
-    return std::nullopt;
-  }
-  if (progress != nullptr && progress->StopRequested()) return std::nullopt;
-  const bool has_alpha = heif_image_handle_has_alpha_channel(primary) != 0;
+// The decoded picture: 8-bit R, G, B(, A) interleaved, as the file asks it to be shown.
+struct Picture {
+  HeifPicture image;
+  const std::uint8_t* plane = nullptr;
+  int stride = 0;
+  int width = 0;
+  int height = 0;
+};
+
+std::optional<Picture> DecodePicture(const Primary& primary) {
   std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
   if (!options) return std::nullopt;
   options->convert_hdr_to_8bit = 1;
   heif_image* decoded = nullptr;
-  if (heif_decode_image(primary, &decoded, heif_colorspace_RGB,
-                        has_alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
-                        options.get())
+  if (heif_decode_image(
+          primary.handle.get(), &decoded, heif_colorspace_RGB,
+          primary.hasAlpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
+          options.get())
           .code != heif_error_Ok) {
     return std::nullopt;
   }
-  std::unique_ptr<heif_image, HeifImageDeleter> picture(decoded);
-  if (progress != nullptr && progress->StopRequested()) return std::nullopt;
-  std::optional<Image> image = ToImage(decoded, has_alpha);
+  Picture picture;
+  picture.image.reset(decoded);
+  picture.width = heif_image_get_width(decoded, heif_channel_interleaved);
+  picture.height = heif_image_get_height(decoded, heif_channel_interleaved);
+  picture.plane = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &picture.stride);
+  if (picture.plane == nullptr || picture.width <= 0 || picture.height <= 0 ||
+      !IsAcceptableImageSize(picture.width, picture.height) ||
+      picture.stride < picture.width * (primary.hasAlpha ? 4 : 3)) {
+    return std::nullopt;
+  }
+  return picture;
+}
+
+// Row y of the picture as our pixels.
+void ConvertRow(const Picture& picture, bool has_alpha, int y, Pixel* out) {
+  const std::uint8_t* row = picture.plane + std::size_t(y) * std::size_t(picture.stride);
+  if (has_alpha) {
+    RgbaToPixels(row, out, picture.width);
+  } else {
+    RgbToPixels(row, out, picture.width);
+  }
+}
+
+std::optional<Image> DecodeHeif(ByteSpan data, DecodeProgress* progress) {
+  std::optional<Primary> primary = ReadPrimary(data);
+  if (!primary || (progress != nullptr && progress->StopRequested())) return std::nullopt;
+  const std::optional<Picture> picture = DecodePicture(*primary);
+  if (!picture || (progress != nullptr && progress->StopRequested())) return std::nullopt;
+  auto image =
+      Image::CreateUninitialised(picture->width, picture->height, primary->hasAlpha ? 32 : 24);
   if (!image) return std::nullopt;
-  image->SetColour(ReadColour(primary));
+  for (int y = 0; y < picture->height; ++y)
+    ConvertRow(*picture, primary->hasAlpha, y, image->Row(y));
+  image->SetColour(ReadColour(primary->handle.get()));
   return image;
+}
+
+// The picture's rows go into the shrink as they are converted, which a thread of the shrink's
+// own resamples meanwhile: the full-size image is never made.
+std::optional<ShrunkImage> DecodeHeifShrunk(ByteSpan data, const ShrinkRequest& request) {
+  if (!RecognisesHeif(data)) return std::nullopt;
+  std::optional<Primary> primary = ReadPrimary(data);
+  if (!primary) return std::nullopt;
+  // The item's size is the picture's, turned and cropped as the file asks; an image that is not
+  // shrunk is left to the whole decode before any work is done.
+  if (!RequestedShrinkSize(request, heif_image_handle_get_width(primary->handle.get()),
+                           heif_image_handle_get_height(primary->handle.get()))) {
+    return std::nullopt;
+  }
+  const std::optional<Picture> picture = DecodePicture(*primary);
+  if (!picture) return std::nullopt;
+  const std::optional<std::pair<int, int>> size =
+      RequestedShrinkSize(request, picture->width, picture->height);
+  if (!size) return std::nullopt;
+  std::unique_ptr<ShrinkingRows> rows = ShrinkingRows::Create(
+      picture->width, picture->height, *size, primary->hasAlpha, kShrinkBatch, request);
+  if (!rows) return std::nullopt;
+  for (int y = 0; y < picture->height; ++y) {
+    if (y % kShrinkBatch == 0 && rows->StopRequested()) return std::nullopt;
+    ConvertRow(*picture, primary->hasAlpha, y, rows->Row(y));
+    if ((y + 1) % kShrinkBatch == 0) rows->RowsDone(y + 1);
+  }
+  rows->RowsDone(picture->height);
+  std::optional<ShrunkImage> shrunk = rows->Finish(picture->height, 0, primary->hasAlpha ? 32 : 24);
+  if (shrunk) shrunk->image.SetColour(ReadColour(primary->handle.get()));
+  return shrunk;
 }
 
 }  // namespace
 
-const ImageDecoder kHeifDecoder = MakeLibraryDecoder<DecodeHeif>("heif", RecognisesHeif);
+const ImageDecoder kHeifDecoder =
+    MakeLibraryDecoder<DecodeHeif, DecodeHeifShrunk>("heif", RecognisesHeif);
 
 }  // namespace vexlor

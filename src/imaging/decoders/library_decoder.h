@@ -1,7 +1,8 @@
 #pragma once
 // The decoder-table entry of a format read through its own library (WebP, AVIF, HEIF, JPEG XL):
 // one decode function serves the plain and the reporting entry points, memory running out is
-// a failed decode, and the file's depth is the depth the image is held at.
+// a failed decode, and the file's depth is the depth the image is held at. A format may add a
+// decode straight into the shrunk size (see ImageDecoder::decodeShrunk).
 
 #include <new>
 #include <optional>
@@ -25,13 +26,28 @@ std::optional<Image> GuardedDecode(ByteSpan data, DecodeProgress* progress) {
   }
 }
 
-template <LibraryDecode Decode>
+// Decodes the data straight into the shrunk size the request asks for. May throw std::bad_alloc.
+using LibraryShrunkDecode = std::optional<ShrunkImage> (*)(ByteSpan data,
+                                                           const ShrinkRequest& request);
+
+template <LibraryShrunkDecode DecodeShrunk>
+std::optional<ShrunkImage> GuardedShrunkDecode(ByteSpan data, const ShrinkRequest& request) {
+  try {
+    return DecodeShrunk(data, request);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
+template <LibraryDecode Decode, LibraryShrunkDecode DecodeShrunk = nullptr>
 constexpr ImageDecoder MakeLibraryDecoder(const char* name, bool (*recognises)(ByteSpan)) {
-  return ImageDecoder{name, recognises,
-                      [](ByteSpan data) { return GuardedDecode<Decode>(data, nullptr); },
-                      [](ByteSpan data, DecodeProgress& progress) {
-                        return GuardedDecode<Decode>(data, &progress);
-                      }};
+  ImageDecoder decoder{name, recognises,
+                       [](ByteSpan data) { return GuardedDecode<Decode>(data, nullptr); },
+                       [](ByteSpan data, DecodeProgress& progress) {
+                         return GuardedDecode<Decode>(data, &progress);
+                       }};
+  if constexpr (DecodeShrunk != nullptr) decoder.decodeShrunk = GuardedShrunkDecode<DecodeShrunk>;
+  return decoder;
 }
 
 }  // namespace vexlor

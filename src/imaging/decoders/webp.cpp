@@ -1,5 +1,6 @@
 // WebP through libwebp. A still is decoded in steps straight into our pixels (B, G, R, A is our
-// Pixel in memory), so that its rows can be reported and a stop honoured; an animation goes
+// Pixel in memory), so that its rows can be reported and a stop honoured; a still shown shrunk
+// is decoded by the library at that size, which saves making most of its pixels; an animation goes
 // through libwebpdemux's animation decoder, which applies the blend and dispose rules: frame 0
 // at decode, the others on demand from the file's bytes.
 
@@ -16,6 +17,7 @@
 #include "imaging/decoders/decoders.h"
 #include "imaging/decoders/library_decoder.h"
 #include "imaging/decoders/library_frames.h"
+#include "imaging/shrinking_rows.h"
 
 namespace vexlor {
 
@@ -173,19 +175,29 @@ void FillMissingRows(Image& image, int rows_done) {
   }
 }
 
+// A still decoded into an image of its own size or, with `scaled`, the library's shrink of it
+// to that size (made from the decoded planes before they become pixels).
 std::optional<Image> DecodeStill(ByteSpan data, int width, int height, bool has_alpha,
-                                 DecodeProgress* progress) {
-  auto image = Image::CreateUninitialised(width, height, has_alpha ? 32 : 24);
+                                 DecodeProgress* progress,
+                                 std::optional<std::pair<int, int>> scaled = std::nullopt) {
+  const int out_width = scaled ? scaled->first : width;
+  const int out_height = scaled ? scaled->second : height;
+  auto image = Image::CreateUninitialised(out_width, out_height, has_alpha ? 32 : 24);
   if (!image) return std::nullopt;
   WebPDecoderConfig config;
   if (!WebPInitDecoderConfig(&config)) return std::nullopt;
   config.options.use_threads = 1;
+  if (scaled) {
+    config.options.use_scaling = 1;
+    config.options.scaled_width = out_width;
+    config.options.scaled_height = out_height;
+  }
   config.output.colorspace = MODE_BGRA;
   config.output.is_external_memory = 1;
   config.output.u.RGBA.rgba = reinterpret_cast<std::uint8_t*>(image->Pixels());
-  config.output.u.RGBA.stride = width * int(sizeof(Pixel));
+  config.output.u.RGBA.stride = out_width * int(sizeof(Pixel));
   config.output.u.RGBA.size = image->ByteCount();
-  IncrementalDecoder decoder(WebPINewDecoder(&config.output));
+  IncrementalDecoder decoder(WebPIDecode(nullptr, 0, &config));
   if (!decoder) return std::nullopt;
   if (progress != nullptr) progress->ImageCreated(*image);
   int rows_done = 0;
@@ -224,8 +236,48 @@ std::optional<Image> DecodeWebp(ByteSpan data, DecodeProgress* progress) {
   return image;
 }
 
+// Tells the still decoder when the shrink asked for is no longer wanted.
+class StopWhenAsked final : public DecodeProgress {
+ public:
+  explicit StopWhenAsked(const ShrinkRequest& request) : request_(request) {}
+  void ImageCreated(const Image&) noexcept override {}
+  void RowsDone(int) noexcept override {}
+  bool StopRequested() const noexcept override {
+    return request_.stopRequested && request_.stopRequested();
+  }
+
+ private:
+  const ShrinkRequest& request_;
+};
+
+// An opaque still decoded by the library straight into the shrunk size; animations and stills
+// with alpha (whose colours our shrink weights by their alpha) are decoded whole.
+std::optional<ShrunkImage> DecodeWebpShrunk(ByteSpan data, const ShrinkRequest& request) {
+  if (!RecognisesWebp(data) || !IsWhole(data)) return std::nullopt;
+  WebPBitstreamFeatures features;
+  if (WebPGetFeatures(data.data(), data.size(), &features) != VP8_STATUS_OK ||
+      features.has_animation || features.has_alpha ||
+      !IsAcceptableImageSize(features.width, features.height)) {
+    return std::nullopt;
+  }
+  const std::optional<std::pair<int, int>> size =
+      RequestedShrinkSize(request, features.width, features.height);
+  if (!size) return std::nullopt;
+  const WebPData whole = AsWebPData(data);
+  Demuxer demux(WebPDemux(&whole));
+  if (!demux) return std::nullopt;
+  StopWhenAsked stop(request);
+  std::optional<Image> image =
+      DecodeStill(data, features.width, features.height, false, &stop, size);
+  if (!image || stop.StopRequested()) return std::nullopt;
+  image->SetColour(ReadColour(demux.get()));
+  image->SetSourceDepth(24);
+  return ShrunkImage{std::move(*image), features.width, features.height};
+}
+
 }  // namespace
 
-const ImageDecoder kWebpDecoder = MakeLibraryDecoder<DecodeWebp>("webp", RecognisesWebp);
+const ImageDecoder kWebpDecoder =
+    MakeLibraryDecoder<DecodeWebp, DecodeWebpShrunk>("webp", RecognisesWebp);
 
 }  // namespace vexlor
