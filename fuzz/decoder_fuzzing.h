@@ -1,7 +1,8 @@
 #pragma once
 // One decoder on arbitrary bytes: the image and its corners, then the first frames of an
 // animation in order and frame 0 again, so that stepping on and starting again both run; a
-// decoder that can decode straight into a shrunk image does that too.
+// decoder that can decode straight into a shrunk image does that too, and one that declares a
+// size from the headers must declare the size the decode gives.
 
 #include <algorithm>
 #include <cstddef>
@@ -32,11 +33,22 @@ inline void CheckShrunkDecode(const ImageDecoder& decoder, ByteSpan bytes,
   }
 }
 
+// A successful decode gives what the headers declared; without a declared size none succeeds.
+inline void CheckDeclaredSize(const ImageDecoder& decoder, ByteSpan bytes,
+                              const std::optional<Image>& whole) {
+  if (decoder.declaredSize == nullptr || !whole) return;
+  const std::optional<std::pair<int, int>> declared = decoder.declaredSize(bytes);
+  if (!declared || declared->first != whole->Width() || declared->second != whole->Height()) {
+    __builtin_trap();
+  }
+}
+
 inline void DecodeAndStep(const ImageDecoder& decoder, const std::uint8_t* data, std::size_t size) {
   const ByteSpan bytes(data, size);
   if (!decoder.recognises(bytes)) return;
   auto image = decoder.decode(bytes);
   CheckShrunkDecode(decoder, bytes, image);
+  CheckDeclaredSize(decoder, bytes, image);
   if (!image || image->IsEmpty()) return;
   volatile Pixel sink = image->Pixels()[0] ^ image->Pixels()[image->PixelCount() - 1];
   (void)sink;

@@ -18,25 +18,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-namespace {
-
-// A successful decode gives what the headers declared; without a declared size none succeeds.
-void CheckDeclaredSize(vexlor::ByteSpan bytes, const std::optional<vexlor::Image>& whole) {
-  const vexlor::ImageDecoder* decoder = vexlor::RecogniseImage(bytes);
-  if (decoder == nullptr || decoder->declaredSize == nullptr || !whole) return;
-  const std::optional<std::pair<int, int>> declared = decoder->declaredSize(bytes);
-  if (!declared || declared->first != whole->Width() || declared->second != whole->Height()) {
-    __builtin_trap();
-  }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto image = vexlor::DecodeImageMemory(vexlor::ByteSpan(data, size));
-  if (const vexlor::ImageDecoder* decoder = vexlor::RecogniseImage(vexlor::ByteSpan(data, size)))
-    vexlor::fuzzing::CheckShrunkDecode(*decoder, vexlor::ByteSpan(data, size), image);
-  CheckDeclaredSize(vexlor::ByteSpan(data, size), image);
+  const vexlor::ByteSpan bytes(data, size);
+  auto image = vexlor::DecodeImageMemory(bytes);
+  if (const vexlor::ImageDecoder* decoder = vexlor::RecogniseImage(bytes)) {
+    vexlor::fuzzing::CheckShrunkDecode(*decoder, bytes, image);
+    vexlor::fuzzing::CheckDeclaredSize(*decoder, bytes, image);
+  }
   if (!image || image->IsEmpty()) return 0;
   // Read the corners, so that a decoder that leaves pixels out of bounds shows up, and step
   // through the first frames of an animation, which are composited on demand.

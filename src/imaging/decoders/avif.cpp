@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "imaging/decode_progress.h"
@@ -126,12 +127,28 @@ class AvifFrames final : public LibraryFrames {
   AvifDecoder decoder_;
 };
 
+// The size the image is shown at: its extents as the file's structure gives them, cropped and
+// turned as it asks.
+std::pair<int, int> ShownSize(const avifImage* image) {
+  return TransformedSize(int(image->width), int(image->height), TransformsOf(image));
+}
+
+// Only the file's structure is read (no picture is decoded, no pixels are made).
+std::optional<std::pair<int, int>> AvifDeclaredSize(ByteSpan data) {
+  if (!RecognisesAvif(data)) return std::nullopt;
+  const AvifDecoder decoder = OpenDecoder(data);
+  if (!decoder) return std::nullopt;
+  return ShownSize(decoder->image);
+}
+
 std::optional<Image> DecodeFirstFrame(ByteSpan data, DecodeProgress* progress) {
   AvifDecoder decoder = OpenDecoder(data);
   if (!decoder || (progress != nullptr && progress->StopRequested())) return std::nullopt;
+  const std::pair<int, int> declared = ShownSize(decoder->image);
   if (avifDecoderNextImage(decoder.get()) != AVIF_RESULT_OK) return std::nullopt;
   std::optional<Image> image = ConvertFrame(decoder->image, decoder->alphaPresent != 0);
-  if (!image) return std::nullopt;
+  // A picture of another size than the file's structure declares is damage.
+  if (!image || std::make_pair(image->Width(), image->Height()) != declared) return std::nullopt;
   image->SetColour(ColourFromIcc(decoder->image->icc.data, decoder->image->icc.size));
   if (decoder->imageCount > 1) {
     if (progress != nullptr && progress->StopRequested()) return std::nullopt;
@@ -145,6 +162,7 @@ std::optional<Image> DecodeFirstFrame(ByteSpan data, DecodeProgress* progress) {
 
 }  // namespace
 
-const ImageDecoder kAvifDecoder = MakeLibraryDecoder<DecodeFirstFrame>("avif", RecognisesAvif);
+const ImageDecoder kAvifDecoder =
+    MakeLibraryDecoder<DecodeFirstFrame, AvifDeclaredSize>("avif", RecognisesAvif);
 
 }  // namespace vexlor

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "imaging/decode_progress.h"
@@ -134,12 +135,24 @@ std::optional<Picture> DecodePicture(const Primary& primary) {
   picture.width = heif_image_get_width(decoded, heif_channel_interleaved);
   picture.height = heif_image_get_height(decoded, heif_channel_interleaved);
   picture.plane = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &picture.stride);
-  if (picture.plane == nullptr || picture.width <= 0 || picture.height <= 0 ||
-      !IsAcceptableImageSize(picture.width, picture.height) ||
+  // A picture of another size than the item declares is damage.
+  if (picture.plane == nullptr ||
+      picture.width != heif_image_handle_get_width(primary.handle.get()) ||
+      picture.height != heif_image_handle_get_height(primary.handle.get()) ||
       picture.stride < picture.width * (primary.hasAlpha ? 4 : 3)) {
     return std::nullopt;
   }
   return picture;
+}
+
+// The primary item's size as the decoder delivers it: cropped, turned and mirrored. Only the
+// file's structure is read.
+std::optional<std::pair<int, int>> HeifDeclaredSize(ByteSpan data) {
+  if (!RecognisesHeif(data)) return std::nullopt;
+  const std::optional<Primary> primary = ReadPrimary(data);
+  if (!primary) return std::nullopt;
+  return std::make_pair(heif_image_handle_get_width(primary->handle.get()),
+                        heif_image_handle_get_height(primary->handle.get()));
 }
 
 // Row y of the picture as our pixels.
@@ -200,6 +213,6 @@ std::optional<ShrunkImage> DecodeHeifShrunk(ByteSpan data, const ShrinkRequest& 
 }  // namespace
 
 const ImageDecoder kHeifDecoder =
-    MakeLibraryDecoder<DecodeHeif, DecodeHeifShrunk>("heif", RecognisesHeif);
+    MakeLibraryDecoder<DecodeHeif, HeifDeclaredSize, DecodeHeifShrunk>("heif", RecognisesHeif);
 
 }  // namespace vexlor

@@ -10,9 +10,18 @@ namespace vexlor {
 
 namespace {
 
-bool LiesInside(const CropRect& rect, const Image& image) {
+bool LiesInside(const CropRect& rect, int width, int height) {
   return rect.x >= 0 && rect.y >= 0 && rect.width > 0 && rect.height > 0 &&
-         rect.width <= image.Width() - rect.x && rect.height <= image.Height() - rect.y;
+         rect.width <= width - rect.x && rect.height <= height - rect.y;
+}
+
+// The crop that changes an image of this size, if the transformations have one.
+std::optional<CropRect> EffectiveCrop(const ItemTransforms& transforms, int width, int height) {
+  if (!transforms.crop || !LiesInside(*transforms.crop, width, height) ||
+      (transforms.crop->width == width && transforms.crop->height == height)) {
+    return std::nullopt;
+  }
+  return transforms.crop;
 }
 
 std::optional<Image> Cropped(const Image& image, const CropRect& rect) {
@@ -38,10 +47,19 @@ void Mirrored(Image& image, Mirror mirror) {
 
 }  // namespace
 
+std::pair<int, int> TransformedSize(int width, int height, const ItemTransforms& transforms) {
+  if (const std::optional<CropRect> crop = EffectiveCrop(transforms, width, height)) {
+    width = crop->width;
+    height = crop->height;
+  }
+  if (NormalizeQuarterTurns(transforms.counterClockwiseTurns) % 2 != 0) std::swap(width, height);
+  return {width, height};
+}
+
 std::optional<Image> ApplyItemTransforms(Image image, const ItemTransforms& transforms) {
-  if (transforms.crop && LiesInside(*transforms.crop, image) &&
-      (transforms.crop->width != image.Width() || transforms.crop->height != image.Height())) {
-    std::optional<Image> crop = Cropped(image, *transforms.crop);
+  if (const std::optional<CropRect> rect =
+          EffectiveCrop(transforms, image.Width(), image.Height())) {
+    std::optional<Image> crop = Cropped(image, *rect);
     if (!crop) return std::nullopt;
     image = std::move(*crop);
   }

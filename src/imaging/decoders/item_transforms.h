@@ -3,6 +3,7 @@
 // the format defines: the clean aperture's crop, then the rotation, then the mirroring.
 
 #include <optional>
+#include <utility>
 
 #include "imaging/image.h"
 
@@ -22,6 +23,9 @@ struct ItemTransforms {
   int counterClockwiseTurns = 0;  // "irot": quarter turns
   std::optional<Mirror> mirror;   // "imir"
 };
+
+// The width and height of an image of this size once the transformations are applied.
+std::pair<int, int> TransformedSize(int width, int height, const ItemTransforms& transforms);
 
 // The image as the item asks for it to be shown; none when memory runs out. Frames are not
 // carried over: each frame of a sequence is transformed on its own.

@@ -6,6 +6,7 @@
 #include <jxl/thread_parallel_runner.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "imaging/decode_progress.h"
@@ -205,6 +206,12 @@ struct Header {
   int height = 0;
 };
 
+// The image's size turned as its orientation says, as the decoder delivers it.
+std::pair<std::uint32_t, std::uint32_t> OrientedSize(const JxlBasicInfo& info) {
+  if (info.orientation >= JXL_ORIENT_TRANSPOSE) return {info.ysize, info.xsize};
+  return {info.xsize, info.ysize};
+}
+
 // Reads up to the colour encoding, which comes after the basic information; none when the
 // file is broken or its image larger than the program accepts.
 std::optional<Header> ReadHeader(JxlDecoder* decoder) {
@@ -219,13 +226,30 @@ std::optional<Header> ReadHeader(JxlDecoder* decoder) {
         JxlDecoderGetBasicInfo(decoder, &header.info) != JXL_DEC_SUCCESS) {
       return std::nullopt;
     }
-    const bool transposed = header.info.orientation >= JXL_ORIENT_TRANSPOSE;
-    const std::uint32_t width = transposed ? header.info.ysize : header.info.xsize;
-    const std::uint32_t height = transposed ? header.info.xsize : header.info.ysize;
+    const auto [width, height] = OrientedSize(header.info);
     if (!IsAcceptableImageSize(width, height)) return std::nullopt;
     header.width = int(width);
     header.height = int(height);
   }
+}
+
+// Read up to the basic information alone, by a decoder without worker threads.
+std::optional<std::pair<int, int>> JxlDeclaredSize(ByteSpan data) {
+  if (!RecognisesJxl(data)) return std::nullopt;
+  const std::unique_ptr<JxlDecoder, DecoderDeleter> decoder(JxlDecoderCreate(nullptr));
+  JxlBasicInfo info{};
+  if (!decoder || JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO) != JXL_DEC_SUCCESS ||
+      JxlDecoderSetInput(decoder.get(), data.data(), data.size()) != JXL_DEC_SUCCESS) {
+    return std::nullopt;
+  }
+  JxlDecoderCloseInput(decoder.get());
+  if (JxlDecoderProcessInput(decoder.get()) != JXL_DEC_BASIC_INFO ||
+      JxlDecoderGetBasicInfo(decoder.get(), &info) != JXL_DEC_SUCCESS) {
+    return std::nullopt;
+  }
+  const auto [width, height] = OrientedSize(info);
+  if (!IsAcceptableImageSize(width, height)) return std::nullopt;
+  return std::make_pair(int(width), int(height));
 }
 
 std::optional<Image> DecodeFirstFrame(ByteSpan data, DecodeProgress* progress) {
@@ -258,6 +282,7 @@ std::optional<Image> DecodeFirstFrame(ByteSpan data, DecodeProgress* progress) {
 
 }  // namespace
 
-const ImageDecoder kJxlDecoder = MakeLibraryDecoder<DecodeFirstFrame>("jxl", RecognisesJxl);
+const ImageDecoder kJxlDecoder =
+    MakeLibraryDecoder<DecodeFirstFrame, JxlDeclaredSize>("jxl", RecognisesJxl);
 
 }  // namespace vexlor

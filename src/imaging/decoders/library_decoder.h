@@ -1,11 +1,13 @@
 #pragma once
 // The decoder-table entry of a format read through its own library (WebP, AVIF, HEIF, JPEG XL):
 // one decode function serves the plain and the reporting entry points, memory running out is
-// a failed decode, and the file's depth is the depth the image is held at. A format may add a
-// decode straight into the shrunk size (see ImageDecoder::decodeShrunk).
+// a failed decode, and the file's depth is the depth the image is held at. Each format says the
+// size its headers declare (see ImageDecoder::declaredSize) and may add a decode straight into
+// the shrunk size (see ImageDecoder::decodeShrunk).
 
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "imaging/decode_progress.h"
 #include "imaging/decoder.h"
@@ -39,13 +41,18 @@ std::optional<ShrunkImage> GuardedShrunkDecode(ByteSpan data, const ShrinkReques
   }
 }
 
-template <LibraryDecode Decode, LibraryShrunkDecode DecodeShrunk = nullptr>
+// The size the file's headers declare, read without decoding; none when they do not say it.
+using LibraryDeclaredSize = std::optional<std::pair<int, int>> (*)(ByteSpan data);
+
+template <LibraryDecode Decode, LibraryDeclaredSize DeclaredSize,
+          LibraryShrunkDecode DecodeShrunk = nullptr>
 constexpr ImageDecoder MakeLibraryDecoder(const char* name, bool (*recognises)(ByteSpan)) {
   ImageDecoder decoder{name, recognises,
                        [](ByteSpan data) { return GuardedDecode<Decode>(data, nullptr); },
                        [](ByteSpan data, DecodeProgress& progress) {
                          return GuardedDecode<Decode>(data, &progress);
                        }};
+  decoder.declaredSize = DeclaredSize;
   if constexpr (DecodeShrunk != nullptr) decoder.decodeShrunk = GuardedShrunkDecode<DecodeShrunk>;
   return decoder;
 }

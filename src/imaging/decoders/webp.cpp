@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "imaging/decode_progress.h"
@@ -226,7 +227,11 @@ std::optional<Image> DecodeWebp(ByteSpan data, DecodeProgress* progress) {
   if (!IsAcceptableImageSize(features.width, features.height)) return std::nullopt;
   const WebPData whole = AsWebPData(data);
   Demuxer demux(WebPDemux(&whole));
-  if (!demux) return std::nullopt;
+  // An animation is its canvas, which must be the size the headers declare.
+  if (!demux || int(WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_WIDTH)) != features.width ||
+      int(WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_HEIGHT)) != features.height) {
+    return std::nullopt;
+  }
   std::optional<Image> image =
       features.has_animation
           ? DecodeAnimation(data, demux.get(), features.has_alpha != 0, progress)
@@ -234,6 +239,17 @@ std::optional<Image> DecodeWebp(ByteSpan data, DecodeProgress* progress) {
   if (!image) return std::nullopt;
   image->SetColour(ReadColour(demux.get()));
   return image;
+}
+
+// The still's size, or an animation's canvas (the extended header's, which a still's picture
+// must match).
+std::optional<std::pair<int, int>> WebpDeclaredSize(ByteSpan data) {
+  WebPBitstreamFeatures features;
+  if (!RecognisesWebp(data) ||
+      WebPGetFeatures(data.data(), data.size(), &features) != VP8_STATUS_OK) {
+    return std::nullopt;
+  }
+  return std::make_pair(features.width, features.height);
 }
 
 // Tells the still decoder when the shrink asked for is no longer wanted.
@@ -278,6 +294,6 @@ std::optional<ShrunkImage> DecodeWebpShrunk(ByteSpan data, const ShrinkRequest& 
 }  // namespace
 
 const ImageDecoder kWebpDecoder =
-    MakeLibraryDecoder<DecodeWebp, DecodeWebpShrunk>("webp", RecognisesWebp);
+    MakeLibraryDecoder<DecodeWebp, WebpDeclaredSize, DecodeWebpShrunk>("webp", RecognisesWebp);
 
 }  // namespace vexlor
