@@ -93,8 +93,8 @@ TEST(DeferredImage, AWorkerSaysWhenItHasMadeTheImageAndTakeHandsItOver) {
 }
 
 TEST(DeferredImage, ARecipeThatFailsGivesNothing) {
-  DeferredImage later = DeferredImage::Later(
-      [](const std::function<bool()>&) { return std::optional<Image>(); });
+  DeferredImage later =
+      DeferredImage::Later([](const std::function<bool()>&) { return std::optional<Image>(); });
   later.Start();
   EXPECT_EQ(later.Get(), nullptr);
 }
