@@ -21,9 +21,11 @@
 #include "app/start_file_prefetch.h"
 #include "external/instance_role.h"
 #include "files/paths.h"
+#include "menu/builtin_menu_loading.h"
 #include "platform/display_session.h"
 #include "platform/font_config_loading.h"
 #include "platform/private_temp_folder.h"
+#include "platform/qt/font_database_loading.h"
 #include "platform/start_trace.h"
 #include "text/version.h"
 #include "windows/qt/program_icon.h"
@@ -72,6 +74,8 @@ int Run(int argc, char** argv) {
 
   ApplicationHooks hooks = MakeSettingsHooks(ReadSettingsEnvironment());
   hooks.loadSettings(state);
+  // The menu definition is parsed beside the toolkit's start-up.
+  BuiltInMenuLoading menus(state.registry);
 
   StartFilePrefetch prefetch;
   StartPrefetch(prefetch, state, args);
@@ -91,12 +95,14 @@ int Run(int argc, char** argv) {
   QApplication toolkit(toolkitArgc, toolkitArgs.data());
   TraceStartPoint("toolkit made");
   fonts.Wait();
+  const FontDatabaseLoading fontList;
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
   QApplication::setQuitOnLastWindowClosed(false);
   prefetch.PublishDisplays(DisplaySizes(), OutputColourProfile(), FirstViewArea(state.settings));
 
   Application application(state, std::move(hooks));
   application.UsePrefetch(&prefetch);
+  application.UseMenuLoading(&menus);
   if (!application.CreateMainWindow()) return 0;
   MainWindow& window = application.Parts().window->window;
   // Decoding the icon's six sizes takes a few milliseconds that the first picture need not wait
