@@ -216,16 +216,25 @@ ScaledRect VisibleScaledRect(const DrawPlan& plan) {
                     plan.destination.width, plan.destination.height};
 }
 
+VisiblePartCache::~VisiblePartCache() {
+  if (ahead_.joinable()) ahead_.join();
+}
+
+VisiblePartCache::Key VisiblePartCache::KeyOf(const Image& image, const DrawPlan& plan) {
+  return Key{&image,
+             image.Pixels(),
+             image.Width(),
+             image.Height(),
+             image.SelectedFrame(),
+             plan.scaledWidth,
+             plan.scaledHeight,
+             VisibleScaledRect(plan)};
+}
+
 const std::vector<Pixel>* VisiblePartCache::Render(const Image& image, const DrawPlan& plan) {
+  Settle();
   if (!plan.drawImage) return nullptr;
-  const Key key{&image,
-                image.Pixels(),
-                image.Width(),
-                image.Height(),
-                image.SelectedFrame(),
-                plan.scaledWidth,
-                plan.scaledHeight,
-                VisibleScaledRect(plan)};
+  const Key key = KeyOf(image, plan);
   if (valid_ && key == key_) return &pixels_;
   valid_ = ResampleScaledPart(image, plan.scaledWidth, plan.scaledHeight, key.part, pixels_);
   key_ = key;
@@ -233,9 +242,38 @@ const std::vector<Pixel>* VisiblePartCache::Render(const Image& image, const Dra
 }
 
 void VisiblePartCache::Clear() {
+  Settle();
   valid_ = false;
   pixels_.clear();
   pixels_.shrink_to_fit();
+}
+
+void VisiblePartCache::RenderAhead(const Image& image, const DrawPlan& plan) {
+  Settle();
+  if (!plan.drawImage) return;
+  aheadKey_ = KeyOf(image, plan);
+  if (valid_ && aheadKey_ == key_) return;
+  try {
+    ahead_ = std::thread([this, &image] {
+      const ScaledRect& part = aheadKey_.part;
+      aheadValid_ = ResampleScaledPart(image, aheadKey_.scaledWidth, aheadKey_.scaledHeight, part,
+                                       aheadPixels_);
+    });
+  } catch (const std::system_error&) {
+    // No thread: the paint makes the part.
+  }
+}
+
+void VisiblePartCache::Settle() {
+  if (!ahead_.joinable()) return;
+  ahead_.join();
+  if (!aheadValid_) return;
+  aheadValid_ = false;
+  key_ = aheadKey_;
+  valid_ = true;
+  pixels_.swap(aheadPixels_);
+  aheadPixels_.clear();
+  aheadPixels_.shrink_to_fit();
 }
 
 }  // namespace vexlor

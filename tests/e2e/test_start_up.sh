@@ -76,7 +76,8 @@ close_and_expect_clean_exit "$WINDOW"
 
 # --- The trace: within each path (the start file's worker, the toolkit and the window, the font
 # configuration) every step comes after the one it waits for, and the first paint after both
-# the image and the window.
+# the image and the window. The window's warm-up comes before the start file is taken or after
+# it, whichever of the two is ready first.
 VIEWER_ENV+=(VEXLOR_TRACE_START=1)
 start_viewer big.png
 WINDOW=$(wait_for_window '^big\.png - Vexlor$') || fail "no window for big.png"
@@ -93,7 +94,8 @@ in_order() {  # labels...; each one's first time no earlier than the one before
               print steps[i] " before " steps[i - 1]; exit 1 } } }' "$WORK/viewer.log"
 }
 for chain in "static init|prefetch start|worker begins|load begins|file read|shrink done|worker done|take joined|window shown|paint begins|paint ends" \
-  "static init|toolkit begins|toolkit made|main window begins|main window made|menus built|warm-up begins|warm-up ends|take waits|take joined" \
+  "static init|toolkit begins|toolkit made|main window begins|main window made|menus built|warm-up begins|warm-up ends|window shown" \
+  "menus built|take waits|take joined|window shown" \
   "font configuration loaded|main window begins"; do
   problem=$(IFS='|' && in_order $chain) || fail "start-up trace out of order: $problem"
 done

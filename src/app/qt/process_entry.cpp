@@ -28,6 +28,8 @@
 #include "platform/qt/font_database_loading.h"
 #include "platform/start_trace.h"
 #include "text/version.h"
+#include "view/qt/image_canvas.h"
+#include "view/qt/image_view.h"
 #include "windows/qt/program_icon.h"
 
 namespace vexlor {
@@ -108,10 +110,22 @@ int Run(int argc, char** argv) {
   // Decoding the icon's six sizes takes a few milliseconds that the first picture need not wait
   // for; the window takes the icon up when it comes.
   RunAfterFirstPaint(window, [] { QApplication::setWindowIcon(ProgramIcon()); });
-  if (prefetch.Started()) WarmUpFirstPaint(window);
+  // Whichever is ready first overlaps the other: a start file still decoding overlaps the
+  // window's warm-up; one already decoded is opened first and its first frame resampled while
+  // the window warms up, so that the first paint only draws it.
+  const bool decoded = prefetch.Finished();
+  if (prefetch.Started() && !decoded) WarmUpFirstPaint(window);
+  const auto warmUpBesideFirstFrame = [&window, decoded] {
+    if (!decoded) return;
+    ImageCanvas& canvas = *window.View().Canvas();
+    canvas.RenderAhead();
+    WarmUpFirstPaint(window);
+    canvas.SettleRendering();
+    TraceStartPoint("first frame made");
+  };
   // A session that ends (or a plain `kill`) runs the exit sequence like any other quit.
   const QuitSignals quitSignals([&state] { RequestQuit(state); });
-  if (ContinueStartUp(application, args)) RunEventLoop(application);
+  if (ContinueStartUp(application, args, warmUpBesideFirstFrame)) RunEventLoop(application);
   ExitSequence(application);
   return 0;
 }
