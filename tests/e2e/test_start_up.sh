@@ -12,7 +12,7 @@ VIEWER_ENV=(QT_QPA_PLATFORM=xcb)
 RED="220 20 20"
 BLUE="20 20 220"
 cd "$WORK" || fail "no work folder"
-mkdir -p pngs steps jpeg tiff gif || fail "no folders"
+mkdir -p pngs steps jpeg tiff gif jp2 || fail "no folders"
 python3 "$SCREEN_PY" png pngs/a.png 120 80 $RED || fail "no PNG made"
 python3 "$SCREEN_PY" png pngs/c.png 120 80 $BLUE || fail "no PNG made"
 # Larger than the screen: decoded into its shrunk size while the toolkit starts.
@@ -23,6 +23,7 @@ python3 "$SCREEN_PY" photo photo.ppm 800 600 || fail "no photo made"
 cjpeg -quality 90 -outfile jpeg/photo.jpg photo.ppm || fail "cjpeg failed"
 python3 "$SCREEN_PY" tiff photo.ppm tiff/photo.tif || fail "no TIFF made"
 python3 "$E2E_DIR/make_gif.py" gif/blue.gif 120 80 50 $BLUE || fail "no GIF made"
+opj_compress -i photo.ppm -o jp2/photo.jp2 >/dev/null 2>&1 || fail "opj_compress failed"
 
 # The libraries of those formats the viewer has mapped in, by name.
 loaded_format_libraries() {
@@ -42,15 +43,15 @@ libraries=$(loaded_format_libraries)
 [ -z "$libraries" ] || fail "PNGs alone loaded $libraries"
 close_and_expect_clean_exit "$WINDOW"
 
-# --- A JPEG start, alone in its folder, needs none of them either; a TIFF or GIF start maps its
-# own library.
+# --- A JPEG start, alone in its folder, needs none of them either; a TIFF, GIF or JPEG 2000
+# start maps its own library.
 start_viewer jpeg/photo.jpg
 WINDOW=$(wait_for_window '^photo\.jpg - Vexlor$') || fail "no window for photo.jpg"
 sleep 1
 libraries=$(loaded_format_libraries)
 [ -z "$libraries" ] || fail "a JPEG alone loaded $libraries"
 close_and_expect_clean_exit "$WINDOW"
-for start in tiff/photo.tif:libtiff gif/blue.gif:libgif; do
+for start in tiff/photo.tif:libtiff gif/blue.gif:libgif jp2/photo.jp2:libopenjp2; do
   file=${start%%:*} library=${start##*:}
   start_viewer "$file"
   WINDOW=$(wait_for_window "^$(basename "$file" | sed 's/\./\\./') - Vexlor\$") || fail "no window for $file"
