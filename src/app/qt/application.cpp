@@ -20,8 +20,8 @@ Application::~Application() = default;
 
 bool Application::CreateMainWindow() {
   TraceStartPoint("main window begins");
-  MenuLoadResult builtIn = menuLoading_ != nullptr ? menuLoading_->Take()
-                                                   : LoadBuiltInMenuDefinition(state_.registry);
+  MenuLoadResult builtIn =
+      menuLoading_ != nullptr ? menuLoading_->Take() : LoadBuiltInMenuDefinition(state_.registry);
   if (!parts_.commands.LoadDefinition(std::move(builtIn), state_.settingsLocation)) {
     ShowMessage(MessageKind::Error, "Vexlor - Error", "Could not load MenuManager!");
     return false;
