@@ -36,10 +36,6 @@ void WarmUpFirstPaint(QWidget& window) {
   TraceStartPoint("warm-up begins");
   window.winId();
   TraceStartPoint("native window made");
-  // The first widget that reports a change (a scroll bar's range, once the image is set) would
-  // otherwise start the accessibility bridge there, which connects to the session bus.
-  QAccessible::isActive();
-  TraceStartPoint("accessibility asked");
   // Showing sets the window's cursor; the first time, that loads it from the cursor theme.
   if (QWindow* handle = window.windowHandle()) handle->setCursor(window.cursor());
   TraceStartPoint("cursor set");
@@ -51,6 +47,11 @@ void WarmUpFirstPaint(QWidget& window) {
   TraceStartPoint("glyphs drawn");
   PrepareBackingStore(window);
   TraceStartPoint("warm-up ends");
+}
+
+void StartAccessibility() {
+  QAccessible::isActive();
+  TraceStartPoint("accessibility asked");
 }
 
 }  // namespace vexlor

@@ -98,6 +98,7 @@ int Run(int argc, char** argv) {
   TraceStartPoint("toolkit made");
   fonts.Wait();
   const FontDatabaseLoading fontList;
+  StartAccessibility();
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
   QApplication::setQuitOnLastWindowClosed(false);
   prefetch.PublishDisplays(DisplaySizes(), OutputColourProfile(), FirstViewArea(state.settings));
