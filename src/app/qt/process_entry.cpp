@@ -23,6 +23,7 @@
 #include "files/paths.h"
 #include "platform/display_session.h"
 #include "platform/font_config_loading.h"
+#include "platform/large_blocks.h"
 #include "platform/private_temp_folder.h"
 #include "platform/start_trace.h"
 #include "text/version.h"
@@ -59,6 +60,7 @@ std::optional<std::string> PrintOnlyText(const CommandLine& line) {
 }
 
 int Run(int argc, char** argv) {
+  MapLargeBlocksApart();
   const std::vector<std::string> args(argv + 1, argv + argc);
   // Printing the help or the version needs no display, no settings and no window.
   if (const std::optional<std::string> text = PrintOnlyText(ParseCommandLine(args))) {
