@@ -69,6 +69,7 @@ void StartFilePrefetch::Work(LoaderEnvironment environment) {
   } catch (const std::bad_alloc&) {
     result_.reset();
   }
+  finished_.store(true, std::memory_order_release);
 }
 
 void StartFilePrefetch::Finish(TempFileSet& tempFiles) {

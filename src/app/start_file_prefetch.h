@@ -5,6 +5,7 @@
 // is still the one that was decoded (same path, size and modification time). Everything
 // else behaves as if the file had been loaded at the moment it is taken.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -39,6 +40,8 @@ class StartFilePrefetch {
   // PublishDisplays, which the worker waits for once it has read the file's header.
   void Start(const std::string& path, LoaderEnvironment environment);
   bool Started() const { return worker_.joinable(); }
+  // Whether the worker has finished its load (Take will not wait).
+  bool Finished() const { return finished_.load(std::memory_order_acquire); }
 
   // The display sizes, the profile shown images are converted to (null: sRGB) and the area the
   // start image is first fitted into (none: not known), once the toolkit knows them. Must be
@@ -60,6 +63,7 @@ class StartFilePrefetch {
 
   std::string path_;
   std::thread worker_;
+  std::atomic<bool> finished_ = false;
   std::mutex mutex_;
   std::condition_variable displaysReady_;
   std::optional<std::vector<DisplaySize>> displays_;

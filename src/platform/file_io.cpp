@@ -131,7 +131,7 @@ std::optional<FileBytes> ReadFileBytes(const std::string& path) {
       path, kMaxWholeFileBytes,
       [&data](std::size_t size) {
         data = std::make_unique_for_overwrite<std::uint8_t[]>(size == 0 ? 1 : size);
-        AdviseLargePages(data.get(), size);
+        KeepOutOfChildProcesses(data.get(), size);
         return data.get();
       },
       &identity);

@@ -9,32 +9,46 @@
 
 namespace vexlor {
 
-void AdviseLargePages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::size_t kWorthIt = std::size_t(4) << 20;
-  if (!data || bytes < kWorthIt) return;
-  // madvise wants whole pages; the pages the buffer only partly covers stay as they are.
+namespace {
+
+// The whole pages inside a buffer, as madvise wants them; none when it covers no whole page.
+struct PageSpan {
+  void* first = nullptr;
+  std::size_t bytes = 0;
+};
+[[maybe_unused]] PageSpan WholePagesOf(void* data, std::size_t bytes) {
+  if (!data) return {};
   const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
   const auto start = (std::uintptr_t(data) + page - 1) & ~(page - 1);
   const auto end = (std::uintptr_t(data) + bytes) & ~(page - 1);
-  if (end > start) {
-    void* const first = reinterpret_cast<void*>(start);
-    madvise(first, end - start, MADV_HUGEPAGE);
-#ifdef MADV_DONTFORK
-    madvise(first, end - start, MADV_DONTFORK);
+  if (end <= start) return {};
+  return {reinterpret_cast<void*>(start), end - start};
+}
+
+}  // namespace
+
+void KeepOutOfChildProcesses([[maybe_unused]] void* data, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_DONTFORK)
+  const PageSpan pages = WholePagesOf(data, bytes);
+  if (pages.bytes > 0) madvise(pages.first, pages.bytes, MADV_DONTFORK);
 #endif
-  }
+}
+
+void AdviseLargePages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::size_t kWorthIt = std::size_t(4) << 20;
+  if (bytes < kWorthIt) return;
+  const PageSpan pages = WholePagesOf(data, bytes);
+  if (pages.bytes > 0) madvise(pages.first, pages.bytes, MADV_HUGEPAGE);
 #endif
+  KeepOutOfChildProcesses(data, bytes);
 }
 
 bool PrefaultPages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
   if (!data) return false;
-  const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-  const auto start = (std::uintptr_t(data) + page - 1) & ~(page - 1);
-  const auto end = (std::uintptr_t(data) + bytes) & ~(page - 1);
-  if (end <= start) return true;
-  return madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE) == 0;
+  const PageSpan pages = WholePagesOf(data, bytes);
+  return pages.bytes == 0 || madvise(pages.first, pages.bytes, MADV_POPULATE_WRITE) == 0;
 #else
   return false;
 #endif

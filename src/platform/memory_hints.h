@@ -13,6 +13,9 @@ namespace vexlor {
 // meanwhile into a copy. Hints only: nothing changes where the system does not offer them.
 void AdviseLargePages(void* data, std::size_t bytes);
 
+// Only the second half of AdviseLargePages: keeps a buffer out of child processes.
+void KeepOutOfChildProcesses(void* data, std::size_t bytes);
+
 // Maps in the whole pages of a buffer, writable, without changing what they hold, so that a
 // thread that writes it later does not stop at each new page; another thread may do this while
 // the buffer is being written. False when the system cannot (nothing is changed then).

@@ -6,6 +6,10 @@
 #include <system_error>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "imaging/axis_filter.h"
 #include "platform/memory_hints.h"
 
@@ -42,12 +46,6 @@ AxisTaps MakeAxisTaps(int n, int m, int start, int length) {
   return taps;
 }
 
-std::uint32_t ToByte(float v) {
-  if (!(v > 0.0f)) return 0;
-  if (v >= 255.0f) return 255;
-  return std::uint32_t(v + 0.5f);
-}
-
 // Adds `columns` source pixels weighted by `w` to `acc` (or, for the first row, sets `acc` to
 // them), four floats a pixel. Opaque pixels give their bytes in memory order (blue, green, red,
 // alpha): plain loops the compiler makes wide. With alpha, each colour is weighted by its
@@ -74,6 +72,59 @@ void AddWeightedRow(const Pixel* src, int columns, float w, bool first, float* a
   }
 }
 
+#if defined(__SSE2__)
+// ToByte of four floats at once, the same bytes: NaN and below 0 give 0, 255 and above 255.
+__m128i ToBytes(__m128 v) {
+  // maxps gives its second operand when the first is NaN.
+  const __m128 clamped = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+  return _mm_cvttps_epi32(_mm_add_ps(clamped, _mm_set1_ps(0.5f)));
+}
+
+// The four 32-bit lanes' low bytes, lane 0 in the lowest byte.
+Pixel PackLanes(__m128i lanes) {
+  const __m128i words = _mm_packs_epi32(lanes, lanes);
+  return Pixel(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+}
+
+// One output pixel from the horizontal taps over `acc`, four floats a source column; each
+// lane is summed in the same order as one channel of the scalar loop, so the bytes are equal.
+template <bool alpha>
+Pixel HorizontalPixel(const float* hw, int taps, const float* acc) {
+  __m128 sum = _mm_setzero_ps();
+  for (int t = 0; t < taps; ++t, acc += 4) {
+    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(hw[t]), _mm_loadu_ps(acc)));
+  }
+  if constexpr (!alpha) {
+    // Blue, green, red in memory order already.
+    return PackLanes(ToBytes(sum)) | 0xFF000000u;
+  } else {
+    // Red, green, blue, alpha; premultiplied, so no colour exceeds alpha.
+    const __m128i bytes = ToBytes(_mm_mul_ps(sum, _mm_set_ps(255.0f, 1.0f, 1.0f, 1.0f)));
+    const __m128i capped = _mm_min_epi16(bytes, _mm_shuffle_epi32(bytes, _MM_SHUFFLE(3, 3, 3, 3)));
+    return PackLanes(_mm_shuffle_epi32(capped, _MM_SHUFFLE(3, 0, 1, 2)));
+  }
+}
+#else
+std::uint32_t ToByte(float v) {
+  if (!(v > 0.0f)) return 0;
+  if (v >= 255.0f) return 255;
+  return std::uint32_t(v + 0.5f);
+}
+
+template <bool alpha>
+Pixel HorizontalPixel(const float* hw, int taps, const float* acc) {
+  float sum[4] = {};
+  for (int t = 0; t < taps; ++t, acc += 4) {
+    for (int c = 0; c < 4; ++c) sum[c] += hw[t] * acc[c];
+  }
+  if constexpr (!alpha) return MakePixel(ToByte(sum[2]), ToByte(sum[1]), ToByte(sum[0]));
+  // Premultiplied: no colour channel may exceed alpha.
+  const std::uint32_t alphaByte = ToByte(sum[3] * 255.0f);
+  return MakePixel(std::min(ToByte(sum[0]), alphaByte), std::min(ToByte(sum[1]), alphaByte),
+                   std::min(ToByte(sum[2]), alphaByte), alphaByte);
+}
+#endif
+
 // One output row: the vertical taps combine source rows into `line` (premultiplied floats over
 // the source columns the horizontal taps read), then the horizontal taps fill `out`.
 template <bool alpha>
@@ -85,25 +136,9 @@ void ResampleRow(const Image& image, const AxisTaps& across, const AxisTaps& dow
     const Pixel* src = image.Row(down.first[std::size_t(k)] + r) + across.lowest;
     AddWeightedRow<alpha>(src, columns, weights[r], r == 0, line.data());
   }
-  // Where AddWeightedRow put red and blue.
-  constexpr int kRed = alpha ? 0 : 2;
-  constexpr int kBlue = alpha ? 2 : 0;
   for (std::size_t x = 0; x < across.first.size(); ++x) {
-    const float* hw = &across.weights[across.offset[x]];
-    const float* acc = &line[std::size_t(across.first[x] - across.lowest) * 4];
-    float sum[4] = {};
-    for (int t = 0; t < across.count[x]; ++t, acc += 4) {
-      for (int c = 0; c < 4; ++c) sum[c] += hw[t] * acc[c];
-    }
-    const float r = sum[kRed], g = sum[1], b = sum[kBlue], a = sum[3];
-    if constexpr (!alpha) {
-      out[x] = MakePixel(ToByte(r), ToByte(g), ToByte(b));
-      continue;
-    }
-    // Premultiplied: no colour channel may exceed alpha.
-    const std::uint32_t alphaByte = ToByte(a * 255.0f);
-    out[x] = MakePixel(std::min(ToByte(r), alphaByte), std::min(ToByte(g), alphaByte),
-                       std::min(ToByte(b), alphaByte), alphaByte);
+    out[x] = HorizontalPixel<alpha>(&across.weights[across.offset[x]], across.count[x],
+                                    &line[std::size_t(across.first[x] - across.lowest) * 4]);
   }
 }
 
@@ -181,16 +216,25 @@ ScaledRect VisibleScaledRect(const DrawPlan& plan) {
                     plan.destination.width, plan.destination.height};
 }
 
+VisiblePartCache::~VisiblePartCache() {
+  if (ahead_.joinable()) ahead_.join();
+}
+
+VisiblePartCache::Key VisiblePartCache::KeyOf(const Image& image, const DrawPlan& plan) {
+  return Key{&image,
+             image.Pixels(),
+             image.Width(),
+             image.Height(),
+             image.SelectedFrame(),
+             plan.scaledWidth,
+             plan.scaledHeight,
+             VisibleScaledRect(plan)};
+}
+
 const std::vector<Pixel>* VisiblePartCache::Render(const Image& image, const DrawPlan& plan) {
+  Settle();
   if (!plan.drawImage) return nullptr;
-  const Key key{&image,
-                image.Pixels(),
-                image.Width(),
-                image.Height(),
-                image.SelectedFrame(),
-                plan.scaledWidth,
-                plan.scaledHeight,
-                VisibleScaledRect(plan)};
+  const Key key = KeyOf(image, plan);
   if (valid_ && key == key_) return &pixels_;
   valid_ = ResampleScaledPart(image, plan.scaledWidth, plan.scaledHeight, key.part, pixels_);
   key_ = key;
@@ -198,9 +242,38 @@ const std::vector<Pixel>* VisiblePartCache::Render(const Image& image, const Dra
 }
 
 void VisiblePartCache::Clear() {
+  Settle();
   valid_ = false;
   pixels_.clear();
   pixels_.shrink_to_fit();
+}
+
+void VisiblePartCache::RenderAhead(const Image& image, const DrawPlan& plan) {
+  Settle();
+  if (!plan.drawImage) return;
+  aheadKey_ = KeyOf(image, plan);
+  if (valid_ && aheadKey_ == key_) return;
+  try {
+    ahead_ = std::thread([this, &image] {
+      const ScaledRect& part = aheadKey_.part;
+      aheadValid_ = ResampleScaledPart(image, aheadKey_.scaledWidth, aheadKey_.scaledHeight, part,
+                                       aheadPixels_);
+    });
+  } catch (const std::system_error&) {
+    // No thread: the paint makes the part.
+  }
+}
+
+void VisiblePartCache::Settle() {
+  if (!ahead_.joinable()) return;
+  ahead_.join();
+  if (!aheadValid_) return;
+  aheadValid_ = false;
+  key_ = aheadKey_;
+  valid_ = true;
+  pixels_.swap(aheadPixels_);
+  aheadPixels_.clear();
+  aheadPixels_.shrink_to_fit();
 }
 
 }  // namespace vexlor

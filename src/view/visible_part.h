@@ -3,6 +3,7 @@
 // and the result is kept so that a repaint of the same view reuses it.
 
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "imaging/image.h"
@@ -38,11 +39,23 @@ ScaledRect VisibleScaledRect(const DrawPlan& plan);
 
 class VisiblePartCache {
  public:
+  VisiblePartCache() = default;
+  ~VisiblePartCache();
+  VisiblePartCache(const VisiblePartCache&) = delete;
+  VisiblePartCache& operator=(const VisiblePartCache&) = delete;
+
   // The pixels of the plan's destination (destination.width x destination.height), resampled
   // from `image`, or null when they cannot be made. Reuses the last result while the image,
   // its frame, the scaled size and the visible part are the same.
   const std::vector<Pixel>* Render(const Image& image, const DrawPlan& plan);
   void Clear();
+
+  // Starts making what Render(image, plan) gives on a thread of its own, so that a paint that
+  // comes later finds it made. `image` must neither change nor go until Settle (which every
+  // other member calls first) has returned. Without a thread, nothing is made ahead.
+  void RenderAhead(const Image& image, const DrawPlan& plan);
+  // Waits for a part being made ahead and keeps it as the last result.
+  void Settle();
 
  private:
   struct Key {
@@ -56,9 +69,16 @@ class VisiblePartCache {
     ScaledRect part;
     bool operator==(const Key&) const = default;
   };
+  static Key KeyOf(const Image& image, const DrawPlan& plan);
+
   Key key_;
   bool valid_ = false;
   std::vector<Pixel> pixels_;
+  // The part being made ahead; its fields are the thread's until it is joined.
+  std::thread ahead_;
+  Key aheadKey_;
+  bool aheadValid_ = false;
+  std::vector<Pixel> aheadPixels_;
 };
 
 }  // namespace vexlor

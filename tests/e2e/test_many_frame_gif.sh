@@ -10,10 +10,12 @@ start_xvfb
 VIEWER_ENV=(QT_QPA_PLATFORM=xcb)
 
 # Thresholds with room for a loaded 2-core machine: on an idle one the first frame shows in
-# well under a second, the peak is near 110 MB and Ctrl+W ends the viewer in about 0.1 s.
+# well under a second, the peak is near 110 MB and Ctrl+W ends the viewer in about 0.1 s. A
+# close that waited for the frames to be decoded would take minutes; at a load of 9 one took
+# 1.4 s.
 readonly MAX_FIRST_FRAME_MS=2000
 readonly MAX_PEAK_KB=$((300 * 1024))
-readonly MAX_CLOSE_MS=1000
+readonly MAX_CLOSE_MS=3000
 
 RED="220 20 20"
 BLUE="20 20 220"

@@ -50,11 +50,27 @@ TEST(VisiblePart, PartsAreCropsOfTheWholeScaledImage) {
   }
 }
 
+// Also at the ends of the byte range, where rounding must neither overflow nor go below zero,
+// and with alpha, where the result is premultiplied.
 TEST(VisiblePart, FlatColourStaysFlatWhenShrunkOrEnlarged) {
-  std::optional<Image> flat = Image::Create(40, 30, 24, MakePixel(200, 100, 50));
-  ASSERT_TRUE(flat);
-  for (const auto& [w, h] : {std::pair{13, 7}, std::pair{97, 89}}) {
-    for (const Pixel p : Whole(*flat, w, h)) ASSERT_EQ(p, MakePixel(200, 100, 50));
+  struct Case {
+    int depth;
+    Pixel colour;
+    Pixel shown;
+  };
+  for (const Case c : {Case{24, MakePixel(200, 100, 50), MakePixel(200, 100, 50)},
+                       Case{24, MakePixel(255, 255, 255), MakePixel(255, 255, 255)},
+                       Case{24, MakePixel(0, 0, 0), MakePixel(0, 0, 0)},
+                       Case{32, MakePixel(255, 255, 255, 255), MakePixel(255, 255, 255, 255)},
+                       Case{32, MakePixel(200, 100, 50, 51), MakePixel(40, 20, 10, 51)},
+                       Case{32, MakePixel(255, 0, 255, 0), MakePixel(0, 0, 0, 0)}}) {
+    std::optional<Image> flat = Image::Create(40, 30, c.depth, c.colour);
+    ASSERT_TRUE(flat);
+    for (const auto& [w, h] : {std::pair{13, 7}, std::pair{97, 89}}) {
+      for (const Pixel p : Whole(*flat, w, h)) {
+        ASSERT_EQ(p, c.shown) << std::hex << c.colour << " at " << std::dec << w << "x" << h;
+      }
+    }
   }
 }
 

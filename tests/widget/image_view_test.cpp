@@ -6,6 +6,7 @@
 #include "app/qt/rotation.h"
 #include "app/qt/view_refresh.h"
 #include "app_fixture.h"
+#include "support/fixtures.h"
 #include "view/qt/image_canvas.h"
 #include "view/qt/image_view.h"
 
@@ -76,6 +77,30 @@ TEST_F(ImageViewWidget, ALargeImageIsFittedAndFollowsTheWindow) {
   QApplication::processEvents();
   EXPECT_EQ(model.ScaledWidth(), view.width());
   EXPECT_FALSE(view.HorizontalBar()->isVisible());
+}
+
+// The start-up resamples the first frame while the window is prepared: what the window then
+// shows is what its own paint would have drawn, with and without alpha.
+TEST_F(ImageViewWidget, AFirstFrameMadeAheadDrawsThePixelsItsPaintWould) {
+  for (const bool alpha : {false, true}) {
+    SCOPED_TRACE(alpha);
+    Image photo = MakePhotoLikeImage(1200, 900, 6);
+    if (alpha) {
+      photo.SetDepth(32);
+      for (int y = 0; y < photo.Height(); ++y) photo.Row(y)[y % photo.Width()] &= 0x40FFFFFFu;
+    }
+    ASSERT_TRUE(Parts().opening.OpenImageFile(WritePng(alpha ? "a.png" : "o.png", photo)));
+    ImageCanvas& canvas = *Window().View().Canvas();
+    canvas.RenderAhead();
+    canvas.SettleRendering();
+    ShowWindow();
+    EXPECT_LT(Window().View().Model().Zoom(), 1.0);
+    const QImage ahead = canvas.grab().toImage();
+    canvas.DropCache();
+    const QImage painted = canvas.grab().toImage();
+    ASSERT_FALSE(painted.isNull());
+    EXPECT_EQ(ahead, painted);
+  }
 }
 
 TEST_F(ImageViewWidget, TransparentPixelsShowTheBackground) {

@@ -2,6 +2,7 @@
 
 #include "app/qt/handler_table.h"
 #include "app/qt/window_parts.h"
+#include "menu/builtin_menu_loading.h"
 #include "platform/private_temp_folder.h"
 #include "platform/start_trace.h"
 #include "windows/qt/message_box.h"
@@ -19,7 +20,9 @@ Application::~Application() = default;
 
 bool Application::CreateMainWindow() {
   TraceStartPoint("main window begins");
-  if (!parts_.commands.LoadDefinition(state_.registry, state_.settingsLocation)) {
+  MenuLoadResult builtIn = menuLoading_ != nullptr ? menuLoading_->Take()
+                                                   : LoadBuiltInMenuDefinition(state_.registry);
+  if (!parts_.commands.LoadDefinition(std::move(builtIn), state_.settingsLocation)) {
     ShowMessage(MessageKind::Error, "Vexlor - Error", "Could not load MenuManager!");
     return false;
   }

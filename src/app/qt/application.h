@@ -20,6 +20,7 @@
 namespace vexlor {
 
 class StartFilePrefetch;
+class BuiltInMenuLoading;
 
 // The steps of start-up and exit that other parts of the program fill in.
 struct ApplicationHooks {
@@ -40,6 +41,8 @@ class Application final : public MainWindowHost {
 
   // The start file may already be decoding; its result is used when it is still valid.
   void UsePrefetch(StartFilePrefetch* prefetch) { prefetch_ = prefetch; }
+  // The built-in menu definition may already be parsing; it is taken when the window is made.
+  void UseMenuLoading(BuiltInMenuLoading* loading) { menuLoading_ = loading; }
   // Where the single-instance hand-off file lives (the private temporary folder by default).
   void UseInstanceFolder(std::string folder) { instanceFolder_ = std::move(folder); }
 
@@ -71,6 +74,7 @@ class Application final : public MainWindowHost {
   AppState& state_;
   ApplicationHooks hooks_;
   StartFilePrefetch* prefetch_ = nullptr;
+  BuiltInMenuLoading* menuLoading_ = nullptr;
   std::optional<std::string> instanceFolder_;
   AppParts parts_;
 };

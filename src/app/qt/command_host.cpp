@@ -19,9 +19,8 @@ CommandHost::~CommandHost() {
   dispatch_.reset();
 }
 
-bool CommandHost::LoadDefinition(const RuntimeRegistry& registry,
-                                 const SettingsLocation& location) {
-  if (!menus_->LoadBuiltIn(registry)) return false;
+bool CommandHost::LoadDefinition(MenuLoadResult builtIn, const SettingsLocation& location) {
+  if (!menus_->Adopt(std::move(builtIn))) return false;
   ApplyShortcutOverrides(*menus_->Definition(), SettingsFilePath(location, false), "Shortcuts");
   return true;
 }

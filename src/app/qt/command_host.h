@@ -9,6 +9,7 @@
 
 #include "commands/command_ids.h"
 #include "commands/runtime_registry.h"
+#include "menu/menu_parser.h"
 #include "settings/settings_location.h"
 #include "settings/settings_writer.h"
 
@@ -32,9 +33,9 @@ class CommandHost {
   CommandHost(const CommandHost&) = delete;
   CommandHost& operator=(const CommandHost&) = delete;
 
-  // The built-in menu definition with the shortcuts of the settings file's "Shortcuts" group.
-  // False when the definition cannot be loaded.
-  bool LoadDefinition(const RuntimeRegistry& registry, const SettingsLocation& location);
+  // The built-in menu definition (as loaded) with the shortcuts of the settings file's
+  // "Shortcuts" group. False when the definition did not load.
+  bool LoadDefinition(MenuLoadResult builtIn, const SettingsLocation& location);
   // The window's menu (hidden: its items give the shortcuts and bindings) and the popups;
   // the window is the one Bind, Unbind and Fire act on. False when the window menu failed.
   bool BuildMenus(QWidget& window);

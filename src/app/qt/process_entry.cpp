@@ -21,12 +21,16 @@
 #include "app/start_file_prefetch.h"
 #include "external/instance_role.h"
 #include "files/paths.h"
+#include "menu/builtin_menu_loading.h"
 #include "platform/display_session.h"
 #include "platform/font_config_loading.h"
 #include "platform/large_blocks.h"
 #include "platform/private_temp_folder.h"
+#include "platform/qt/font_database_loading.h"
 #include "platform/start_trace.h"
 #include "text/version.h"
+#include "view/qt/image_canvas.h"
+#include "view/qt/image_view.h"
 #include "windows/qt/program_icon.h"
 
 namespace vexlor {
@@ -74,6 +78,8 @@ int Run(int argc, char** argv) {
 
   ApplicationHooks hooks = MakeSettingsHooks(ReadSettingsEnvironment());
   hooks.loadSettings(state);
+  // The menu definition is parsed beside the toolkit's start-up.
+  BuiltInMenuLoading menus(state.registry);
 
   StartFilePrefetch prefetch;
   StartPrefetch(prefetch, state, args);
@@ -93,21 +99,35 @@ int Run(int argc, char** argv) {
   QApplication toolkit(toolkitArgc, toolkitArgs.data());
   TraceStartPoint("toolkit made");
   fonts.Wait();
+  const FontDatabaseLoading fontList;
   QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
   QApplication::setQuitOnLastWindowClosed(false);
   prefetch.PublishDisplays(DisplaySizes(), OutputColourProfile(), FirstViewArea(state.settings));
 
   Application application(state, std::move(hooks));
   application.UsePrefetch(&prefetch);
+  application.UseMenuLoading(&menus);
   if (!application.CreateMainWindow()) return 0;
   MainWindow& window = application.Parts().window->window;
   // Decoding the icon's six sizes takes a few milliseconds that the first picture need not wait
   // for; the window takes the icon up when it comes.
   RunAfterFirstPaint(window, [] { QApplication::setWindowIcon(ProgramIcon()); });
-  if (prefetch.Started()) WarmUpFirstPaint(window);
+  // Whichever is ready first overlaps the other: a start file still decoding overlaps the
+  // window's warm-up; one already decoded is opened first and its first frame resampled while
+  // the window warms up, so that the first paint only draws it.
+  const bool decoded = prefetch.Finished();
+  if (prefetch.Started() && !decoded) WarmUpFirstPaint(window);
+  const auto warmUpBesideFirstFrame = [&window, decoded] {
+    if (!decoded) return;
+    ImageCanvas& canvas = *window.View().Canvas();
+    canvas.RenderAhead();
+    WarmUpFirstPaint(window);
+    canvas.SettleRendering();
+    TraceStartPoint("first frame made");
+  };
   // A session that ends (or a plain `kill`) runs the exit sequence like any other quit.
   const QuitSignals quitSignals([&state] { RequestQuit(state); });
-  if (ContinueStartUp(application, args)) RunEventLoop(application);
+  if (ContinueStartUp(application, args, warmUpBesideFirstFrame)) RunEventLoop(application);
   ExitSequence(application);
   return 0;
 }

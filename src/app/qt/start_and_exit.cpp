@@ -10,7 +10,8 @@
 
 namespace vexlor {
 
-bool ContinueStartUp(Application& app, const std::vector<std::string>& args) {
+bool ContinueStartUp(Application& app, const std::vector<std::string>& args,
+                     const std::function<void()>& beforeShow) {
   AppState& state = app.State();
   WindowParts& parts = *app.Parts().window;
   const CommandLine line = ParseCommandLine(args);
@@ -41,6 +42,7 @@ bool ContinueStartUp(Application& app, const std::vector<std::string>& args) {
 
   if (!state.quitRequested) {
     MainWindow& window = parts.window;
+    if (beforeShow) beforeShow();
     window.KeepOnScreen();
     window.show();
     window.activateWindow();

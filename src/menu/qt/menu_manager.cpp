@@ -7,7 +7,7 @@
 #include <QPixmap>
 #include <algorithm>
 
-#include "menu/builtin_menu_definition.h"
+#include "menu/builtin_menu_loading.h"
 #include "menu/menu_parser.h"
 
 namespace vexlor {
@@ -32,15 +32,18 @@ MenuManager::MenuManager(CommandDispatch& dispatch, CallRunner runCall,
 MenuManager::~MenuManager() { Release(); }
 
 bool MenuManager::Load(std::string_view text, const RuntimeRegistry& registry) {
-  Release();
-  MenuLoadResult result = LoadMenuDefinition(text.data(), std::int64_t(text.size()), registry);
-  failure_ = result.failure;
-  definition_ = std::move(result.definition);
-  return definition_ != nullptr;
+  return Adopt(LoadMenuDefinition(text.data(), std::int64_t(text.size()), registry));
 }
 
 bool MenuManager::LoadBuiltIn(const RuntimeRegistry& registry) {
-  return Load(BuiltInMenuDefinition(), registry);
+  return Adopt(LoadBuiltInMenuDefinition(registry));
+}
+
+bool MenuManager::Adopt(MenuLoadResult loaded) {
+  Release();
+  failure_ = loaded.failure;
+  definition_ = std::move(loaded.definition);
+  return definition_ != nullptr;
 }
 
 void MenuManager::ForgetWindow(QWidget* window) {

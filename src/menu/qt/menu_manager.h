@@ -19,6 +19,7 @@
 #include "menu/menu_definition.h"
 #include "menu/menu_failure.h"
 #include "menu/menu_layout.h"
+#include "menu/menu_parser.h"
 #include "menu/qt/command_dispatch.h"
 
 class QAction;
@@ -46,6 +47,8 @@ class MenuManager {
   // not load; the manager then has no definition and builds nothing.
   bool Load(std::string_view text, const RuntimeRegistry& registry);
   bool LoadBuiltIn(const RuntimeRegistry& registry);
+  // As Load, with a definition loaded elsewhere.
+  bool Adopt(MenuLoadResult loaded);
   bool Loaded() const { return definition_ != nullptr; }
   MenuDefinition* Definition() const { return definition_.get(); }
   const MenuFailure& LastFailure() const { return failure_; }

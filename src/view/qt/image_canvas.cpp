@@ -16,6 +16,13 @@ QImage WrapPixels(const Pixel* pixels, int width, int height, bool premultiplied
                 premultipliedAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 
+// An opaque image at 100 % is drawn straight from its pixels; everything else from the
+// resampled (and, with alpha, premultiplied) visible part.
+bool DrawnStraight(const Image& image, const DrawPlan& plan) {
+  return !image.HasAlpha() && plan.scaledWidth == image.Width() &&
+         plan.scaledHeight == image.Height();
+}
+
 }  // namespace
 
 ImageCanvas::ImageCanvas(QWidget* parent) : QWidget(parent) {
@@ -50,9 +57,7 @@ void ImageCanvas::paintEvent(QPaintEvent* event) {
   painter.setCompositionMode(alpha ? QPainter::CompositionMode_SourceOver
                                    : QPainter::CompositionMode_Source);
 
-  // An opaque image at 100 % is drawn straight from its pixels; everything else from the
-  // resampled (and, with alpha, premultiplied) visible part.
-  if (!alpha && plan_.scaledWidth == image->Width() && plan_.scaledHeight == image->Height()) {
+  if (DrawnStraight(*image, plan_)) {
     const QImage whole = WrapPixels(image->Pixels(), image->Width(), image->Height(), false);
     const ScaledRect part = VisibleScaledRect(plan_);
     painter.drawImage(target, whole, QRectF(part.x, part.y, part.width, part.height));
@@ -61,6 +66,12 @@ void ImageCanvas::paintEvent(QPaintEvent* event) {
   const std::vector<Pixel>* pixels = cache_.Render(*image, plan_);
   if (pixels == nullptr) return;
   painter.drawImage(target, WrapPixels(pixels->data(), dst.width, dst.height, alpha));
+}
+
+void ImageCanvas::RenderAhead() {
+  const Image* image = source_ ? source_(plan_) : nullptr;
+  if (image == nullptr || image->IsEmpty() || DrawnStraight(*image, plan_)) return;
+  cache_.RenderAhead(*image, plan_);
 }
 
 }  // namespace vexlor

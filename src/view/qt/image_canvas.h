@@ -29,6 +29,11 @@ class ImageCanvas : public QWidget {
   QPointF DeviceOrigin() const { return origin_; }
   // Forgets the resampled pixels (a new image, or the old one was changed in place).
   void DropCache() { cache_.Clear(); }
+  // Starts resampling what the next paint of the current content shows on a thread of its own
+  // (the start-up's first paint, while the window is being prepared); SettleRendering waits for
+  // it. The image must not change or go in between.
+  void RenderAhead();
+  void SettleRendering() { cache_.Settle(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
