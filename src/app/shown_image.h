@@ -44,6 +44,9 @@ class ShownImage {
   void StartPendingImage(std::function<void()> made) {
     record_.PendingImage.Start(std::move(made));
   }
+  // The views draw the image itself from now on, never the first view's rendering again: the
+  // rendering is freed. Nothing shown changes.
+  void ForgetFirstView() { record_.FirstViewImage.reset(); }
   // Nothing is shown any more; every image of the record is freed.
   ShownChanges Forget();
 

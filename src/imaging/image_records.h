@@ -63,7 +63,8 @@ struct CurrentImageRecord {
   mutable std::array<ImagePtr, 4> RotatedImages;
   mutable DeferredImage PendingImage;
   // The first view's rendering of a pending image, turned by the file's own orientation; kept
-  // for the views that still draw it after the image has come.
+  // while a view still draws it, after the image has come too, until a zoom, a resize or a
+  // turn has the window view draw the image itself.
   ImagePtr FirstViewImage;
 
   vexlor::Image* Image() const {

@@ -25,6 +25,8 @@ namespace vexlor {
 
 namespace {
 
+using resampling::ResampleBlocks;
+
 // Output images above this many pixels are made by two threads, each taking half the rows.
 constexpr std::size_t kParallelPixels = std::size_t(1) << 20;
 
@@ -64,19 +66,13 @@ Pixel ClampedPixel(double b, double g, double r, double a) {
 // as a * 255, so that the final division gives both back on the same scale.
 class FloatResampler {
  public:
-  FloatResampler(const Pixel* src, int src_w, int src_h, Pixel* dst, int dst_w, int dst_h,
-                 bool has_alpha, int ring_rows = 0)
-      : src_(src),
-        srcW_(src_w),
-        ringRows_(ring_rows),
-        dst_(dst),
-        dstW_(dst_w),
-        alpha_(has_alpha),
-        rows_(ToFloat(MakeAxisFilter(src_h, dst_h))),
-        cols_(ToFloat(MakeAxisFilter(src_w, dst_w))) {}
+  explicit FloatResampler(const ResampleBlocks& blocks)
+      : blocks_(blocks),
+        rows_(ToFloat(MakeAxisFilter(blocks.srcH, blocks.dstH))),
+        cols_(ToFloat(MakeAxisFilter(blocks.srcW, blocks.dstW))) {}
 
   void AllocateScratch(int parts) {
-    for (int p = 0; p < parts; ++p) scratch_[p].resize(4 * std::size_t(srcW_));
+    for (int p = 0; p < parts; ++p) scratch_[p].resize(4 * std::size_t(blocks_.srcW));
   }
 
   int SourceRowsNeeded(int y) const { return rows_.axis.first[y] + rows_.axis.count[y]; }
@@ -86,7 +82,7 @@ class FloatResampler {
     float* line = scratch_[part].data();
     for (int y = y0; y < y1; ++y) {
       VerticalPass(y, line);
-      HorizontalPass(line, dst_ + std::size_t(y) * std::size_t(dstW_));
+      HorizontalPass(line, blocks_.OutputRow(y));
     }
   }
 
@@ -103,36 +99,32 @@ class FloatResampler {
   }
 
   void VerticalPass(int y, float* line) const {
-    std::fill_n(line, 4 * std::size_t(srcW_), 0.0f);
+    std::fill_n(line, 4 * std::size_t(blocks_.srcW), 0.0f);
     const float* w = rows_.weights.data() + rows_.axis.offset[y];
     for (int k = 0; k < rows_.axis.count[y]; ++k) {
-      const Pixel* row = SourceRow(rows_.axis.first[y] + k);
-      for (int x = 0; x < srcW_; ++x) {
+      const Pixel* row = blocks_.SourceRow(rows_.axis.first[y] + k);
+      for (int x = 0; x < blocks_.srcW; ++x) {
         const Pixel p = row[x];
-        const float a = alpha_ ? float(PixelAlpha(p)) : 1.0f;
+        const float a = blocks_.alpha ? float(PixelAlpha(p)) : 1.0f;
         const float wa = w[k] * a;
         float* out = line + 4 * std::size_t(x);
         out[0] += wa * float(PixelBlue(p));
         out[1] += wa * float(PixelGreen(p));
         out[2] += wa * float(PixelRed(p));
-        out[3] += wa * (alpha_ ? 255.0f : float(PixelAlpha(p)));
+        out[3] += wa * (blocks_.alpha ? 255.0f : float(PixelAlpha(p)));
       }
     }
   }
 
   void HorizontalPass(const float* line, Pixel* out) const {
-    for (int x = 0; x < dstW_; ++x) {
+    for (int x = 0; x < blocks_.dstW; ++x) {
       const float* w = cols_.weights.data() + cols_.axis.offset[x];
       const float* in = line + 4 * std::size_t(cols_.axis.first[x]);
       double sum[4] = {0, 0, 0, 0};
       for (int k = 0; k < cols_.axis.count[x]; ++k)
         for (int c = 0; c < 4; ++c) sum[c] += double(w[k]) * double(in[4 * k + c]);
-      out[x] = alpha_ ? Unpremultiply(sum) : ClampedPixel(sum[0], sum[1], sum[2], 255.0);
+      out[x] = blocks_.alpha ? Unpremultiply(sum) : ClampedPixel(sum[0], sum[1], sum[2], 255.0);
     }
-  }
-
-  const Pixel* SourceRow(int row) const {
-    return src_ + std::size_t(ringRows_ > 0 ? row % ringRows_ : row) * std::size_t(srcW_);
   }
 
   static Pixel Unpremultiply(const double* sum) {
@@ -141,12 +133,7 @@ class FloatResampler {
     return ClampedPixel(sum[0] * scale, sum[1] * scale, sum[2] * scale, sum[3] / 255.0);
   }
 
-  const Pixel* src_;
-  int srcW_;
-  int ringRows_;  // source row r is row r % ringRows_ of src_ when above 0
-  Pixel* dst_;
-  int dstW_;
-  bool alpha_;
+  ResampleBlocks blocks_;
   Filter rows_;
   Filter cols_;
   std::vector<float> scratch_[2];
@@ -162,22 +149,25 @@ bool FitsFixedPoint(int src, int dst) {
 }
 
 template <typename Resampler>
-bool Resample(const Pixel* src, int src_w, int src_h, Pixel* dst, int dst_w, int dst_h,
-              bool has_alpha) {
-  const std::size_t dst_pixels = std::size_t(dst_w) * std::size_t(dst_h);
-  const int parts = PartsFor(dst_pixels, dst_h);
-  Resampler resampler(src, src_w, src_h, dst, dst_w, dst_h, has_alpha);
+bool Resample(const ResampleBlocks& blocks) {
+  const std::size_t dst_pixels = std::size_t(blocks.dstW) * std::size_t(blocks.dstH);
+  const int parts = PartsFor(dst_pixels, blocks.dstH);
+  Resampler resampler(blocks);
   resampler.AllocateScratch(parts);
-  RunRows(dst_h, parts, [&resampler](int y0, int y1, int part) { resampler.Rows(y0, y1, part); });
+  RunRows(blocks.dstH, parts,
+          [&resampler](int y0, int y1, int part) { resampler.Rows(y0, y1, part); });
   return true;
+}
+
+// Whether the fast path keeps its precision for the blocks' ratios.
+bool FitsFixedPoint(const ResampleBlocks& blocks) {
+  return FitsFixedPoint(blocks.srcW, blocks.dstW) && FitsFixedPoint(blocks.srcH, blocks.dstH);
 }
 
 template <typename Resampler>
 class RowResamplerOf final : public RowResampler {
  public:
-  RowResamplerOf(const Pixel* src, int src_w, int src_h, Pixel* dst, int dst_w, int dst_h,
-                 bool has_alpha, int ring_rows)
-      : resampler_(src, src_w, src_h, dst, dst_w, dst_h, has_alpha, ring_rows) {
+  explicit RowResamplerOf(const ResampleBlocks& blocks) : resampler_(blocks) {
     resampler_.AllocateScratch(1);
   }
   int SourceRowsNeeded(int y) const override { return resampler_.SourceRowsNeeded(y); }
@@ -196,14 +186,12 @@ std::unique_ptr<RowResampler> RowResampler::Create(const Pixel* src, int src_w, 
   if (!src || !dst || !IsAcceptableImageSize(src_w, src_h) ||
       !IsAcceptableImageSize(dst_w, dst_h) || (src_w == dst_w && src_h == dst_h) || ring_rows < 0)
     return nullptr;
+  const ResampleBlocks blocks{src, src_w, src_h, dst, dst_w, dst_h, has_alpha, ring_rows};
   try {
 #if defined(__SSE2__)
-    if (FitsFixedPoint(src_w, dst_w) && FitsFixedPoint(src_h, dst_h))
-      return std::make_unique<RowResamplerOf<FixedResampler>>(src, src_w, src_h, dst, dst_w, dst_h,
-                                                              has_alpha, ring_rows);
+    if (FitsFixedPoint(blocks)) return std::make_unique<RowResamplerOf<FixedResampler>>(blocks);
 #endif
-    return std::make_unique<RowResamplerOf<FloatResampler>>(src, src_w, src_h, dst, dst_w, dst_h,
-                                                            has_alpha, ring_rows);
+    return std::make_unique<RowResamplerOf<FloatResampler>>(blocks);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -220,12 +208,12 @@ bool ResamplePixels(const Pixel* src, int src_w, int src_h, Pixel* dst, int dst_
       for (std::size_t i = 0; i < count; ++i) dst[i] |= 0xFF000000u;
     return true;
   }
+  const ResampleBlocks blocks{src, src_w, src_h, dst, dst_w, dst_h, has_alpha};
   try {
 #if defined(__SSE2__)
-    if (FitsFixedPoint(src_w, dst_w) && FitsFixedPoint(src_h, dst_h))
-      return Resample<FixedResampler>(src, src_w, src_h, dst, dst_w, dst_h, has_alpha);
+    if (FitsFixedPoint(blocks)) return Resample<FixedResampler>(blocks);
 #endif
-    return Resample<FloatResampler>(src, src_w, src_h, dst, dst_w, dst_h, has_alpha);
+    return Resample<FloatResampler>(blocks);
   } catch (const std::bad_alloc&) {
     return false;
   }

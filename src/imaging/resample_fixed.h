@@ -15,6 +15,7 @@
 
 #include "imaging/axis_filter.h"
 #include "imaging/pixel.h"
+#include "imaging/resample_blocks.h"
 
 namespace vexlor::resampling {
 
@@ -68,23 +69,17 @@ inline int PremultipliedChannel(Pixel p, int c, bool alpha) {
 // room for the cubic's overshoot. The horizontal pass sums pairs of taps with one multiply-add.
 class FixedResampler {
  public:
-  FixedResampler(const Pixel* src, int src_w, int src_h, Pixel* dst, int dst_w, int dst_h,
-                 bool has_alpha, int ring_rows = 0)
-      : src_(src),
-        srcW_(src_w),
-        ringRows_(ring_rows),
-        dst_(dst),
-        dstW_(dst_w),
-        alpha_(has_alpha),
-        rows_(MakeAxisFilter(src_h, dst_h)),
+  explicit FixedResampler(const ResampleBlocks& blocks)
+      : blocks_(blocks),
+        rows_(MakeAxisFilter(blocks.srcH, blocks.dstH)),
         rowWeights_(FixedWeights(rows_)),
-        cols_(MakeAxisFilter(src_w, dst_w)) {
+        cols_(MakeAxisFilter(blocks.srcW, blocks.dstW)) {
     // Every output pixel sums the same number of tap pairs, padded with zero weights, so the
     // horizontal loop has no data-dependent branches.
     for (int count : cols_.count) colPairCount_ = std::max(colPairCount_, (count + 1) / 2);
     const std::vector<std::int16_t> colWeights = FixedWeights(cols_);
-    colPairs_.assign(std::size_t(dst_w) * std::size_t(colPairCount_), 0);
-    for (int x = 0; x < dst_w; ++x) {
+    colPairs_.assign(std::size_t(blocks.dstW) * std::size_t(colPairCount_), 0);
+    for (int x = 0; x < blocks.dstW; ++x) {
       const std::int16_t* w = colWeights.data() + cols_.offset[x];
       const int count = cols_.count[x];
       std::uint32_t* pairs = colPairs_.data() + std::size_t(x) * std::size_t(colPairCount_);
@@ -95,7 +90,7 @@ class FixedResampler {
 
   // The line has spare pixels at the end, read with weight 0 by the padded pairs.
   void AllocateScratch(int parts) {
-    const std::size_t pixels = std::size_t(srcW_) + 2 * std::size_t(colPairCount_);
+    const std::size_t pixels = std::size_t(blocks_.srcW) + 2 * std::size_t(colPairCount_);
     for (int p = 0; p < parts; ++p) scratch_[p].assign(4 * pixels, 0);
   }
 
@@ -105,12 +100,12 @@ class FixedResampler {
   void Rows(int y0, int y1, int part) {
     std::int16_t* line = scratch_[part].data();
     for (int y = y0; y < y1; ++y) {
-      if (alpha_)
+      if (blocks_.alpha)
         VerticalPass<true>(y, line);
       else
         VerticalPass<false>(y, line);
-      Pixel* out = dst_ + std::size_t(y) * std::size_t(dstW_);
-      if (alpha_)
+      Pixel* out = blocks_.OutputRow(y);
+      if (blocks_.alpha)
         HorizontalPassFor<true>(line, out);
       else
         HorizontalPassFor<false>(line, out);
@@ -136,15 +131,15 @@ class FixedResampler {
     __m128i weight[kMaxPairs];
     for (int p = 0; p < pairs; ++p) {
       const int k = 2 * p;
-      rowA[p] = SourceRow(rows_.first[y] + k);
-      rowB[p] = k + 1 < count ? SourceRow(rows_.first[y] + k + 1) : rowA[p];
+      rowA[p] = blocks_.SourceRow(rows_.first[y] + k);
+      rowB[p] = k + 1 < count ? blocks_.SourceRow(rows_.first[y] + k + 1) : rowA[p];
       weight[p] = _mm_set1_epi32(int(WeightPair(w[k], k + 1 < count ? w[k + 1] : 0)));
     }
 
     const __m128i zero = _mm_setzero_si128();
     const __m128i round = _mm_set1_epi32(1 << (shift - 1));
     int x = 0;
-    for (; x + 4 <= srcW_; x += 4) {
+    for (; x + 4 <= blocks_.srcW; x += 4) {
       __m128i acc0 = round, acc1 = round, acc2 = round, acc3 = round;
       for (int p = 0; p < pairs; ++p) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rowA[p] + x));
@@ -177,11 +172,11 @@ class FixedResampler {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(line + 4 * std::size_t(x)), p01);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(line + 4 * std::size_t(x) + 8), p23);
     }
-    for (; x < srcW_; ++x) {
+    for (; x < blocks_.srcW; ++x) {
       for (int c = 0; c < 4; ++c) {
         int sum = 1 << (shift - 1);
         for (int k = 0; k < count; ++k) {
-          const Pixel p = SourceRow(rows_.first[y] + k)[x];
+          const Pixel p = blocks_.SourceRow(rows_.first[y] + k)[x];
           sum += w[k] * PremultipliedChannel(p, c, kAlpha);
         }
         line[4 * std::size_t(x) + c] = std::int16_t(std::clamp(sum >> shift, -32768, 32767));
@@ -217,7 +212,7 @@ class FixedResampler {
   template <bool kAlpha, int kPairs>
   void HorizontalPass(const std::int16_t* line, Pixel* out) const {
     if constexpr (kAlpha) {
-      for (int x = 0; x < dstW_; ++x) {
+      for (int x = 0; x < blocks_.dstW; ++x) {
         alignas(16) std::int32_t sum[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(sum), HorizontalSum<kPairs>(line, x));
         out[x] = Unpremultiply(sum);
@@ -232,20 +227,16 @@ class FixedResampler {
         return _mm_or_si128(_mm_packus_epi16(words, words), opaque);
       };
       int x = 0;
-      for (; x + 2 <= dstW_; x += 2) {
+      for (; x + 2 <= blocks_.dstW; x += 2) {
         const __m128i two =
             finish(HorizontalSum<kPairs>(line, x), HorizontalSum<kPairs>(line, x + 1));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), two);
       }
-      if (x < dstW_) {
+      if (x < blocks_.dstW) {
         const __m128i sum = HorizontalSum<kPairs>(line, x);
         out[x] = Pixel(_mm_cvtsi128_si32(finish(sum, sum)));
       }
     }
-  }
-
-  const Pixel* SourceRow(int row) const {
-    return src_ + std::size_t(ringRows_ > 0 ? row % ringRows_ : row) * std::size_t(srcW_);
   }
 
   // `sum` holds B G R A with colours as v * a / 4 and alpha as a * 255 / 4, times 2^14. An
@@ -262,12 +253,7 @@ class FixedResampler {
     return MakePixel(colour(sum[2]), colour(sum[1]), colour(sum[0]), alpha);
   }
 
-  const Pixel* src_;
-  int srcW_;
-  int ringRows_;  // source row r is row r % ringRows_ of src_ when above 0
-  Pixel* dst_;
-  int dstW_;
-  bool alpha_;
+  ResampleBlocks blocks_;
   AxisFilter rows_;
   std::vector<std::int16_t> rowWeights_;
   AxisFilter cols_;

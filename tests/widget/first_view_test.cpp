@@ -4,14 +4,17 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPixmap>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app_fixture.h"
 #include "commands/command_ids.h"
 #include "imaging/loading.h"
 #include "imaging/resample.h"
 #include "support/fixtures.h"
+#include "view/qt/image_canvas.h"
 #include "view/qt/image_view.h"
 
 namespace vexlor::testing {
@@ -40,6 +43,8 @@ class FirstViewWidget : public AppTest {
   }
 
   QImage Shot() { return Window().View().grab().toImage(); }
+  // The picture alone, without the bars and their corner.
+  QImage CanvasShot() { return Window().View().Canvas()->grab().toImage(); }
 
   // Runs the event loop for `ms` milliseconds: time for the shown image to be made.
   static void Idle(int ms) {
@@ -85,16 +90,19 @@ TEST_F(FirstViewWidget, AWindowLargerThanTheRenderingCoversShowsTheShownImage) {
   ImageView& view = Window().View();
   const Image* rendering = Current().FirstViewImage.get();
   ASSERT_NE(rendering, nullptr);
+  // Its size, for after it is freed.
+  const int renderingWidth = rendering->Width();
+  const int renderingHeight = rendering->Height();
   // A little larger, still covered: the rendering stays.
   Window().resize(Window().width() + 1, Window().height());
   Shot();
-  if (view.Model().ScaledWidth() <= rendering->Width()) {
+  if (view.Model().ScaledWidth() <= renderingWidth) {
     EXPECT_EQ(view.ViewRendering(), rendering);
   }
-  Window().resize(rendering->Width() * 2, rendering->Height() * 2);
+  Window().resize(renderingWidth * 2, renderingHeight * 2);
   QApplication::processEvents();
   Shot();
-  EXPECT_GT(view.Model().ScaledWidth(), rendering->Width());
+  EXPECT_GT(view.Model().ScaledWidth(), renderingWidth);
   EXPECT_EQ(view.ViewRendering(), nullptr);
   EXPECT_EQ(view.ViewImage(), Current().ShownImage());
   // Smaller again, the shown image stays: the view never goes back to fewer pixels.
@@ -114,6 +122,45 @@ TEST_F(FirstViewWidget, ATurnShowsTheShownImageTurned) {
   EXPECT_EQ(view.ViewImage(), Current().ShownImage());
   EXPECT_EQ(view.ViewImage()->Width(), 1000);
   EXPECT_EQ(view.ViewImage()->Height(), 1500);
+}
+
+TEST_F(FirstViewWidget, OnceTheWindowViewDrawsTheShownImageTheRenderingIsFreedAndThePictureStays) {
+  struct Switch {
+    const char* what;
+    std::function<void()> apply;
+  };
+  // The larger window comes last: every photo is shown fitted into the window as it is.
+  const std::vector<Switch> switches = {
+      {"zoom to 100 %", [this] { Window().View().SetZoomPercent(100); }},
+      {"a turn", [this] { app_->Parts().commands.Fire(CMD_RotRight); }},
+      {"a larger window",
+       [this] {
+         const Image& rendering = *Current().FirstViewImage;
+         Window().resize(rendering.Width() * 2, rendering.Height() * 2);
+         QApplication::processEvents();
+       }},
+  };
+  for (const Switch& change : switches) {
+    SCOPED_TRACE(change.what);
+    ShowBigPhoto();
+    ImageView& view = Window().View();
+    // Kept while drawn, after the shown image has been made too.
+    Idle(300);
+    ASSERT_TRUE(Current().FirstViewImage);
+    ASSERT_EQ(view.ViewRendering(), Current().FirstViewImage.get());
+
+    change.apply();
+    Idle(50);
+    const QImage switched = CanvasShot();
+    EXPECT_FALSE(Current().FirstViewImage);
+    EXPECT_EQ(view.ViewRendering(), nullptr);
+    EXPECT_EQ(view.ViewImage(), Current().ShownImage());
+    // Painted again from scratch, the picture is the one the switch showed.
+    view.update();
+    Idle(50);
+    EXPECT_EQ(CanvasShot(), switched);
+    EXPECT_EQ(view.ViewImage(), Current().ShownImage());
+  }
 }
 
 TEST_F(FirstViewWidget, AFileOpenedInTheShownWindowIsFirstDecodedForItsView) {

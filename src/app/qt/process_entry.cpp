@@ -24,6 +24,7 @@
 #include "menu/builtin_menu_loading.h"
 #include "platform/display_session.h"
 #include "platform/font_config_loading.h"
+#include "platform/large_blocks.h"
 #include "platform/private_temp_folder.h"
 #include "platform/qt/font_database_loading.h"
 #include "platform/start_trace.h"
@@ -63,6 +64,7 @@ std::optional<std::string> PrintOnlyText(const CommandLine& line) {
 }
 
 int Run(int argc, char** argv) {
+  MapLargeBlocksApart();
   const std::vector<std::string> args(argv + 1, argv + argc);
   // Printing the help or the version needs no display, no settings and no window.
   if (const std::optional<std::string> text = PrintOnlyText(ParseCommandLine(args))) {

@@ -47,6 +47,8 @@ void ViewRefresh::RefreshWindowView() {
     window_.View().SetViewImage(variant, sameImage);
     windowViewGeneration_ = imageGeneration_;
     windowViewVariant_ = variant;
+    // A turn while the first view's rendering was drawn: the window view lets go of it here.
+    if (current.FirstViewImage) state_.shown.ForgetFirstView();
   }
   window_.View().FocusCanvas();
 }
@@ -54,9 +56,9 @@ void ViewRefresh::RefreshWindowView() {
 void ViewRefresh::ShowFirstView(const CurrentImageRecord& current) {
   const bool turned = current.Rotation % 2 != 0;
   ShownImage& shown = state_.shown;
-  window_.View().SetViewImage(
-      turned ? current.Height : current.Width, turned ? current.Width : current.Height,
-      current.FirstViewImage.get(), [&shown] { return shown.Current().ShownImage(); }, false);
+  window_.View().SetViewImage(turned ? current.Height : current.Width,
+                              turned ? current.Width : current.Height, current.FirstViewImage.get(),
+                              [this] { return SwitchWindowViewToImage(); }, false);
   windowViewGeneration_ = imageGeneration_;
   windowViewVariant_ = current.FirstViewImage.get();
   window_.View().FocusCanvas();
@@ -71,6 +73,15 @@ void ViewRefresh::ShowFirstView(const CurrentImageRecord& current) {
       });
     });
   }
+}
+
+const Image* ViewRefresh::SwitchWindowViewToImage() {
+  const Image* image = state_.shown.Current().ShownImage();
+  // Without an image the view goes on drawing the rendering.
+  if (image == nullptr || image->IsEmpty()) return image;
+  windowViewVariant_ = image;
+  state_.shown.ForgetFirstView();
+  return image;
 }
 
 void ViewRefresh::RefreshFullscreenView() {

@@ -47,6 +47,9 @@ class ViewRefresh {
   void RefreshWindowView();
   // The window view shows a new image drawn from its first view's rendering for now.
   void ShowFirstView(const CurrentImageRecord& current);
+  // The image the window view asks for once its first view's rendering has too few pixels;
+  // when there is one, the view draws it from now on and the rendering is freed.
+  const Image* SwitchWindowViewToImage();
   // The fullscreen view shows the image; a new rotation of the same image keeps the zoom.
   void RefreshFullscreenView();
   // The pixels of the image shown changed in place.

@@ -45,7 +45,8 @@ class ImageView : public QWidget {
   // smaller copy of it (not owned, kept as long as it is drawn): as long as the view shows the
   // image no larger than the rendering, nothing else is asked. Once a zoom or a resize shows
   // it larger, `image` is asked for the image itself (it may wait for it), which is drawn from
-  // then on; the rendering stays when that gives null.
+  // then on; the rendering stays when that gives null or an empty image. When it gives an
+  // image, `image` may free the rendering: the view never draws it again.
   void SetViewImage(int width, int height, const Image* rendering,
                     std::function<const Image*()> image, bool keepZoom);
   // The image drawn once the view has asked for it; null while the view draws a rendering.
