@@ -45,9 +45,6 @@ std::optional<LoadedImage> DecodeNeighbour(const std::string& path,
   environment.settings.LoadWEBPViaDWEBP = false;
   environment.displays = [displays = conditions.displays] { return displays; };
   environment.deferFullImage = true;
-  // Two neighbours' file bytes are megabytes each that a step rarely needs: a save copies the
-  // file, and the full-size copy reads it again, only while it is unchanged.
-  environment.keepFileBytes = false;
   environment.decodeBudgetBytes = kNeighbourDecodeBudgetBytes;
   if (conditions.colourManaged) {
     environment.outputProfile = [profile = conditions.outputProfile] { return profile; };

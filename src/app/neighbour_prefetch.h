@@ -42,7 +42,7 @@ using NeighbourDecoder = std::function<std::optional<LoadedImage>(
 
 // The loading pipeline without the external WebP converter (a .webp file that only the
 // converter reads is left to the event-loop thread), with the full-size copy of a shrunk image
-// made only when asked for, from the file read again: the file's bytes are not kept.
+// made only when asked for.
 std::optional<LoadedImage> DecodeNeighbour(const std::string& path,
                                            const PrefetchConditions& conditions,
                                            const std::function<bool()>& stop);

@@ -65,37 +65,19 @@ std::optional<Image> DecodeIcon(ByteSpan file, int index) {
   return std::nullopt;
 }
 
-// The full-size copy of `image`, decoded the way a load without shrinking decodes it.
-std::optional<Image> DecodeFullSize(ByteSpan image, ImageAdjustment adjust,
-                                    const std::function<bool()>& stop) {
-  TraceStartPoint("full-size decode begins");
-  StopWhen observer(stop);
-  std::optional<Image> full = DecodeImageMemory(image, &observer);
-  if (full && adjust) adjust(*full);
-  TraceStartPoint("full-size decode ends");
-  return full;
-}
-
 // The full-size copy of an image shown otherwise (shrunk or converted), made from the bytes
-// kept (`owner` keeps `image` alive): a file changed on disk since cannot make it differ from
-// what is shown.
+// kept (`owner` keeps `image` alive) the way a load without shrinking decodes them: a file
+// changed on disk since cannot make it differ from what is shown.
 DeferredImage FullSizeLater(std::shared_ptr<const void> owner, ByteSpan image,
                             ImageAdjustment adjust) {
   return DeferredImage::Later(
       [owner = std::move(owner), image, adjust](const std::function<bool()>& stop) {
-        return DecodeFullSize(image, adjust, stop);
-      });
-}
-
-// The same from the file read again, while it is still the file `identity` describes; none
-// once it has changed, which keeps the copy from differing from what is shown.
-DeferredImage FullSizeFromFile(std::string path, FileIdentity identity) {
-  return DeferredImage::Later(
-      [path = std::move(path), identity](const std::function<bool()>& stop) -> std::optional<Image> {
-        const std::optional<FileBytes> file = ReadFileBytes(path);
-        if (!file || file->Identity() != identity) return std::nullopt;
-        const std::optional<ShrinkableImage> part = FindShrinkableImage(file->Bytes());
-        return DecodeFullSize(part ? part->data : file->Bytes(), nullptr, stop);
+        TraceStartPoint("full-size decode begins");
+        StopWhen observer(stop);
+        std::optional<Image> full = DecodeImageMemory(image, &observer);
+        if (full && adjust) adjust(*full);
+        TraceStartPoint("full-size decode ends");
+        return full;
       });
 }
 
@@ -151,11 +133,7 @@ std::optional<LoadedImage> ImageLoader::Load(const std::string& path) {
   const auto bytes = std::make_shared<const FileBytes>(std::move(*file));
   std::optional<LoadedImage> loaded = DecodeForFirstView(bytes);
   if (!loaded && !StopRequested()) loaded = DecodeShrunk(bytes->Bytes(), bytes, nullptr);
-  if (loaded && env_.keepFileBytes) {
-    loaded->SourceBytes = bytes;
-  } else if (loaded && loaded->FullImage) {
-    loaded->FullImage = FullSizeFromFile(path, bytes->Identity());
-  }
+  if (loaded) loaded->SourceBytes = bytes;
   // An image that would cost more than this load may spend is not decoded.
   if (!loaded && !StopRequested() && WholeDecodeFits(bytes->Bytes(), env_.decodeBudgetBytes)) {
     loaded = DecodeWhole(path, *bytes);

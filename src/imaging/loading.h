@@ -42,10 +42,6 @@ struct LoaderEnvironment {
   // its decoder can (JPEG, PNG, BMP); the file's bytes are kept, and the full-size copy is
   // decoded from them only when it is started or asked for (see DeferredImage).
   bool deferFullImage = false;
-  // Whether a load keeps the file's bytes for the deferred full-size copy and for a save that
-  // copies the file. Without them the full-size copy reads the file again when it is made, and
-  // only while the file is still the one decoded (same identity); otherwise there is none.
-  bool keepFileBytes = true;
   // True once the load's result is no longer wanted: the decoders that check stop early and
   // the load gives none. May be empty; called on the loading thread.
   std::function<bool()> stopRequested{};

@@ -8,7 +8,6 @@
 #include <mutex>
 #include <thread>
 
-#include "imaging/general_loader.h"
 #include "support/fixtures.h"
 #include "support/image_files.h"
 #include "support/temp_dir.h"
@@ -147,37 +146,6 @@ TEST(NeighbourPrefetch, AFileChangedAfterItsDecodeIsNotHandedOver) {
     ASSERT_EQ(prefetch.ReadyPaths(), std::vector<std::string>{path});
     change.apply(dir, path);
     EXPECT_FALSE(prefetch.Take(path, Screen(100, 80)));
-  }
-}
-
-TEST(NeighbourPrefetch, ANeighbourKeepsNoFileBytesAndReadsItsFullSizeCopyOnlyFromTheSameFile) {
-  struct Case {
-    const char* what;
-    bool rewrite;
-    bool fullCopy;
-  };
-  for (const Case& c : {Case{"unchanged", false, true}, Case{"rewritten since", true, false}}) {
-    SCOPED_TRACE(c.what);
-    TempDir dir;
-    const std::string path = WriteGradientPng(dir, "big.png", 300, 200);
-    NeighbourPrefetch prefetch;
-    prefetch.Want({path}, Screen(100, 80));
-    ASSERT_TRUE(prefetch.WaitUntilIdle(kLimit));
-    std::optional<LoadedImage> record = prefetch.Take(path, Screen(100, 80));
-    ASSERT_TRUE(record);
-    ASSERT_TRUE(record->Shrunk);
-    EXPECT_FALSE(record->SourceBytes);
-    const std::optional<Image> original = LoadImageGeneral(path);
-    ASSERT_TRUE(original);
-    if (c.rewrite) {
-      WriteGradientPng(dir, "big.png", 300, 201);
-      Touch(path);
-    }
-    const Image* full = record->FullImage.Get();
-    EXPECT_EQ(full != nullptr, c.fullCopy);
-    if (full != nullptr) {
-      EXPECT_EQ(MaxChannelDifference(*full, *original), 0);
-    }
   }
 }
 
