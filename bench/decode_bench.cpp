@@ -9,6 +9,7 @@
 
 #include <cstdio>  // jpeglib.h needs FILE
 #include <jpeglib.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -20,7 +21,6 @@
 #include "imaging/encoders/encoders.h"
 #include "imaging/general_loader.h"
 #include "platform/file_io.h"
-#include "platform/memory_hints.h"
 
 namespace vexlor {
 namespace {
@@ -72,8 +72,8 @@ BENCHMARK(DecodeJpegOurs)->Unit(benchmark::kMillisecond);
 
 // libjpeg-turbo alone, as djpeg decodes (accurate DCT, smooth chroma upsampling), into a fresh
 // buffer each time as our path does. JCS_RGB is what djpeg writes; JCS_EXT_BGRA is our layout.
-// Without the large-page hint our images get, first touching the fresh pages costs more than
-// the decoding itself; the hinted variant is the reference for our path.
+// The variant with large pages shows what they would change; our images do not ask for them
+// (see platform/memory_hints.h).
 template <J_COLOR_SPACE kSpace, bool kLargePages>
 void DecodeJpegRawLibjpeg(benchmark::State& state) {
   const Bytes& file = PhotoJpeg();
@@ -91,7 +91,7 @@ void DecodeJpegRawLibjpeg(benchmark::State& state) {
         std::size_t(cinfo.output_width) * std::size_t(cinfo.output_components);
     const std::size_t bytes = stride * cinfo.output_height;
     std::unique_ptr<JSAMPLE[]> pixels(new JSAMPLE[bytes]);
-    if (kLargePages) AdviseLargePages(pixels.get(), bytes);
+    if (kLargePages) madvise(pixels.get(), bytes, MADV_HUGEPAGE);
     while (cinfo.output_scanline < cinfo.output_height) {
       JSAMPROW rows[16];
       const JDIMENSION first = cinfo.output_scanline;

@@ -15,7 +15,7 @@ namespace {
 std::unique_ptr<Pixel[]> AllocatePixels(std::size_t count) {
   try {
     auto pixels = std::make_unique_for_overwrite<Pixel[]>(count);
-    AdviseLargePages(pixels.get(), count * sizeof(Pixel));
+    KeepOutOfChildProcesses(pixels.get(), count * sizeof(Pixel));
     return pixels;
   } catch (const std::bad_alloc&) {
     return nullptr;

@@ -236,7 +236,7 @@ bool ResizeImage(Image& image, int width, int height) {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  AdviseLargePages(pixels.get(), std::size_t(width) * std::size_t(height) * sizeof(Pixel));
+  KeepOutOfChildProcesses(pixels.get(), std::size_t(width) * std::size_t(height) * sizeof(Pixel));
   if (!ResamplePixels(image.Pixels(), image.Width(), image.Height(), pixels.get(), width, height,
                       image.HasAlpha()))
     return false;

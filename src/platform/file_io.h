@@ -30,9 +30,7 @@ std::optional<FileIdentity> ReadFileIdentity(const std::string& path);
 
 // A whole file read for decoding: unlike ReadWholeFile the buffer is not cleared before it is
 // read into, since for a photo of several megabytes clearing fresh memory costs as much as
-// reading it. It gets no large pages: on virtual machines that hand free memory back to the
-// host, faulting in tens of megabytes of them stalled the whole process for hundreds of
-// milliseconds while the file was read, the toolkit's thread included.
+// reading it.
 class FileBytes {
  public:
   FileBytes(std::unique_ptr<std::uint8_t[]> data, std::size_t size, FileIdentity identity = {})

@@ -29,19 +29,12 @@ struct PageSpan {
 
 void KeepOutOfChildProcesses([[maybe_unused]] void* data, [[maybe_unused]] std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_DONTFORK)
-  const PageSpan pages = WholePagesOf(data, bytes);
-  if (pages.bytes > 0) madvise(pages.first, pages.bytes, MADV_DONTFORK);
-#endif
-}
-
-void AdviseLargePages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  // A smaller block may share its pages with others; marking it would split the heap's mapping.
   constexpr std::size_t kWorthIt = std::size_t(4) << 20;
   if (bytes < kWorthIt) return;
   const PageSpan pages = WholePagesOf(data, bytes);
-  if (pages.bytes > 0) madvise(pages.first, pages.bytes, MADV_HUGEPAGE);
+  if (pages.bytes > 0) madvise(pages.first, pages.bytes, MADV_DONTFORK);
 #endif
-  KeepOutOfChildProcesses(data, bytes);
 }
 
 bool PrefaultPages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t bytes) {
