@@ -56,9 +56,9 @@ void ViewRefresh::RefreshWindowView() {
 void ViewRefresh::ShowFirstView(const CurrentImageRecord& current) {
   const bool turned = current.Rotation % 2 != 0;
   ShownImage& shown = state_.shown;
-  window_.View().SetViewImage(turned ? current.Height : current.Width,
-                              turned ? current.Width : current.Height, current.FirstViewImage.get(),
-                              [this] { return SwitchWindowViewToImage(); }, false);
+  window_.View().SetViewImage(
+      turned ? current.Height : current.Width, turned ? current.Width : current.Height,
+      current.FirstViewImage.get(), [this] { return SwitchWindowViewToImage(); }, false);
   windowViewGeneration_ = imageGeneration_;
   windowViewVariant_ = current.FirstViewImage.get();
   window_.View().FocusCanvas();
